@@ -1,0 +1,72 @@
+// The five exported entry points. Each builds its arguments, runs the routine
+// on the process's LookupState, and lets nothing escape to the host.
+#include "exports/lookup.h"
+
+#include "button/lookup_button.h"
+#include "exports/process_state.h"
+#include "lookup/lookup_field.h"
+#include "lookup/settings.h"
+
+#define LOOKUP_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+
+LOOKUP_EXPORT void LOOKUPFIELD(BoundValue* entryValue, BoundValue* keyField, BoundValue* relatedSource,
+                               KeyedFile* lookupFile, FileKey* lookupKey, BoundValue* relatedTarget,
+                               const char* fileText, uint32_t fileTextLength, const uint32_t* fieldOptions,
+                               const int16_t* buttonControl) {
+    try {
+        lookup::LookupFieldArgs args;
+        args.entryValue = entryValue;
+        args.keyField = keyField;
+        args.relatedSource = relatedSource;
+        args.lookupFile = lookupFile;
+        args.lookupKey = lookupKey;
+        args.relatedTarget = relatedTarget;
+        args.fileText = fileText;
+        args.fileTextLength = fileText ? fileTextLength : 0;
+        args.fieldOptions = fieldOptions;
+        args.buttonControl = buttonControl;
+        lookup::lookupField(lookup::processLookupState(), args);
+    } catch (...) {
+        // Nothing may unwind into the host's frames.
+    }
+}
+
+LOOKUP_EXPORT void LookupButton(BoundValue* sourceValue, BoundValue* targetValue, KeyedFile* selectFile,
+                                void (*selectProcedure)(void), BoundValue* requestVar, BoundValue* responseVar,
+                                const int16_t* entryControl) {
+    try {
+        lookup::LookupButtonArgs args;
+        args.sourceValue = sourceValue;
+        args.targetValue = targetValue;
+        args.selectFile = selectFile;
+        args.selectProcedure = selectProcedure;
+        args.requestVar = requestVar;
+        args.responseVar = responseVar;
+        args.entryControl = entryControl;
+        lookup::lookupButton(lookup::processLookupState(), args);
+    } catch (...) {
+    }
+}
+
+LOOKUP_EXPORT void HideLookupButton(int16_t entryControl, int16_t buttonControl, uint8_t buttonFollowsEntry) {
+    try {
+        lookup::hideLookupButton(lookup::processLookupState(), entryControl, buttonControl, buttonFollowsEntry);
+    } catch (...) {
+    }
+}
+
+LOOKUP_EXPORT void InitLookup(uint32_t options) { lookup::initLookup(lookup::processLookupState(), options); }
+
+LOOKUP_EXPORT const char* LookupVersion(void) { return lookup::kLibraryVersion; }
+
+}  // extern "C"
+
+#if defined(LOOKUP_SHARED_OBJECT)
+// In the shared object the entry points carry the host's encoding of their
+// parameter lists as ELF symbol versions, under which hosts find them.
+__asm__(".symver LOOKUPFIELD, LOOKUPFIELD@FPURUPUBFBKPUOSBOULOS, remove");
+__asm__(".symver InitLookup, InitLookup@FUl, remove");
+__asm__(".symver LookupVersion, LookupVersion@F, remove");
+#endif

@@ -1,0 +1,153 @@
+// The type-ahead search: adjusts the typed text for the editing keys, reads
+// the first record of the key at or after it, and completes the entry with
+// that record's key, or treats the key as a miss.
+#include <cstring>
+
+#include "lookup/lookup_field.h"
+#include "lookup/text_slice.h"
+
+namespace lookup {
+
+namespace {
+
+// Upper-cases a copy of `length` bytes the host's way.
+void upperCopy(const char* from, size_t length, char* to) {
+    std::memcpy(to, from, length);
+    ClaUpper(to, static_cast<uint32_t>(length));
+}
+
+// Does the found key begin with the first `count` typed characters, letter
+// case ignored?
+bool keyBeginsWithTyped(const LookupContext& context, int count) {
+    const TextPiece found = textSlice(context.args.keyField, 1, count);
+    char foundUpper[kSliceLength];
+    char typedUpper[kTextLength];
+    upperCopy(found.bytes, found.length, foundUpper);
+    upperCopy(context.typedText.bytes, static_cast<size_t>(count), typedUpper);
+    return textsEqual(foundUpper, found.length, typedUpper, static_cast<size_t>(count));
+}
+
+// Editing keys change the typed text and the typed blanks before the search.
+void applyEditingKey(LookupState& state, LookupContext& context) {
+    switch (ClaKeyCode()) {
+        case kKeyBackspace:
+            if (state.typedBlanks != 0) --state.typedBlanks;
+            if (state.atEnd == 0) --context.cursorPos;
+            if (context.cursorPos > 1) context.typedText.cut(context.cursorPos - 1u);
+            break;
+        case kKeyDelete:
+            if (context.cursorInside == 1) {
+                context.typedText.cut(context.cursorPos - 1u);
+                const size_t length = clippedLength(context.typedText.bytes, kTextLength);
+                state.typedBlanks = static_cast<uint8_t>(context.cursorPos - 1 - static_cast<int>(length));
+            }
+            break;
+        case kKeySpace:
+            ++state.typedBlanks;
+            if (context.strict == 0) context.stopCompleting = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+// Puts the start value of the read into the key field and positions the file.
+void positionAtTypedText(LookupState& state, LookupContext& context) {
+    BoundValue* keyField = context.args.keyField;
+    char head[kSliceLength];
+    const uint32_t full = ClaUfoText(keyField, head, kSliceLength);
+    const TextPiece last = textSlice(keyField, full, 0);
+    if (last.isChar(0)) {
+        reopenAndPosition(state, context);
+        ClaFilePrev(context.args.lookupFile);
+        return;
+    }
+    // The clipped text followed by chr(0): the lowest value that still
+    // begins with the typed text. The key field was just given the typed
+    // text, so its clipped text fits the first 256 characters.
+    uint32_t length = full < kSliceLength ? full : kSliceLength;
+    length = static_cast<uint32_t>(clippedLength(head, length));
+    char start[kSliceLength + 1];
+    std::memcpy(start, head, length);
+    start[length] = '\0';
+    ClaUfoAssignText(keyField, start, length + 1);
+    reopenAndPosition(state, context);
+}
+
+void handleMiss(LookupState& state, LookupContext& context) {
+    const LookupFieldArgs& args = context.args;
+    if (context.strict == 0) {
+        context.stopCompleting = 1;
+        if (args.entryValue) ClaUfoAssign(args.keyField, args.entryValue);
+        return;
+    }
+    if (state.beepOnMiss) ClaBeep(state.missSound, kBeepStyle);
+    if (state.openOnMiss) {
+        openList(context);
+        return;
+    }
+    // Reject the key: drop the character at the cursor and whatever follows.
+    --context.cursorPos;
+    if (context.cursorPos <= 1) {
+        ClaClearUfo(args.keyField, 0);
+        if (context.hasRelated) ClaClearUfo(args.relatedSource, 0);
+    } else {
+        ClaUfoAssignText(args.keyField, context.typedText.bytes, context.cursorPos - 1u);
+    }
+}
+
+void finish(LookupContext& context) {
+    const LookupFieldArgs& args = context.args;
+    if (context.hasRelated) ClaUfoAssign(args.relatedTarget, args.relatedSource);
+    if (args.entryValue) {
+        ClaUfoAssign(args.entryValue, args.keyField);
+        changeEntryTo(args.entryValue);
+    } else {
+        changeEntryTo(args.keyField);
+    }
+    setSelectionStart(context.cursorPos);
+}
+
+}  // namespace
+
+void reopenAndPosition(LookupState& state, LookupContext& context) {
+    KeyedFile* file = context.args.lookupFile;
+    ClaFileClose(file);
+    const size_t nameLength =
+        context.args.fileText ? clippedLength(context.args.fileText, context.args.fileTextLength) : 0;
+    ClaFileSetProperty(file, kPropFileName, context.args.fileText ? context.args.fileText : "",
+                       static_cast<uint32_t>(nameLength));
+    ClaFileSetKeyKey(context.args.lookupKey, context.args.lookupKey);
+    ClaFileOpen(file, kOpenReadWriteDenyNone);
+    state.positioned = 1;
+}
+
+void typeAhead(LookupState& state, LookupContext& context) {
+    const LookupFieldArgs& args = context.args;
+    context.cursorPos = static_cast<uint8_t>(selectionStart());
+    if (context.cursorPos <= 1) {
+        // Nothing before the cursor: the entry is emptied.
+        ClaClearUfo(args.keyField, 0);
+        if (context.hasRelated) ClaClearUfo(args.relatedSource, 0);
+        finish(context);
+        return;
+    }
+
+    applyEditingKey(state, context);
+    ClaUfoAssignText(args.keyField, context.typedText.bytes, kTextLength);
+    if (args.entryValue) ClaUfoAssign(args.entryValue, args.keyField);
+
+    positionAtTypedText(state, context);
+    ClaFileNext(args.lookupFile);
+
+    const int typedCount = context.cursorPos - 1;
+    bool match = false;
+    if (ClaErrCode() == 0) {
+        match = keyBeginsWithTyped(context, typedCount) ||
+                isBlank(context.typedText.bytes, static_cast<size_t>(typedCount));
+    }
+    if (!match) handleMiss(state, context);
+    finish(context);
+}
+
+}  // namespace lookup

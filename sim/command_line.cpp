@@ -1,0 +1,57 @@
+#include "sim/command_line.h"
+
+#include "sim/file_reading.h"
+#include "sim/scenario_error.h"
+#include "sim/scenario_parser.h"
+#include "sim/scenario_runner.h"
+
+namespace sim {
+namespace {
+
+constexpr int kAllHeld = 0;
+constexpr int kSomeFailed = 1;
+constexpr int kError = 2;
+
+int usage(std::ostream& err) {
+    err << "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
+    return kError;
+}
+
+int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    bool anyFailed = false;
+    for (const auto& path : files) {
+        std::optional<std::string> content = readWholeFile(path);
+        if (!content) {
+            out.flush();
+            err << "lookup-sim: cannot read " << path << '\n';
+            return kError;
+        }
+        try {
+            Scenario scenario = parseScenario(path, *content);
+            ExpectTally tally = runScenario(scenario, out);
+            if (scenario.hasExpects()) {
+                out << tally.passed << " passed, " << tally.failed << " failed\n";
+            }
+            anyFailed = anyFailed || tally.failed > 0;
+        } catch (const ScenarioError& e) {
+            out.flush();
+            err << e.what() << '\n';
+            return kError;
+        }
+    }
+    return anyFailed ? kSomeFailed : kAllHeld;
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return usage(err);
+    if (args[0] == "demo") {
+        err << "lookup-sim: demo is not built yet\n";
+        return kError;
+    }
+    if (args[0] != "run" || args.size() < 2) return usage(err);
+    return runFiles({args.begin() + 1, args.end()}, out, err);
+}
+
+}  // namespace sim

@@ -1,0 +1,14 @@
+// lookup-sim's command line: `run FILE...` and `demo FILE`.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// `args` are the words after the program name. Returns the exit status:
+// 0 all expects held, 1 some failed, 2 a usage, parse or run-time error.
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace sim

@@ -1,0 +1,29 @@
+// CSV as RFC 4180 has it: values separated by commas, rows by CRLF or LF,
+// values in double quotes may hold commas, line breaks and `""` for a quote.
+// The final line break is optional. Bytes are kept as they are.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+struct CsvRow {
+    int line = 0;  // where the row starts
+    std::vector<std::string> values;
+};
+
+class CsvError : public std::runtime_error {
+  public:
+    CsvError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    int line() const { return line_; }
+
+  private:
+    int line_;
+};
+
+std::vector<CsvRow> parseCsv(std::string_view content);
+
+}  // namespace sim

@@ -1,0 +1,12 @@
+// Reading a whole file into memory, as scenarios and CSV files are read.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sim {
+
+// The file's bytes; nothing when it is missing, unreadable or not a regular file.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+}  // namespace sim

@@ -1,0 +1,107 @@
+#include "sim/form.h"
+
+#include <stdexcept>
+
+#include "exports/lookup.h"
+#include "standin/host_model.h"
+
+namespace sim {
+namespace {
+
+BoundValue makeValue(const DeclaredType& declared) {
+    switch (declared.type) {
+        case standin::ValueType::String: return BoundValue::makeString(declared.length);
+        case standin::ValueType::Long: return BoundValue::makeLong();
+        case standin::ValueType::Real: return BoundValue::makeReal();
+    }
+    throw std::logic_error("unknown value type");
+}
+
+}  // namespace
+
+void assignLiteral(BoundValue& target, const Literal& value) {
+    if (value.isText) {
+        target.assignText(value.text);
+    } else {
+        target.assignInteger(value.number);
+    }
+}
+
+Form::Form(const Scenario& scenario) : scenario_(scenario) {
+    for (const auto& decl : scenario.files) buildFile(decl);
+    for (const auto& decl : scenario.variables) {
+        variables_.push_back(std::make_unique<BoundValue>(makeValue(decl.declared)));
+    }
+    for (const auto& decl : scenario.controls) addControl(decl);
+}
+
+Form::~Form() { standin::resetHost(); }
+
+BoundValue& Form::value(const ValueRef& ref) {
+    if (ref.kind == ValueRef::Kind::Variable) return *variables_[ref.index];
+    if (ref.kind == ValueRef::Kind::Field) return files_[ref.file]->field(ref.index);
+    throw std::logic_error("an omitted value has no bound value");
+}
+
+BoundValue* Form::optionalValue(const ValueRef& ref) {
+    return ref.omitted() ? nullptr : &value(ref);
+}
+
+void Form::buildFile(const FileDecl& decl) {
+    auto file = std::make_unique<KeyedFile>(decl.name);
+    for (const auto& field : decl.fields) file->addField(field.name, makeValue(field.declared));
+    std::vector<FileKey*> keys;
+    for (const auto& key : decl.keys) keys.push_back(file->addKey(key.name, key.field, key.nocase));
+    for (const auto& record : decl.records) {
+        for (size_t i = 0; i < record.size(); ++i) assignLiteral(file->field(i), record[i]);
+        file->appendBuffer();
+    }
+    // A form starts with blank record buffers, not with whatever record was
+    // added last, so that entries on file fields start out empty.
+    file->clearBuffer();
+    files_.push_back(std::move(file));
+    keys_.push_back(std::move(keys));
+}
+
+void Form::addControl(const ControlDecl& decl) {
+    standin::Host& host = standin::host();
+    if (decl.kind == standin::ControlKind::Button) {
+        standin::Control& button = host.addButton(decl.number);
+        if (!decl.lookupButton) return;
+        const LookupButtonArgs& args = *decl.lookupButton;
+        SelectContext context{files_[args.file].get(), &value(args.request), &value(args.response),
+                              &answers_};
+        BoundValue* source = optionalValue(args.source);
+        BoundValue* target = optionalValue(args.target);
+        std::optional<int16_t> entry = args.entry;
+        button.onAccept = [context, source, target, entry]() {
+            SelectContextScope scope(context);
+            LookupButton(source, target, context.file, &runSelectProcedure, context.request,
+                         context.response, entry ? &*entry : nullptr);
+        };
+        return;
+    }
+
+    standin::Control& entry = host.addEntry(decl.number, &value(decl.variable));
+    if (!decl.lookupField) return;
+    const LookupFieldArgs& args = *decl.lookupField;
+    lookupEntries_.insert(decl.number);
+    BoundValue* entryValue = optionalValue(args.entryValue);
+    BoundValue* keyField = &value(args.keyField);
+    BoundValue* relatedSource = optionalValue(args.relatedSource);
+    KeyedFile* file = files_[args.file].get();
+    FileKey* key = keys_[args.file][args.key];
+    BoundValue* relatedTarget = optionalValue(args.relatedTarget);
+    std::optional<std::string> fileText = args.fileText;
+    std::optional<uint32_t> options = args.options;
+    std::optional<int16_t> button = args.button;
+    // The library reads the event and key code from the host itself.
+    entry.onEvent = [=](int32_t, int32_t) {
+        LOOKUPFIELD(entryValue, keyField, relatedSource, file, key, relatedTarget,
+                    fileText ? fileText->data() : nullptr,
+                    fileText ? static_cast<uint32_t>(fileText->size()) : 0,
+                    options ? &*options : nullptr, button ? &*button : nullptr);
+    };
+}
+
+}  // namespace sim

@@ -1,0 +1,51 @@
+// The form a scenario describes, built on the stand-in host: its keyed files
+// and host variables, its controls wired to the library's entry points, and
+// the answers waiting for the select procedure. `run` drives it through
+// form_actions; a terminal front end can drive the same form.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "sim/scenario.h"
+#include "sim/select_procedure.h"
+#include "standin/bound_value.h"
+#include "standin/keyed_file.h"
+
+namespace sim {
+
+class Form {
+  public:
+    // Builds on standin::host(), which should be fresh.
+    explicit Form(const Scenario& scenario);
+    // The host's controls point into the form, so the host goes with it.
+    ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const Scenario& scenario() const { return scenario_; }
+    BoundValue& value(const ValueRef& ref);
+    KeyedFile& file(size_t index) { return *files_[index]; }
+    bool isLookupEntry(int16_t control) const { return lookupEntries_.contains(control); }
+    void queueAnswer(SelectAnswer answer) { answers_.push_back(answer); }
+
+  private:
+    void buildFile(const FileDecl& decl);
+    void addControl(const ControlDecl& decl);
+    BoundValue* optionalValue(const ValueRef& ref);
+
+    const Scenario& scenario_;
+    std::vector<std::unique_ptr<KeyedFile>> files_;
+    std::vector<std::vector<FileKey*>> keys_;
+    std::vector<std::unique_ptr<BoundValue>> variables_;  // controls hold their addresses
+    std::set<int16_t> lookupEntries_;
+    std::deque<SelectAnswer> answers_;
+};
+
+// Assigns a scenario's text or number the way `set` does.
+void assignLiteral(BoundValue& target, const Literal& value);
+
+}  // namespace sim

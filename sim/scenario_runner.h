@@ -1,0 +1,20 @@
+// Replays a parsed scenario's steps on its form and reports what it shows.
+#pragma once
+
+#include <ostream>
+
+#include "sim/scenario.h"
+
+namespace sim {
+
+struct ExpectTally {
+    int passed = 0;
+    int failed = 0;
+};
+
+// Starts from a fresh host and library state, as if the library had just
+// been loaded. Shows and failed expects go to `out`. Throws ScenarioError at
+// the line of an action that cannot be carried out.
+ExpectTally runScenario(const Scenario& scenario, std::ostream& out);
+
+}  // namespace sim

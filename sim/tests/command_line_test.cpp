@@ -1,0 +1,182 @@
+// lookup-sim's command line and what `run` prints: the exact show formats,
+// expect mismatches and tallies, exit statuses, and a fresh host and library
+// state for each scenario file.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/command_line.h"
+#include "sim/tests/temp_folder.h"
+
+namespace sim {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome runArgs(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int status = runCommandLine(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+constexpr const char* kUsage = "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
+
+TEST(CommandLine, UsageErrorsExit2) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"run"}, {"replay", "x.scenario"}}) {
+        Outcome outcome = runArgs(args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, kUsage);
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(CommandLine, DemoIsNotBuiltYet) {
+    Outcome outcome = runArgs({"demo", "x.scenario"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "lookup-sim: demo is not built yet\n");
+}
+
+TEST(CommandLine, UnreadableScenarioExits2) {
+    testing::TempFolder folder;
+    std::string missing = folder.write("x", "") + ".missing";
+    Outcome outcome = runArgs({"run", missing});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "lookup-sim: cannot read " + missing + "\n");
+}
+
+TEST(Run, PrintsEveryShowInItsFormat) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("shows.scenario",
+                                        "file people\n"
+                                        "field name string 8\n"
+                                        "record \"Ann\"\n"
+                                        "var s string 12\n"
+                                        "var n long\n"
+                                        "var r real\n"
+                                        "var request long\n"
+                                        "var response long\n"
+                                        "entry 1 s\n"
+                                        "lookupbutton 2 - - people request response 1\n"
+                                        "set s \"a\\\"b\\\\ \\x7f\\x80\\xff\\x01  \"\n"
+                                        "set n -12\n"
+                                        "set r \"0.25\"\n"
+                                        "show text 1\n"
+                                        "show sel 1\n"
+                                        "show var s\n"
+                                        "show var n\n"
+                                        "show var r\n"
+                                        "show var name\n"
+                                        "show state\n"
+                                        "show control 2\n"
+                                        "show focus\n"
+                                        "show file people\n"
+                                        "show log\n"
+                                        "answer choose 1\n"
+                                        "accept 2\n"
+                                        "show log\n"
+                                        "show log\n"
+                                        "show file people\n"
+                                        "show version\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out,
+              "text 1 \"a\\\"b\\\\ \\x7f\\x80\\xff\\x01\"\n"
+              "sel 1 1 0\n"
+              "var s \"a\\\"b\\\\ \\x7f\\x80\\xff\\x01\"\n"
+              "var n -12\n"
+              "var r 0.25\n"
+              "var name \"\"\n"
+              "state positioned=0 atEnd=0 typedBlanks=0 buttonMode=0 openOnMiss=0 beepOnMiss=0 missSound=0\n"
+              "control 2 visible enabled hotkey=0\n"
+              "focus 0\n"
+              "file people open current=0\n"
+              "log -\n"
+              "log select(4,1)\n"
+              "log -\n"
+              "file people open current=1\n"
+              "version \"4.1\"\n");
+}
+
+TEST(Run, ReportsMismatchesGoesOnAndExits1) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("mismatch.scenario",
+                                        "var s string 4\n"
+                                        "set s \"ab\"\n"
+                                        "expect var s \"ab\"\n"
+                                        "expect   var s   \"a\\x62c\"  \n"
+                                        "expect focus 1\n"
+                                        "show focus\n"
+                                        "expect var s \"ab\" extra\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, scenario + ":4: expected var s   \"a\\x62c\", got var s \"ab\"\n" +
+                               scenario + ":5: expected focus 1, got focus 0\n" +
+                               "focus 0\n" +
+                               scenario + ":7: expected var s \"ab\" extra, got var s \"ab\"\n" +
+                               "1 passed, 3 failed\n");
+}
+
+TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
+    testing::TempFolder folder;
+    std::string failing = folder.write("failing.scenario", "expect focus 3\n");
+    std::string quiet = folder.write("quiet.scenario", "show focus\n");
+    std::string passing = folder.write("passing.scenario", "expect focus 0\nexpect focus 0\n");
+    Outcome outcome = runArgs({"run", failing, quiet, passing});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, failing + ":1: expected focus 3, got focus 0\n0 passed, 1 failed\n"
+                           "focus 0\n"
+                           "2 passed, 0 failed\n");
+    EXPECT_EQ(runArgs({"run", passing, quiet}).status, 0);
+}
+
+TEST(Run, StopsAtTheFirstErrorOfAnyFile) {
+    testing::TempFolder folder;
+    std::string first = folder.write("first.scenario", "show focus\n");
+    std::string broken = folder.write("broken.scenario", "show focus\nshow nothing\n");
+    std::string never = folder.write("never.scenario", "show focus\n");
+    Outcome outcome = runArgs({"run", first, broken, never});
+    EXPECT_EQ(outcome.status, 2);
+    // The broken file is parsed whole before it runs, so it shows nothing.
+    EXPECT_EQ(outcome.out, "focus 0\n");
+    EXPECT_EQ(outcome.err.substr(0, broken.size() + 3), broken + ":2:");
+}
+
+TEST(Run, RunTimeErrorComesAfterWhatRanBeforeItAndNoTally) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("late.scenario",
+                                        "var v long\nentry 1 v\nfocus 1\nexpect focus 1\nshow focus\n"
+                                        "call 2 0\nshow focus\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "focus 1\n");
+    EXPECT_EQ(outcome.err, scenario + ":6: call: control 1 is no lookup entry\n");
+}
+
+TEST(Run, EachFileStartsWithAFreshHostAndLibraryState) {
+    testing::TempFolder folder;
+    const std::string form = "var v string 4\nentry 1 v\n";
+    std::string dirty = folder.write("dirty.scenario", form +
+                                                           "init 0xFFFFFFFF\nfocus 1\ntype \"ab\"\n"
+                                                           "show state\nshow focus\n");
+    std::string fresh = folder.write("fresh.scenario", form + "show state\nshow focus\nshow text 1\nshow log\n");
+    const std::string freshState =
+        "state positioned=0 atEnd=0 typedBlanks=0 buttonMode=0 openOnMiss=0 beepOnMiss=0 missSound=0\n";
+
+    Outcome outcome = runArgs({"run", dirty, fresh});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::string dirtyPart = outcome.out.substr(0, outcome.out.find("focus 1\n"));
+    EXPECT_NE(dirtyPart, freshState) << "init should have changed the state";
+    EXPECT_EQ(outcome.out.substr(outcome.out.find("focus 1\n") + 8),
+              freshState + "focus 0\ntext 1 \"\"\nlog -\n");
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,71 @@
+#include "sim/windows1252.h"
+
+#include <cstdint>
+
+namespace sim {
+namespace {
+
+// The characters of bytes 0x80-0x9F; 0 where Windows-1252 leaves the byte
+// undefined. Every other byte is the character of the same number.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+char byteOf(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    // U+0080-U+009F have no byte: those bytes stand for the characters above.
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] != 0 && kHighControls[i] == c) return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+// Decodes one character at text[i], advancing i; nothing when malformed
+// (a bad lead or continuation byte, an overlong form, a surrogate, past U+10FFFF).
+std::optional<char32_t> decode(std::string_view text, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    uint8_t lead = byte(i);
+    int extra = 0;
+    char32_t c = 0;
+    char32_t lowest = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F, lowest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F, lowest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07, lowest = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (i + extra >= text.size()) return std::nullopt;  // cut short
+    for (int k = 1; k <= extra; ++k) {
+        uint8_t next = byte(i + k);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+    i += extra + 1;
+    return c;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        auto c = decode(utf8, i);
+        if (!c) return std::nullopt;
+        out += byteOf(*c);
+    }
+    return out;
+}
+
+}  // namespace sim

@@ -1,0 +1,26 @@
+// Texts as the host keeps them: bytes in Windows-1252, blank-padded, with the
+// host's own idea of upper case (the one `nocase` keys and the library's
+// match test share).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace standin {
+
+constexpr char kBlank = ' ';
+
+// The host's upper case of one byte; bytes without a capital stay as they are.
+uint8_t upperByte(uint8_t byte);
+std::string upperText(std::string_view text);
+
+// Without its trailing blanks (0x00 is not a blank).
+std::string_view clipped(std::string_view text);
+// Without its leading and trailing blanks.
+std::string_view trimmed(std::string_view text);
+
+// Bytewise unsigned, the shorter text padded with blanks: <0, 0, >0.
+int compareBlankPadded(std::string_view a, std::string_view b);
+
+}  // namespace standin

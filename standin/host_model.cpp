@@ -1,0 +1,261 @@
+// The stand-in host's window: controls, focus, the event queue, and what the
+// runtime's control operations do. The keyboard is in host_keyboard.cpp.
+//
+// Handlers (a lookup entry's onEvent, a button's onAccept) call back into the
+// runtime while they run, so nothing here keeps an iterator across one, and a
+// handler is copied before it is called in case it replaces itself.
+#include <stdexcept>
+
+#include "standin/charset.h"
+#include "standin/host_model.h"
+
+namespace standin {
+namespace {
+
+bool canTakeFocus(const Control& c) { return c.visible && c.enabled; }
+
+void addControlTo(std::map<int16_t, Control>& controls, const Control& c) {
+    if (c.number < 1) {
+        throw std::invalid_argument("control numbers start at 1");
+    }
+    if (!controls.emplace(c.number, c).second) {
+        throw std::invalid_argument("control declared twice");
+    }
+}
+
+}  // namespace
+
+Control& Host::addEntry(int16_t number, BoundValue* variable) {
+    if (variable == nullptr) {
+        throw std::invalid_argument("an entry needs a variable");
+    }
+    Control c;
+    c.number = number;
+    c.kind = ControlKind::Entry;
+    c.variable = variable;
+    c.screen = std::string(clipped(variable->text()));
+    addControlTo(controls_, c);
+    return controls_.at(number);
+}
+
+Control& Host::addButton(int16_t number) {
+    Control c;
+    c.number = number;
+    c.kind = ControlKind::Button;
+    addControlTo(controls_, c);
+    return controls_.at(number);
+}
+
+Control* Host::control(int16_t number) {
+    auto it = controls_.find(number);
+    return it == controls_.end() ? nullptr : &it->second;
+}
+
+void Host::runHandler(int16_t number, int32_t eventNumber, int32_t code) {
+    event = eventNumber;
+    keyCode = code;
+    Control* c = control(number);
+    if (c != nullptr && c->onEvent) {
+        auto handler = c->onEvent;
+        handler(eventNumber, code);
+    }
+}
+
+void Host::moveFocus(int16_t number) {
+    Control* target = control(number);
+    if (target == nullptr || !canTakeFocus(*target) || focus_ == number) {
+        return;
+    }
+    // The entry is accepted as focus leaves it.
+    update(focus_);
+    focus_ = number;
+    if (target->onEvent) {
+        runHandler(number, kEventSelected, 0);
+    }
+}
+
+void Host::acceptButton(int16_t button) { acceptControl(button); }
+
+void Host::acceptControl(int16_t number) {
+    Control* c = control(number);
+    if (c == nullptr || !canTakeFocus(*c)) {
+        return;
+    }
+    moveFocus(number);
+    c = control(number);
+    if (c != nullptr && c->onAccept) {
+        auto procedure = c->onAccept;
+        procedure();
+    }
+}
+
+void Host::tab() {
+    // The next control after the focused one by number, wrapping around to
+    // the start; with no focus that is simply the first.
+    int16_t target = 0;
+    for (auto it = controls_.upper_bound(focus_); it != controls_.end() && target == 0; ++it) {
+        if (canTakeFocus(it->second)) {
+            target = it->first;
+        }
+    }
+    for (auto it = controls_.begin(); it != controls_.end() && it->first <= focus_ && target == 0; ++it) {
+        if (canTakeFocus(it->second)) {
+            target = it->first;
+        }
+    }
+    if (target != 0) {
+        moveFocus(target);
+    }
+}
+
+void Host::hotKey(int64_t key) {
+    int16_t target = 0;
+    for (const auto& [number, c] : controls_) {
+        if (c.hotKey == key && canTakeFocus(c)) {
+            target = number;
+            break;
+        }
+    }
+    if (target != 0) {
+        acceptControl(target);
+    }
+}
+
+void Host::setScreen(int16_t entry, std::string text, int64_t start, int64_t end) {
+    Control* c = control(entry);
+    if (c == nullptr || c->kind != ControlKind::Entry) {
+        return;
+    }
+    c->screen = std::move(text);
+    c->selStart = start;
+    c->selEnd = end;
+}
+
+void Host::callHandler(int16_t number, int32_t eventNumber, int32_t code) {
+    runHandler(number, eventNumber, code);
+}
+
+void Host::settle() {
+    if (settling_) {
+        return;  // a handler ran the queue itself; the outer loop carries on
+    }
+    settling_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{settling_};
+
+    int worked = 0;
+    while (!queue_.empty()) {
+        if (worked == kQueueLimit) {
+            queue_.clear();
+            throw QueueDidNotSettle();
+        }
+        const QueueItem item = queue_.front();
+        queue_.pop_front();
+        ++worked;
+        work(item);
+    }
+}
+
+void Host::work(const QueueItem& item) {
+    switch (item.kind) {
+        case QueueItem::Select:
+            moveFocus(item.control);
+            break;
+        case QueueItem::Post: {
+            Control* c = control(item.control);
+            if (item.a == kEventAccepted && c != nullptr && c->kind == ControlKind::Button && c->onAccept) {
+                acceptControl(item.control);
+            }
+            break;
+        }
+        case QueueItem::Press:
+            pressCode(item.a);
+            break;
+    }
+}
+
+void Host::refreshUnfocused() {
+    for (auto& [number, c] : controls_) {
+        if (number != focus_) {
+            display(number);
+        }
+    }
+}
+
+void Host::update(int16_t number) {
+    Control* c = control(number);
+    if (c != nullptr && c->kind == ControlKind::Entry && c->variable != nullptr) {
+        c->variable->assignText(c->screen);
+    }
+}
+
+void Host::change(int16_t number, std::string_view text) {
+    Control* c = control(number);
+    if (c != nullptr && c->kind == ControlKind::Entry && c->variable != nullptr) {
+        c->variable->assignText(text);
+        c->screen = std::string(clipped(c->variable->text()));
+    }
+}
+
+void Host::display(int16_t number) {
+    Control* c = control(number);
+    if (c != nullptr && c->kind == ControlKind::Entry && c->variable != nullptr) {
+        c->screen = std::string(clipped(c->variable->text()));
+    }
+}
+
+void Host::queueSelect(int16_t number) { queue_.push_back({QueueItem::Select, number, number}); }
+
+void Host::queuePost(int32_t eventNumber, int16_t number) {
+    log.push_back("post(" + std::to_string(eventNumber) + "," + std::to_string(number) + ")");
+    queue_.push_back({QueueItem::Post, eventNumber, number});
+}
+
+void Host::queuePressKey(int32_t code) {
+    log.push_back("press(" + std::to_string(code) + ")");
+    queue_.push_back({QueueItem::Press, code, 0});
+}
+
+void Host::beep(uint32_t sound) { log.push_back("beep(" + std::to_string(sound) + ")"); }
+
+std::string Host::property(int16_t number, int32_t which) const {
+    auto it = controls_.find(number);
+    if (it == controls_.end()) {
+        return {};
+    }
+    const Control& c = it->second;
+    switch (which) {
+        case kPropSelStart:
+            return std::to_string(c.selStart);
+        case kPropSelEnd:
+            return std::to_string(c.selEnd);
+        case kPropHotKey:
+            return std::to_string(c.hotKey);
+        default:
+            return {};
+    }
+}
+
+void Host::setProperty(int16_t number, int32_t which, int64_t value) {
+    Control* c = control(number);
+    if (c == nullptr) {
+        return;
+    }
+    switch (which) {
+        case kPropSelStart:
+            c->selStart = value;
+            break;
+        case kPropSelEnd:
+            c->selEnd = value;
+            break;
+        case kPropHotKey:
+            c->hotKey = value;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace standin
