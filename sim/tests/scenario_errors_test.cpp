@@ -22,6 +22,10 @@ struct ErrorCase {
     bool inCsv = false;         // the line is the CSV file's
 };
 
+// Test names stay the same from build to build (the default printer shows
+// the bytes of the case, pointers included).
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 // A small form most cases build on.
 constexpr const char* kForm =
     "file people\n"                 // 1

@@ -1,0 +1,30 @@
+# Installation for hosts: the library, the stand-in runtime, lookup-sim, the
+# public headers, a CMake package (find_package(lookupfield), then
+# lookupfield::lookup and lookupfield::standin_runtime) and pkg-config files.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS lookup standin_runtime EXPORT lookupfieldTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield)
+
+# For a host: the five entry points. For whoever implements a runtime: the
+# operations the library calls. The stand-in runtime's own model, for hosts
+# built on it.
+install(FILES exports/lookup.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/exports)
+install(FILES host/host_runtime.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/host)
+file(GLOB STANDIN_HEADERS ${PROJECT_SOURCE_DIR}/standin/*.h)
+install(FILES ${STANDIN_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/standin)
+
+set(LOOKUPFIELD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/lookupfield)
+install(EXPORT lookupfieldTargets NAMESPACE lookupfield:: DESTINATION ${LOOKUPFIELD_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/lookupfieldConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/lookupfieldConfig.cmake INSTALL_DESTINATION ${LOOKUPFIELD_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/lookupfieldConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/lookupfieldConfig.cmake ${PROJECT_BINARY_DIR}/lookupfieldConfigVersion.cmake
+  DESTINATION ${LOOKUPFIELD_CMAKE_DIR})
+
+foreach(pc lookupfield lookupfield-standin)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
