@@ -12,8 +12,14 @@ build:
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The example form in the terminal; without a terminal (CI, a pipe) the
+# replay of the examples instead, so that it never waits for a person.
 run: build
-	$(BUILD)/bin/lookup-sim run examples/*.scenario
+	@if [ -t 0 ] && [ -t 1 ]; then \
+	  $(BUILD)/bin/lookup-sim demo examples/form.scenario; \
+	else \
+	  $(BUILD)/bin/lookup-sim run examples/*.scenario; \
+	fi
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
@@ -25,9 +31,23 @@ asan:
 # The benchmark suite, in its own optimised build; prints a summary of the
 # figures against their targets at the end. Not part of `test`.
 bench:
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target lookup_bench
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
+
+# The libFuzzer targets, built with clang into build-fuzz/ and run for
+# FUZZ_SECONDS each; the corpora grow in build-fuzz/corpus/.
+FUZZ_SECONDS ?= 30
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOKUP_FUZZ=ON -DLOOKUP_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target scenario_fuzz form_fuzz
+	mkdir -p build-fuzz/corpus/scenario build-fuzz/corpus/form
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  bin/scenario_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -timeout=10 \
+	  corpus/scenario ../fuzz/seeds/scenario ../lookup/tests ../button/tests ../examples
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  bin/form_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -timeout=10 \
+	  corpus/form ../fuzz/seeds/form
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

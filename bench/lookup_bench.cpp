@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -309,7 +310,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
             Figure f;
             f.ns = run.GetAdjustedRealTime();
             for (const auto& [name, counter] : run.counters) f.counters[name] = counter.value;
-            figures[run.benchmark_name()] = f;
+            figures[run.run_name.function_name] = f;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -346,13 +347,17 @@ void printSummary(const std::map<std::string, Figure>& figures) {
             if (std::string(kind) == "floor") {
                 std::printf(" %12s\n", "-");
             } else {
-                std::printf(" %12.3f\n", allocs);
+                std::printf(" %12g\n", allocs);
             }
         }
     }
 
     std::printf("\n%-58s %10s %10s %8s\n", "target", "measured", "limit", "");
     auto row = [&](const std::string& what, double measured, double limit, bool met) {
+        if (measured < 0 || std::isnan(measured)) {
+            std::printf("%-58s %10s %10.3f %8s\n", what.c_str(), "not run", limit, "");
+            return;
+        }
         std::printf("%-58s %10.3f %10.3f %8s\n", what.c_str(), measured, limit, verdict(met));
     };
     for (Dataset d : kDatasets) {
@@ -360,18 +365,20 @@ void printSummary(const std::map<std::string, Figure>& figures) {
         const double key6 = ns(nameOf("keystroke", d, 1000000));
         const double key3 = ns(nameOf("keystroke", d, 1000));
         const double floor6 = ns(nameOf("floor", d, 1000000));
-        row("keystroke 1e6 / floor 1e6 (" + set + ")", key6 / floor6, 2.0, key6 / floor6 <= 2.0);
-        row("keystroke 1e6 / keystroke 1e3 (" + set + ")", key6 / key3, 3.0, key6 / key3 <= 3.0);
+        auto ratio = [](double a, double b) { return a < 0 || b <= 0 ? -1.0 : a / b; };
+        row("keystroke 1e6 / floor 1e6 (" + set + ")", ratio(key6, floor6), 2.0, ratio(key6, floor6) <= 2.0);
+        row("keystroke 1e6 / keystroke 1e3 (" + set + ")", ratio(key6, key3), 3.0, ratio(key6, key3) <= 3.0);
         for (const char* kind : {"down", "up", "down_by_value", "up_by_value"}) {
             const double s6 = ns(nameOf(kind, d, 1000000));
             const double s3 = ns(nameOf(kind, d, 1000));
-            row(std::string(kind) + " 1e6 / " + kind + " 1e3 (" + set + ")", s6 / s3, 3.0, s6 / s3 <= 3.0);
+            row(std::string(kind) + " 1e6 / " + kind + " 1e3 (" + set + ")", ratio(s6, s3), 3.0, ratio(s6, s3) <= 3.0);
         }
         double allocs = 0;
         for (const char* kind : {"keystroke", "down", "up", "down_by_value", "up_by_value"}) {
             for (size_t size : kSizes) allocs = std::max(allocs, counter(nameOf(kind, d, size), "allocs"));
         }
         row("heap allocations per keystroke or step, most (" + set + ")", allocs, 0.0, allocs == 0.0);
+        if (allocs > 0) std::printf("%-58s %10g\n", "  (exactly)", allocs);
     }
     const double seconds = counter("load_csv/1000000", "total_s");
     const double overhead = counter("load_csv/1000000", "peak_overhead_B_per_record");

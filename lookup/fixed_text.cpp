@@ -5,6 +5,23 @@
 namespace lookup {
 
 size_t clippedLength(const char* text, size_t length) {
+    // The texts are mostly padding: skip it 32, then eight blanks at a time.
+    constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+    while (length >= 32) {
+        uint64_t tail[4];
+        std::memcpy(tail, text + length - 32, sizeof tail);
+        if (((tail[0] ^ kEightBlanks) | (tail[1] ^ kEightBlanks) | (tail[2] ^ kEightBlanks) |
+             (tail[3] ^ kEightBlanks)) != 0) {
+            break;
+        }
+        length -= 32;
+    }
+    while (length >= 8) {
+        uint64_t tail;
+        std::memcpy(&tail, text + length - 8, sizeof tail);
+        if (tail != kEightBlanks) break;
+        length -= 8;
+    }
     while (length > 0 && text[length - 1] == kBlank) --length;
     return length;
 }

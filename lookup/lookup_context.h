@@ -44,6 +44,9 @@ struct LookupContext {
     uint8_t hasRelated = 1;
     uint8_t strict = 1;
     uint8_t stopCompleting = 0;
+    // The selection start as the call read it on entry; nothing the call
+    // does before the search changes it.
+    int64_t selectionAtStart = 0;
 
     // The bound value the entry control shows: entryValue, or keyField when
     // the entry has no variable of its own.

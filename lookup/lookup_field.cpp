@@ -38,10 +38,13 @@ void handleKey(LookupState& state, LookupContext& context) {
     // The cursor stands inside the text (or among the typed blanks): note
     // how many blanks lie between the text and the cursor.
     const int64_t start = selectionStart();
+    context.selectionAtStart = start;
     const int64_t length = static_cast<int64_t>(clippedTypedLength(context));
     if (start <= length + state.typedBlanks) {
         context.cursorInside = 1;
-        state.typedBlanks = static_cast<uint8_t>(start - length);
+        // Only the low 8 bits are kept: take the difference modulo 2^64, so
+        // that a start near the lowest 64-bit value cannot overflow.
+        state.typedBlanks = static_cast<uint8_t>(static_cast<uint64_t>(start) - static_cast<uint64_t>(length));
     }
 
     if (dispatchKey(state, context) == AfterKey::EndCall) return;

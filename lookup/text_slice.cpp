@@ -15,8 +15,9 @@ TextPiece textSlice(const BoundValue* value, int64_t start, int64_t end) {
         end = kSliceLength;
     }
     if (start > kSliceLength || end < start) return piece;
+    // Only the bytes up to the slice's end are needed.
     char copy[kSliceLength];
-    readText(value, copy, kSliceLength);
+    readText(value, copy, static_cast<uint32_t>(end));
     piece.length = static_cast<uint32_t>(end - start + 1);
     std::memcpy(piece.bytes, copy + (start - 1), piece.length);
     return piece;

@@ -124,7 +124,7 @@ void reopenAndPosition(LookupState& state, LookupContext& context) {
 
 void typeAhead(LookupState& state, LookupContext& context) {
     const LookupFieldArgs& args = context.args;
-    context.cursorPos = static_cast<uint8_t>(selectionStart());
+    context.cursorPos = static_cast<uint8_t>(context.selectionAtStart);
     if (context.cursorPos <= 1) {
         // Nothing before the cursor: the entry is emptied.
         ClaClearUfo(args.keyField, 0);

@@ -1,5 +1,6 @@
 #include "sim/command_line.h"
 
+#include "sim/demo/demo.h"
 #include "sim/file_reading.h"
 #include "sim/scenario_error.h"
 #include "sim/scenario_parser.h"
@@ -47,8 +48,8 @@ int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostr
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) return usage(err);
     if (args[0] == "demo") {
-        err << "lookup-sim: demo is not built yet\n";
-        return kError;
+        if (args.size() != 2) return usage(err);
+        return demo::runDemo(args[1], err);
     }
     if (args[0] != "run" || args.size() < 2) return usage(err);
     return runFiles({args.begin() + 1, args.end()}, out, err);

@@ -63,14 +63,30 @@ void Form::buildFile(const FileDecl& decl) {
     keys_.push_back(std::move(keys));
 }
 
+FileKey* Form::pickListKey(int16_t button, int16_t entry, size_t file) const {
+    // The key of the button's own lookup field: the entry it belongs to, or
+    // else a field that names it as its button; else the file's first key.
+    const LookupFieldArgs* byButton = nullptr;
+    for (const auto& decl : scenario_.controls) {
+        if (!decl.lookupField || decl.lookupField->file != file) continue;
+        if (decl.number == entry) return keys_[file][decl.lookupField->key];
+        if (!byButton && decl.lookupField->button == button) byButton = &*decl.lookupField;
+    }
+    if (byButton) return keys_[file][byButton->key];
+    return keys_[file].empty() ? nullptr : keys_[file].front();
+}
+
 void Form::addControl(const ControlDecl& decl) {
     standin::Host& host = standin::host();
     if (decl.kind == standin::ControlKind::Button) {
         standin::Control& button = host.addButton(decl.number);
         if (!decl.lookupButton) return;
         const LookupButtonArgs& args = *decl.lookupButton;
+        // Without ENTRY the library takes the control before the button.
+        int16_t entryControl = args.entry ? *args.entry : static_cast<int16_t>(decl.number - 1);
         SelectContext context{files_[args.file].get(), &value(args.request), &value(args.response),
-                              &answers_};
+                              &answers_, &pickList_,
+                              pickListKey(decl.number, entryControl, args.file), entryControl};
         BoundValue* source = optionalValue(args.source);
         BoundValue* target = optionalValue(args.target);
         std::optional<int16_t> entry = args.entry;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "sim/scenario.h"
@@ -31,11 +32,16 @@ class Form {
     KeyedFile& file(size_t index) { return *files_[index]; }
     bool isLookupEntry(int16_t control) const { return lookupEntries_.contains(control); }
     void queueAnswer(SelectAnswer answer) { answers_.push_back(answer); }
+    // From now on the select procedure shows this pick list instead of
+    // taking queued answers.
+    void showPickList(PickList pickList) { pickList_ = std::move(pickList); }
 
   private:
     void buildFile(const FileDecl& decl);
     void addControl(const ControlDecl& decl);
     BoundValue* optionalValue(const ValueRef& ref);
+    // The key a pick list for button `button` over file `file` follows.
+    FileKey* pickListKey(int16_t button, int16_t entry, size_t file) const;
 
     const Scenario& scenario_;
     std::vector<std::unique_ptr<KeyedFile>> files_;
@@ -43,6 +49,7 @@ class Form {
     std::vector<std::unique_ptr<BoundValue>> variables_;  // controls hold their addresses
     std::set<int16_t> lookupEntries_;
     std::deque<SelectAnswer> answers_;
+    PickList pickList_;  // empty in `run`
 };
 
 // Assigns a scenario's text or number the way `set` does.

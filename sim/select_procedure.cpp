@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "standin/charset.h"
 #include "standin/host_model.h"
 
 namespace sim {
@@ -13,21 +14,34 @@ const SelectContext* activeContext = nullptr;
 constexpr int kCompleted = 1;
 constexpr int kCancelled = 2;
 
+int takeAnswer(const SelectContext& context) {
+    if (context.answers->empty()) return kCancelled;
+    SelectAnswer answer = context.answers->front();
+    context.answers->pop_front();
+    if (answer.record >= 1 && answer.record <= std::numeric_limits<uint32_t>::max()) {
+        context.file->readRecord(static_cast<uint32_t>(answer.record));
+    }
+    return answer.choose ? kCompleted : kCancelled;
+}
+
+int showPickList(const SelectContext& context) {
+    PickRequest request{context.file, context.key, {}};
+    if (const standin::Control* entry = standin::host().control(context.entry)) {
+        request.current = std::string(standin::clipped(entry->screen));
+    }
+    std::optional<uint32_t> chosen = (*context.pickList)(request);
+    if (!chosen || !context.file->readRecord(*chosen)) return kCancelled;
+    return kCompleted;
+}
+
 }  // namespace
 
 void runSelectProcedure() {
     if (activeContext == nullptr) return;
     const SelectContext& context = *activeContext;
     double request = context.request->real();
-    int response = kCancelled;
-    if (!context.answers->empty()) {
-        SelectAnswer answer = context.answers->front();
-        context.answers->pop_front();
-        if (answer.record >= 1 && answer.record <= std::numeric_limits<uint32_t>::max()) {
-            context.file->readRecord(static_cast<uint32_t>(answer.record));
-        }
-        if (answer.choose) response = kCompleted;
-    }
+    bool pickByHand = context.pickList != nullptr && *context.pickList;
+    int response = pickByHand ? showPickList(context) : takeAnswer(context);
     context.response->assignInteger(response);
     char entry[80];
     std::snprintf(entry, sizeof entry, "select(%.15g,%.15g)", request, static_cast<double>(response));

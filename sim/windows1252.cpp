@@ -14,14 +14,6 @@ constexpr char32_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-char byteOf(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    // U+0080-U+009F have no byte: those bytes stand for the characters above.
-    for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] != 0 && kHighControls[i] == c) return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
 
 // Decodes one character at text[i], advancing i; nothing when malformed
 // (a bad lead or continuation byte, an overlong form, a surrogate, past U+10FFFF).
@@ -54,7 +46,44 @@ std::optional<char32_t> decode(std::string_view text, size_t& i) {
     return c;
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+    auto put = [&](uint32_t bits) { out += static_cast<char>(bits); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else {
+        // Every character of Windows-1252 lies below U+10000.
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+}
+
 }  // namespace
+
+std::optional<uint8_t> windows1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
+    // U+0080-U+009F have no byte: those bytes stand for the characters above.
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] != 0 && kHighControls[i] == c) return static_cast<uint8_t>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+char32_t windows1252Character(uint8_t byte) {
+    if (byte < 0x80 || byte >= 0xA0) return byte;
+    char32_t c = kHighControls[byte - 0x80];
+    return c != 0 ? c : byte;
+}
+
+std::string windows1252ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char byte : bytes) appendUtf8(out, windows1252Character(static_cast<uint8_t>(byte)));
+    return out;
+}
 
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
     std::string out;
@@ -63,7 +92,7 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
     while (i < utf8.size()) {
         auto c = decode(utf8, i);
         if (!c) return std::nullopt;
-        out += byteOf(*c);
+        out += static_cast<char>(windows1252Byte(*c).value_or('?'));
     }
     return out;
 }

@@ -15,18 +15,19 @@ using standin::ValueType;
 
 constexpr uint32_t kLongestString = 65535;
 
-std::string integerText(int64_t number) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return std::string(buffer, result.ptr);
+// Number texts are written into the caller's scratch bytes, so that reading
+// a number as text makes no heap allocation.
+std::string_view integerText(int64_t number, char* scratch) {
+    const auto result = std::to_chars(scratch, scratch + BoundValue::kNumberTextCapacity, number);
+    return std::string_view(scratch, static_cast<size_t>(result.ptr - scratch));
 }
 
-// %.15g in the C locale, whatever locale the application runs in.
-std::string realText(double number) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number,
+// %.15g in the C locale, whatever locale the application runs in. The
+// longest such text ("-1.23456789012345e-308") takes 22 bytes.
+std::string_view realText(double number, char* scratch) {
+    const auto result = std::to_chars(scratch, scratch + BoundValue::kNumberTextCapacity, number,
                                       std::chars_format::general, 15);
-    return std::string(buffer, result.ptr);
+    return std::string_view(scratch, static_cast<size_t>(result.ptr - scratch));
 }
 
 int32_t clampToLong(int64_t number) {
@@ -100,22 +101,25 @@ BoundValue BoundValue::makeReal() {
 }
 
 std::string BoundValue::text() const {
+    char scratch[kNumberTextCapacity];
+    return std::string(textView(scratch));
+}
+
+std::string_view BoundValue::textView(char* scratch) const {
     switch (type) {
         case ValueType::String:
             return bytes;
         case ValueType::Long:
-            return integerText(longValue);
+            return integerText(longValue, scratch);
         case ValueType::Real:
-            return realText(realValue);
+            return realText(realValue, scratch);
     }
     return {};
 }
 
 uint32_t BoundValue::textLength() const {
-    if (type == ValueType::String) {
-        return static_cast<uint32_t>(bytes.size());
-    }
-    return static_cast<uint32_t>(text().size());
+    char scratch[kNumberTextCapacity];
+    return static_cast<uint32_t>(textView(scratch).size());
 }
 
 uint32_t BoundValue::clippedLength() const {
@@ -126,8 +130,8 @@ uint32_t BoundValue::clippedLength() const {
 }
 
 uint32_t BoundValue::copyText(char* out, uint32_t capacity) const {
-    const std::string numberText = type == ValueType::String ? std::string() : text();
-    const std::string& source = type == ValueType::String ? bytes : numberText;
+    char scratch[kNumberTextCapacity];
+    const std::string_view source = textView(scratch);
     const size_t copied = std::min<size_t>(capacity, source.size());
     if (copied > 0) {
         std::memcpy(out, source.data(), copied);
@@ -157,9 +161,11 @@ void BoundValue::assignText(std::string_view text) {
 
 void BoundValue::assignInteger(int64_t number) {
     switch (type) {
-        case ValueType::String:
-            fit(bytes, integerText(number));
+        case ValueType::String: {
+            char scratch[kNumberTextCapacity];
+            fit(bytes, integerText(number, scratch));
             break;
+        }
         case ValueType::Long:
             longValue = clampToLong(number);
             break;
@@ -171,9 +177,11 @@ void BoundValue::assignInteger(int64_t number) {
 
 void BoundValue::assignReal(double number) {
     switch (type) {
-        case ValueType::String:
-            fit(bytes, realText(number));
+        case ValueType::String: {
+            char scratch[kNumberTextCapacity];
+            fit(bytes, realText(number, scratch));
             break;
+        }
         case ValueType::Long:
             longValue = truncateToLong(number);
             break;
@@ -191,7 +199,8 @@ void BoundValue::assign(const BoundValue& source) {
         if (source.type == ValueType::String) {
             fit(bytes, source.bytes);
         } else {
-            fit(bytes, source.text());
+            char scratch[kNumberTextCapacity];
+            fit(bytes, source.textView(scratch));
         }
         return;
     }
@@ -242,7 +251,9 @@ int BoundValue::compare(const BoundValue& other) const {
     if (isNumeric(*this) && isNumeric(other)) {
         return compareNumbers(real(), other.real());
     }
-    return standin::compareBlankPadded(text(), other.text());
+    char mine[kNumberTextCapacity];
+    char theirs[kNumberTextCapacity];
+    return standin::compareBlankPadded(textView(mine), other.textView(theirs));
 }
 
 int BoundValue::compareReal(double number) const { return compareNumbers(real(), number); }

@@ -31,6 +31,10 @@ struct BoundValue {
 
     // The text: a string's bytes unclipped; a long as %d; a real as %.15g.
     std::string text() const;
+    // The same text without building a string: a string's own bytes, or a
+    // number's text written into `scratch` (kNumberTextCapacity bytes).
+    static constexpr size_t kNumberTextCapacity = 32;
+    std::string_view textView(char* scratch) const;
     uint32_t textLength() const;
     uint32_t clippedLength() const;
     // Copies up to `capacity` bytes of the text; returns its full length.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace standin {
 namespace {
@@ -35,6 +36,12 @@ constexpr std::array<uint8_t, 256> kUpper = makeUpperTable();
 
 uint8_t upperByte(uint8_t byte) { return kUpper[byte]; }
 
+void upperInPlace(char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        text[i] = static_cast<char>(kUpper[static_cast<uint8_t>(text[i])]);
+    }
+}
+
 std::string upperText(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -44,8 +51,20 @@ std::string upperText(std::string_view text) {
 }
 
 std::string_view clipped(std::string_view text) {
-    size_t end = text.find_last_not_of(kBlank);
-    return end == std::string_view::npos ? text.substr(0, 0) : text.substr(0, end + 1);
+    // Record fields and host variables are mostly padding: skip it eight
+    // blanks at a time.
+    constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+    size_t length = text.size();
+    while (length >= 8) {
+        uint64_t tail;
+        std::memcpy(&tail, text.data() + length - 8, sizeof tail);
+        if (tail != kEightBlanks) break;
+        length -= 8;
+    }
+    while (length > 0 && text[length - 1] == kBlank) {
+        --length;
+    }
+    return text.substr(0, length);
 }
 
 std::string_view trimmed(std::string_view text) {

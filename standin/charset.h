@@ -13,6 +13,8 @@ constexpr char kBlank = ' ';
 
 // The host's upper case of one byte; bytes without a capital stay as they are.
 uint8_t upperByte(uint8_t byte);
+// Upper-cases `length` bytes in place.
+void upperInPlace(char* text, size_t length);
 std::string upperText(std::string_view text);
 
 // Without its trailing blanks (0x00 is not a blank).

@@ -55,6 +55,17 @@ double parseDecimal(std::string_view text) {
     }
     const size_t unsignedStart = i;
     const size_t integerEnd = skipDigits(s, i);
+    // A whole number of up to 15 digits is exact as a double: the common
+    // case (selection positions, record numbers) needs no conversion.
+    constexpr size_t kExactDigits = 15;
+    if (integerEnd == s.size() && integerEnd > unsignedStart && integerEnd - unsignedStart <= kExactDigits) {
+        int64_t whole = 0;
+        for (size_t d = unsignedStart; d < integerEnd; ++d) {
+            whole = whole * 10 + (s[d] - '0');
+        }
+        const double value = static_cast<double>(whole);
+        return negative ? -value : value;
+    }
     const std::string_view integer = s.substr(unsignedStart, integerEnd - unsignedStart);
     i = integerEnd;
     std::string_view fraction;

@@ -13,10 +13,21 @@ std::unique_ptr<Host>& instance() {
     return *current;
 }
 
+// Every runtime operation asks for the host, so it is kept at hand.
+Host* current = nullptr;
+
 }  // namespace
 
-Host& host() { return *instance(); }
+Host& host() {
+    if (current == nullptr) {
+        current = instance().get();
+    }
+    return *current;
+}
 
-void resetHost() { instance() = std::make_unique<Host>(); }
+void resetHost() {
+    instance() = std::make_unique<Host>();
+    current = instance().get();
+}
 
 }  // namespace standin

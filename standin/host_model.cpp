@@ -4,6 +4,7 @@
 // Handlers (a lookup entry's onEvent, a button's onAccept) call back into the
 // runtime while they run, so nothing here keeps an iterator across one, and a
 // handler is copied before it is called in case it replaces itself.
+#include <charconv>
 #include <stdexcept>
 
 #include "standin/charset.h"
@@ -13,6 +14,13 @@ namespace standin {
 namespace {
 
 bool canTakeFocus(const Control& c) { return c.visible && c.enabled; }
+
+// The entry shows its variable's text, clipped. Written into the screen's
+// own buffer: once that has grown, redrawing makes no heap allocation.
+void showVariable(Control& c) {
+    char scratch[BoundValue::kNumberTextCapacity];
+    c.screen.assign(clipped(c.variable->textView(scratch)));
+}
 
 void addControlTo(std::map<int16_t, Control>& controls, const Control& c) {
     if (c.number < 1) {
@@ -33,9 +41,14 @@ Control& Host::addEntry(int16_t number, BoundValue* variable) {
     c.number = number;
     c.kind = ControlKind::Entry;
     c.variable = variable;
-    c.screen = std::string(clipped(variable->text()));
+    showVariable(c);
     addControlTo(controls_, c);
-    return controls_.at(number);
+    Control& added = controls_.at(number);
+    // Room for the longest text the variable shows, so that redrawing the
+    // entry never has to grow it.
+    added.screen.reserve(variable->type == ValueType::String ? variable->bytes.size()
+                                                             : BoundValue::kNumberTextCapacity);
+    return added;
 }
 
 Control& Host::addButton(int16_t number) {
@@ -126,7 +139,7 @@ void Host::setScreen(int16_t entry, std::string text, int64_t start, int64_t end
     if (c == nullptr || c->kind != ControlKind::Entry) {
         return;
     }
-    c->screen = std::move(text);
+    c->screen.assign(text);  // into the screen's own buffer, which keeps its room
     c->selStart = start;
     c->selEnd = end;
 }
@@ -195,14 +208,14 @@ void Host::change(int16_t number, std::string_view text) {
     Control* c = control(number);
     if (c != nullptr && c->kind == ControlKind::Entry && c->variable != nullptr) {
         c->variable->assignText(text);
-        c->screen = std::string(clipped(c->variable->text()));
+        showVariable(*c);
     }
 }
 
 void Host::display(int16_t number) {
     Control* c = control(number);
     if (c != nullptr && c->kind == ControlKind::Entry && c->variable != nullptr) {
-        c->screen = std::string(clipped(c->variable->text()));
+        showVariable(*c);
     }
 }
 
@@ -221,21 +234,32 @@ void Host::queuePressKey(int32_t code) {
 void Host::beep(uint32_t sound) { log.push_back("beep(" + std::to_string(sound) + ")"); }
 
 std::string Host::property(int16_t number, int32_t which) const {
+    char scratch[24];
+    return std::string(propertyText(number, which, scratch));
+}
+
+std::string_view Host::propertyText(int16_t number, int32_t which, char* scratch) const {
     auto it = controls_.find(number);
     if (it == controls_.end()) {
         return {};
     }
     const Control& c = it->second;
+    int64_t value = 0;
     switch (which) {
         case kPropSelStart:
-            return std::to_string(c.selStart);
+            value = c.selStart;
+            break;
         case kPropSelEnd:
-            return std::to_string(c.selEnd);
+            value = c.selEnd;
+            break;
         case kPropHotKey:
-            return std::to_string(c.hotKey);
+            value = c.hotKey;
+            break;
         default:
             return {};
     }
+    const auto result = std::to_chars(scratch, scratch + 24, value);
+    return std::string_view(scratch, static_cast<size_t>(result.ptr - scratch));
 }
 
 void Host::setProperty(int16_t number, int32_t which, int64_t value) {

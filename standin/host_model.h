@@ -93,6 +93,8 @@ class Host {
     void queuePressKey(int32_t keyCode);
     void beep(uint32_t sound);
     std::string property(int16_t control, int32_t property) const;
+    // The same text written into `scratch` (at least 24 bytes).
+    std::string_view propertyText(int16_t control, int32_t property, char* scratch) const;
     void setProperty(int16_t control, int32_t property, int64_t value);
 
     int32_t event = 0;

@@ -91,15 +91,50 @@ bool KeyedFile::ownsKey(const FileKey* key) const {
     return key != nullptr && key->file == this && key->field < buffer_.size();
 }
 
-bool KeyedFile::precedes(const FileKey& key, uint32_t a, uint32_t b) const {
-    const int c = standin::compareStored(buffer_[key.field]->type, key.nocase, storedField(a, key.field),
-                                         storedField(b, key.field), fieldWidth_[key.field]);
-    return c < 0 || (c == 0 && a < b);
+int KeyedFile::compareEntry(const FileKey& key, size_t index, uint64_t prefix, const char* value) const {
+    const uint64_t own = key.prefixes[index];
+    if (own != prefix) {
+        return own < prefix ? -1 : 1;
+    }
+    const standin::ValueType type = buffer_[key.field]->type;
+    const uint32_t width = fieldWidth_[key.field];
+    if (standin::prefixDecides(type, width)) {
+        return 0;
+    }
+    const uint32_t skip = standin::kPrefixBytes;
+    return standin::compareStored(type, key.nocase, storedField(key.order[index], key.field) + skip, value + skip,
+                                  width - skip);
 }
 
-int KeyedFile::compareRecordToStart(const FileKey& key, uint32_t record) const {
-    return standin::compareStored(buffer_[key.field]->type, key.nocase, storedField(record, key.field),
-                                  startBytes_.data(), fieldWidth_[key.field]);
+size_t KeyedFile::searchOrder(const FileKey& key, const char* value, bool orEqual, uint32_t tieRecord) const {
+    const standin::ValueType type = buffer_[key.field]->type;
+    const uint32_t width = fieldWidth_[key.field];
+    const bool decided = standin::prefixDecides(type, width);
+    const uint64_t prefix = standin::orderPrefix(type, key.nocase, value, width);
+    const uint64_t* prefixes = key.prefixes.data();
+    size_t low = 0;
+    size_t count = key.order.size();
+    while (count > 0) {
+        const size_t half = count / 2;
+        const size_t at = low + half;
+        // Both places the next step may look at, fetched while this one
+        // compares: a big index lies mostly outside the caches.
+        __builtin_prefetch(prefixes + low + half / 2);
+        __builtin_prefetch(prefixes + at + 1 + (count - half - 1) / 2);
+        // Most steps are settled by the prefixes alone.
+        bool below = prefixes[at] < prefix;
+        if (prefixes[at] == prefix) {
+            const int c = decided ? 0 : compareEntry(key, at, prefix, value);
+            below = c < 0 || (c == 0 && (orEqual || key.order[at] < tieRecord));
+        }
+        if (below) {
+            low = at + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return low;
 }
 
 // Records are only ever appended, so an index is current exactly when it
@@ -138,10 +173,14 @@ void KeyedFile::buildIndex(FileKey& key) {
         return a.record < b.record;
     });
     std::vector<uint32_t> order(recordCount_);
+    std::vector<uint64_t> prefixes(recordCount_);
     for (size_t i = 0; i < slots.size(); ++i) {
         order[i] = slots[i].record;
+        prefixes[i] = slots[i].prefix;
     }
+    slots = {};
     key.order = std::move(order);
+    key.prefixes = std::move(prefixes);
     currentOrderKnown_ = false;
 }
 

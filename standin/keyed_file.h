@@ -36,6 +36,9 @@ struct FileKey {
     size_t field = 0;  // index into the file's fields
     bool nocase = false;
     std::vector<uint32_t> order;  // record numbers in key order (built on demand)
+    // Beside each entry of `order`, its record's order prefix: a search
+    // compares these and reads a record only when two prefixes are equal.
+    std::vector<uint64_t> prefixes;
 };
 
 struct KeyedFile {
@@ -87,9 +90,13 @@ struct KeyedFile {
     void buildIndex(FileKey& key);
     bool ownsKey(const FileKey* key) const;
     const char* storedField(uint32_t record, size_t i) const;
-    int compareRecordToStart(const FileKey& key, uint32_t record) const;
-    // Key order of two records, ties by record number.
-    bool precedes(const FileKey& key, uint32_t a, uint32_t b) const;
+    // Key order of the record at `index` in the key's order against a value
+    // stored as the key's field is, whose order prefix is `prefix`.
+    int compareEntry(const FileKey& key, size_t index, uint64_t prefix, const char* value) const;
+    // The first index in the key's order whose record is not below the value
+    // (`orEqual`: not below or equal to it). With `tieRecord`, records of an
+    // equal value count as below while their number is below it.
+    size_t searchOrder(const FileKey& key, const char* value, bool orEqual, uint32_t tieRecord = 0) const;
     void load(uint32_t record);
     // Makes `record` the current record after a reget or a host's own read.
     void readInto(uint32_t record);

@@ -83,15 +83,9 @@ int32_t KeyedFile::read(bool forward) {
             break;
         case Sequence::Fresh:
             if (forward) {
-                found = static_cast<size_t>(
-                    std::partition_point(order.begin(), order.end(),
-                                         [&](uint32_t r) { return compareRecordToStart(key, r) < 0; }) -
-                    order.begin());
+                found = searchOrder(key, startBytes_.data(), false);
             } else {
-                const size_t above = static_cast<size_t>(
-                    std::partition_point(order.begin(), order.end(),
-                                         [&](uint32_t r) { return compareRecordToStart(key, r) <= 0; }) -
-                    order.begin());
+                const size_t above = searchOrder(key, startBytes_.data(), true);
                 found = above > 0 ? above - 1 : count;
             }
             break;
@@ -127,13 +121,12 @@ size_t KeyedFile::orderIndexOfCurrent() {
     if (currentOrderKnown_ && currentOrder_ < order.size() && order[currentOrder_] == current_) {
         return currentOrder_;
     }
-    const auto at = std::partition_point(order.begin(), order.end(), [&](uint32_t r) {
-        return precedes(*sequenceKey_, r, current_);
-    });
-    if (at == order.end() || *at != current_) {
+    // Records of one key value stand in record number order.
+    const size_t at = searchOrder(*sequenceKey_, storedField(current_, sequenceKey_->field), false, current_);
+    if (at == order.size() || order[at] != current_) {
         return order.size();
     }
-    currentOrder_ = static_cast<size_t>(at - order.begin());
+    currentOrder_ = at;
     currentOrderKnown_ = true;
     return currentOrder_;
 }

@@ -2,6 +2,7 @@
 // one hands over to the host model, keyed file or bound value. Nothing may
 // unwind through these into the library's C frames, so every one catches
 // whatever the model throws (in practice only an allocation failure).
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -40,7 +41,7 @@ std::string_view bytes(const char* text, uint32_t length) {
     return text == nullptr ? std::string_view() : std::string_view(text, length);
 }
 
-uint32_t copyOut(const std::string& text, char* out, uint32_t capacity) {
+uint32_t copyOut(std::string_view text, char* out, uint32_t capacity) {
     const size_t copied = std::min<size_t>(capacity, text.size());
     if (copied > 0 && out != nullptr) {
         std::memcpy(out, text.data(), copied);
@@ -130,12 +131,23 @@ void ClaEnable(int16_t control) { setEnabled(control, true); }
 void ClaDisable(int16_t control) { setEnabled(control, false); }
 
 uint32_t ClaGetPropS(int16_t control, int32_t property, char* out, uint32_t capacity) {
-    return shielded(0u, [&] { return copyOut(host().property(control, property), out, capacity); });
+    return shielded(0u, [&] {
+        char text[24];
+        return copyOut(host().propertyText(control, property, text), out, capacity);
+    });
 }
 
 void ClaSetPropS(int16_t control, int32_t property, const char* text, uint32_t length) {
     shielded([&] {
-        host().setProperty(control, property, propertyValue(standin::parseDecimal(bytes(text, length))));
+        const std::string_view digits = bytes(text, length);
+        int64_t value = 0;
+        // Positions come as plain decimal integers: read those directly.
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+            digits.size() > 15) {
+            value = propertyValue(standin::parseDecimal(digits));
+        }
+        host().setProperty(control, property, value);
     });
 }
 
@@ -268,9 +280,7 @@ void ClaUpper(char* text, uint32_t length) {
     if (text == nullptr) {
         return;
     }
-    for (uint32_t i = 0; i < length; ++i) {
-        text[i] = static_cast<char>(standin::upperByte(static_cast<uint8_t>(text[i])));
-    }
+    standin::upperInPlace(text, length);
 }
 
 // --- module registration ----------------------------------------------------

@@ -36,10 +36,48 @@ TEST(CommandLine, UsageErrorsExit2) {
     }
 }
 
-TEST(CommandLine, DemoIsNotBuiltYet) {
-    Outcome outcome = runArgs({"demo", "x.scenario"});
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "lookup-sim: demo is not built yet\n");
+TEST(CommandLine, DemoTakesExactlyOneFile) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"demo"}, {"demo", "a", "b"}}) {
+        Outcome outcome = runArgs(args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, kUsage);
+    }
+}
+
+// Everything that is wrong with the scenario is reported before the
+// terminal is touched: each of these returns without starting curses.
+TEST(CommandLine, DemoReportsABadScenarioBeforeTheTerminal) {
+    testing::TempFolder folder;
+    folder.write("bad.csv", "name\n\"Ann\n");
+    struct Case {
+        const char* name;
+        const char* content;
+        std::string message;  // each @ stands for the folder
+    };
+    const Case cases[] = {
+        {"parse.scenario", "entry 1\n", "@/parse.scenario:1: usage: entry C VAR\n"},
+        {"missing_csv.scenario", "file f\nfield name string 4\nload \"none.csv\"\n",
+         "@/missing_csv.scenario:3: cannot read @/none.csv\n"},
+        {"bad_csv.scenario", "file f\nfield name string 4\nload \"bad.csv\"\n",
+         "@/bad.csv:2: unterminated quoted value\n"},
+        {"run_time.scenario", "var v long\nentry 1 v\nfocus 1\ncall 2 0\n",
+         "@/run_time.scenario:4: call: control 1 is no lookup entry\n"},
+    };
+    for (const auto& c : cases) {
+        std::string path = folder.write(c.name, c.content);
+        Outcome outcome = runArgs({"demo", path});
+        EXPECT_EQ(outcome.status, 2) << c.name;
+        EXPECT_EQ(outcome.out, "") << c.name;
+        std::string expected = c.message;
+        const std::string folderPath = path.substr(0, path.rfind('/'));
+        for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at)) {
+            expected.replace(at, 1, folderPath);
+            at += folderPath.size();
+        }
+        EXPECT_EQ(outcome.err, expected) << c.name;
+    }
+    std::string missing = folder.write("x", "") + ".missing";
+    EXPECT_EQ(runArgs({"demo", missing}).err, "lookup-sim: cannot read " + missing + "\n");
 }
 
 TEST(CommandLine, UnreadableScenarioExits2) {

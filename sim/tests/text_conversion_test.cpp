@@ -82,5 +82,21 @@ TEST(Utf8ToWindows1252, EachCharacterToItsByte) {
     for (const auto& c : cases) EXPECT_EQ(utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
 }
 
+TEST(Windows1252, EveryByteRoundTripsThroughUtf8) {
+    for (int b = 0; b < 256; ++b) {
+        std::string byte(1, static_cast<char>(b));
+        std::string utf8 = windows1252ToUtf8(byte);
+        bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        // The undefined bytes come out as C1 controls, which have no byte.
+        EXPECT_EQ(utf8ToWindows1252(utf8), undefined ? std::optional<std::string>("?") : byte) << b;
+        if (!undefined) {
+            EXPECT_EQ(windows1252Byte(windows1252Character(static_cast<uint8_t>(b))), b) << b;
+        }
+    }
+    EXPECT_EQ(windows1252ToUtf8("\x80 \xe9\x9f"), "\u20ac \u00e9\u0178");
+    EXPECT_EQ(windows1252Byte(U'\u0436'), std::nullopt);
+    EXPECT_EQ(windows1252Byte(U'\u0085'), std::nullopt);
+}
+
 }  // namespace
 }  // namespace sim

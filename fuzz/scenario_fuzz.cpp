@@ -1,0 +1,36 @@
+// Arbitrary bytes as a scenario: parsed and, when they parse, run. A parse
+// or run-time error is an ordinary outcome; anything else that escapes (or
+// any sanitizer report) is a fault.
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <streambuf>
+#include <string_view>
+
+#include "sim/scenario_error.h"
+#include "sim/scenario_parser.h"
+#include "sim/scenario_runner.h"
+
+namespace {
+
+// Output nobody reads.
+class NullBuffer : public std::streambuf {
+  protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    NullBuffer sink;
+    std::ostream out(&sink);
+    const std::string_view content(reinterpret_cast<const char*>(data), size);
+    try {
+        // `load` paths start from a folder that does not exist.
+        const sim::Scenario scenario = sim::parseScenario("/nonexistent/fuzz.scenario", content);
+        sim::runScenario(scenario, out);
+    } catch (const sim::ScenarioError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+// The alert sounds the library asks for, as the host log records them
+// (`beep(S)`), and their names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim::demo {
+
+// "default", "hand", "question", "exclamation", "asterisk", or the code in
+// hex for any other sound.
+std::string soundName(uint32_t sound);
+
+// The sounds of the log's beep entries, in order.
+std::vector<uint32_t> soundsIn(const std::vector<std::string>& log);
+
+}  // namespace sim::demo

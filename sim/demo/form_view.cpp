@@ -1,0 +1,162 @@
+#include "sim/demo/form_view.h"
+
+#include <curses.h>
+
+#include <algorithm>
+
+#include "sim/demo/screen_text.h"
+#include "sim/demo/terminal.h"
+
+namespace sim::demo {
+namespace {
+
+constexpr int64_t kFarthestCursor = 65536;
+
+void put(int row, int column, const std::wstring& text, attr_t attributes, short pair = 0) {
+    if (row < 0 || row >= LINES || column >= COLS || text.empty()) return;
+    int room = COLS - column;
+    attr_set(attributes, pair, nullptr);
+    mvaddnwstr(row, column, text.c_str(), std::min<int>(room, static_cast<int>(text.size())));
+    attr_set(A_NORMAL, 0, nullptr);
+}
+
+std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::wstring hotKeyMark(int64_t hotKey) {
+    if (hotKey == 0) return {};
+    if (hotKey == standin::kKeyAltDown) return L"  Alt+Down";
+    return L"  hot key " + widen(std::to_string(hotKey));
+}
+
+struct FormPainter {
+    const standin::Host& host;
+    ViewStyle style;
+    int cursorRow = -1, cursorColumn = -1;
+    std::map<int16_t, int64_t> scroll;
+
+    short pair(short colored) const { return style.colors ? colored : 0; }
+
+    void marker(const ControlPlace& place, const FormLayout& layout, bool focused) {
+        if (!focused) return;
+        put(place.row, layout.captionColumn - 2, style.utf8 ? L"\u25B6" : L">", A_BOLD);
+    }
+
+    void entry(const ControlPlace& place, const FormLayout& layout, const standin::Control& c) {
+        bool focused = host.focus() == place.number;
+        marker(place, layout, focused);
+        put(place.row, layout.captionColumn, screenText(place.caption, style.utf8),
+            focused ? A_BOLD : A_NORMAL);
+        // The selection as the keyboard sees it: a = start within 1..n+1,
+        // selected a..min(end, n).
+        const std::wstring text = screenText(c.screen, style.utf8);
+        const int64_t n = static_cast<int64_t>(text.size());
+        const int64_t a = std::clamp<int64_t>(c.selStart, 1, n + 1);
+        const int64_t lastSelected = std::min<int64_t>(c.selEnd, n);
+        const int64_t cursor = std::clamp<int64_t>(c.selStart, 1, kFarthestCursor);
+        const int64_t offset = scrollFor(cursor, place.width);
+        scroll[place.number] = offset;
+
+        attr_t box = style.colors ? A_NORMAL : A_UNDERLINE;
+        if (focused) box |= A_BOLD;
+        short boxPair = pair(focused ? kPairFocus : kPairBox);
+        put(place.row, place.column - 1, L"[", focused ? A_BOLD : A_NORMAL);
+        put(place.row, place.column + place.width, L"]", focused ? A_BOLD : A_NORMAL);
+        for (int cell = 0; cell < place.width; ++cell) {
+            int64_t position = offset + cell + 1;
+            wchar_t ch = position <= n ? text[static_cast<size_t>(position - 1)] : L' ';
+            bool selected = position >= a && position <= lastSelected;
+            put(place.row, place.column + cell, std::wstring(1, ch),
+                selected ? (box | A_REVERSE) : box, boxPair);
+        }
+        if (focused) {
+            cursorRow = place.row;
+            cursorColumn = place.column + static_cast<int>(cursor - 1 - offset);
+        }
+    }
+
+    void button(const ControlPlace& place, const standin::Control& c) {
+        if (!c.visible) return;
+        bool focused = host.focus() == place.number;
+        std::wstring face = L"[ " + screenText(place.caption, style.utf8) + L" ]";
+        attr_t look = c.enabled ? A_NORMAL : A_DIM;
+        if (focused) look |= A_REVERSE | A_BOLD;
+        put(place.row, place.column, face, look);
+        put(place.row, place.column + static_cast<int>(face.size()), hotKeyMark(c.hotKey),
+            c.enabled ? A_BOLD : A_DIM);
+        if (!c.enabled) {
+            put(place.row, place.column + static_cast<int>(face.size() + hotKeyMark(c.hotKey).size()) + 2,
+                L"(disabled)", A_DIM);
+        }
+        if (focused) {
+            cursorRow = place.row;
+            cursorColumn = place.column;
+        }
+    }
+};
+
+void drawStatus(const StatusLines& status, ViewStyle style) {
+    int bottom = LINES - 1;
+    std::wstring help = L" lookupfield " + widen(status.version) +
+                        L"   Tab next   Alt+Down pick list   F2 library state   F10 quit ";
+    put(bottom, 0, std::wstring(static_cast<size_t>(COLS), L' '), A_REVERSE);
+    put(bottom, 0, help, A_REVERSE);
+    if (!status.message.empty()) {
+        put(bottom - 1, 1, screenMessage(status.message, style.utf8),
+            status.alert ? A_BOLD : A_NORMAL, status.alert && style.colors ? kPairAlert : 0);
+    }
+    if (!status.state.empty()) {
+        // Two lines when one is not enough, broken between words.
+        std::wstring state = widen(status.state);
+        size_t room = static_cast<size_t>(std::max(1, COLS - 2));
+        size_t cut = state.size() <= room ? std::wstring::npos : state.rfind(L' ', room);
+        if (cut == std::wstring::npos || cut == 0) {
+            put(bottom - 2, 1, state, A_NORMAL);
+        } else {
+            put(bottom - 3, 1, state.substr(0, cut), A_NORMAL);
+            put(bottom - 2, 1, state.substr(cut + 1), A_NORMAL);
+        }
+    }
+    if (!status.probe.empty()) put(bottom - 4, 1, widen(status.probe), A_DIM);
+}
+
+}  // namespace
+
+std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const standin::Host& host,
+                                    const std::string& title, const StatusLines& status,
+                                    ViewStyle style) {
+    erase();
+    put(0, 1, screenText(title, style.utf8), A_BOLD, style.colors ? kPairTitle : 0);
+    FormPainter painter{host, style, -1, -1, {}};
+    for (const auto& place : layout.places) {
+        auto found = host.controls().find(place.number);
+        if (found == host.controls().end()) continue;
+        if (place.entry) {
+            painter.entry(place, layout, found->second);
+        } else {
+            painter.button(place, found->second);
+        }
+    }
+    drawStatus(status, style);
+    if (painter.cursorRow >= 0 && painter.cursorColumn < COLS) {
+        curs_set(1);
+        move(painter.cursorRow, painter.cursorColumn);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+    return painter.scroll;
+}
+
+void drawTooSmall(int rowsNeeded, int columnsNeeded, bool utf8) {
+    erase();
+    curs_set(0);
+    std::wstring have = std::to_wstring(COLS) + (utf8 ? L"\u00D7" : L"x") + std::to_wstring(LINES);
+    std::wstring need =
+        std::to_wstring(columnsNeeded) + (utf8 ? L"\u00D7" : L"x") + std::to_wstring(rowsNeeded);
+    put(0, 0, L"The terminal is too small for the form: it is " + have + L", the form needs " + need + L".",
+        A_BOLD);
+    put(1, 0, L"Make the window larger (F10 or Ctrl+Q quits).", A_NORMAL);
+    refresh();
+}
+
+}  // namespace sim::demo

@@ -1,0 +1,230 @@
+#include "sim/demo/pick_list_view.h"
+
+#include <curses.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "sim/demo/input.h"
+#include "sim/demo/pick_list_model.h"
+#include "sim/demo/screen_text.h"
+#include "sim/windows1252.h"
+
+namespace sim::demo {
+namespace {
+
+constexpr int kFrame = 2;
+constexpr int kColumnGap = 2;
+constexpr int kMostColumnsShown = 60;
+
+// The widest clipped value of each field, the key field first.
+std::vector<size_t> fieldOrder(const KeyedFile& file, size_t keyField) {
+    std::vector<size_t> order{keyField};
+    for (size_t i = 0; i < file.fieldCount(); ++i) {
+        if (i != keyField) order.push_back(i);
+    }
+    return order;
+}
+
+class PickListWindow {
+  public:
+    PickListWindow(const PickRequest& request, const PickListStyle& style)
+        : request_(request), style_(style), model_(*request.file, request.key, request.current) {
+        order_ = fieldOrder(*request.file, model_.keyField());
+        for (size_t field : order_) {
+            size_t widest = request.file->fieldName(field).size();
+            for (size_t row = 0; row < model_.size(); ++row) {
+                widest = std::max(widest, model_.value(row, field).size());
+            }
+            widths_.push_back(static_cast<int>(std::min<size_t>(widest, kMostColumnsShown)));
+        }
+    }
+    ~PickListWindow() {
+        if (window_ != nullptr) delwin(window_);
+    }
+    PickListWindow(const PickListWindow&) = delete;
+    PickListWindow& operator=(const PickListWindow&) = delete;
+
+    std::optional<uint32_t> run() {
+        for (;;) {
+            draw();
+            Input input = readInput(style_.altDownCode);
+            switch (input.kind) {
+                case InputKind::Enter:
+                    if (model_.size() > 0) return model_.record(model_.selected());
+                    break;
+                case InputKind::Escape:
+                case InputKind::Quit:
+                    return std::nullopt;
+                case InputKind::PageUp: model_.moveBy(-pageRows()); break;
+                case InputKind::PageDown: model_.moveBy(pageRows()); break;
+                case InputKind::Key: key(input.key); break;
+                case InputKind::Character: character(input.character); break;
+                case InputKind::Click:
+                case InputKind::DoubleClick:
+                    if (auto chosen = click(input)) return chosen;
+                    break;
+                case InputKind::Resize:
+                    if (style_.redrawBelow) style_.redrawBelow();
+                    break;
+                default: break;
+            }
+        }
+    }
+
+  private:
+    int listRows() const { return std::max(1, height_ - kFrame - 1); }  // less the header
+    long pageRows() const { return std::max(1, listRows() - 1); }
+
+    void key(standin::NamedKey key) {
+        using standin::NamedKey;
+        switch (key) {
+            case NamedKey::Up: model_.moveBy(-1); break;
+            case NamedKey::Down: model_.moveBy(1); break;
+            case NamedKey::Home: model_.moveTo(0); break;
+            case NamedKey::End: model_.moveTo(model_.size()); break;
+            case NamedKey::Backspace: model_.eraseTyped(); break;
+            default: break;
+        }
+        notice_.clear();
+    }
+
+    void character(char32_t c) {
+        std::optional<uint8_t> byte = windows1252Byte(c);
+        notice_.clear();
+        if (!byte || !model_.type(*byte)) {
+            beep();
+            std::wstring tried = screenText(model_.typed(), style_.utf8);
+            tried += byte ? screenText(std::string(1, static_cast<char>(*byte)), style_.utf8)
+                          : std::wstring(1, static_cast<wchar_t>(c));
+            notice_ = L"nothing begins with \"" + screenMessage(tried, style_.utf8) + L"\"";
+        }
+    }
+
+    std::optional<uint32_t> click(const Input& input) {
+        int row = input.row - top_ - 2;
+        if (row < 0 || row >= listRows() || input.column < left_ || input.column >= left_ + width_) {
+            return std::nullopt;
+        }
+        size_t index = first_ + static_cast<size_t>(row);
+        if (index >= model_.size()) return std::nullopt;
+        model_.moveTo(index);
+        if (input.kind == InputKind::DoubleClick) return model_.record(index);
+        return std::nullopt;
+    }
+
+    std::wstring rowText(size_t row) const {
+        std::wstring line;
+        for (size_t i = 0; i < order_.size(); ++i) {
+            std::wstring cell = screenText(model_.value(row, order_[i]), style_.utf8);
+            cell.resize(static_cast<size_t>(widths_[i]), L' ');
+            if (i > 0) line += std::wstring(kColumnGap, L' ');
+            line += cell;
+        }
+        return line;
+    }
+
+    std::wstring headerText() const {
+        std::wstring line;
+        for (size_t i = 0; i < order_.size(); ++i) {
+            std::wstring cell = screenText(request_.file->fieldName(order_[i]), style_.utf8);
+            cell.resize(static_cast<size_t>(widths_[i]), L' ');
+            if (i > 0) line += std::wstring(kColumnGap, L' ');
+            line += cell;
+        }
+        return line;
+    }
+
+    void place() {
+        int wanted = kFrame + 2;
+        for (int w : widths_) wanted += w + kColumnGap;
+        width_ = std::clamp(wanted, 20, std::max(20, COLS - 4));
+        height_ = std::clamp(static_cast<int>(model_.size()) + kFrame + 1, 5, std::max(5, LINES - 4));
+        top_ = std::max(0, (LINES - height_) / 2);
+        left_ = std::max(0, (COLS - width_) / 2);
+        if (window_ == nullptr || placedRows_ != LINES || placedColumns_ != COLS) {
+            if (window_ != nullptr) delwin(window_);
+            window_ = newwin(height_, width_, top_, left_);
+            keypad(window_, TRUE);
+            placedRows_ = LINES;
+            placedColumns_ = COLS;
+        }
+    }
+
+    void putLine(int row, const std::wstring& text, attr_t attributes) {
+        std::wstring line = text;
+        line.resize(static_cast<size_t>(std::max(0, width_ - 2)), L' ');
+        wattr_set(window_, attributes, 0, nullptr);
+        mvwaddnwstr(window_, row, 1, line.c_str(), static_cast<int>(line.size()));
+        wattr_set(window_, A_NORMAL, 0, nullptr);
+    }
+
+    void draw() {
+        place();
+        if (window_ == nullptr) return;
+        werase(window_);
+        if (style_.utf8) {
+            box(window_, 0, 0);
+        } else {
+            // Line drawing characters do not survive every terminal outside UTF-8.
+            wborder(window_, '|', '|', '-', '-', '+', '+', '+', '+');
+        }
+        std::wstring title = L" Choose from " + screenText(request_.file->declaredName(), style_.utf8) + L" ";
+        mvwaddnwstr(window_, 0, 2, title.c_str(), std::min<int>(width_ - 4, static_cast<int>(title.size())));
+        putLine(1, headerText(), A_BOLD | A_UNDERLINE);
+
+        size_t rows = static_cast<size_t>(listRows());
+        size_t selected = model_.selected();
+        if (!opened_) {
+            // The entry's record in the middle of the list at first.
+            first_ = selected > rows / 2 ? selected - rows / 2 : 0;
+            if (first_ + rows > model_.size()) first_ = model_.size() > rows ? model_.size() - rows : 0;
+            opened_ = true;
+        }
+        if (selected < first_) first_ = selected;
+        if (selected >= first_ + rows) first_ = selected - rows + 1;
+        for (size_t i = 0; i < rows && first_ + i < model_.size(); ++i) {
+            size_t row = first_ + i;
+            // Marked as well as reversed, so that it shows without attributes.
+            std::wstring mark = row != selected ? L" " : style_.utf8 ? L"\u25B6" : L">";
+            putLine(2 + static_cast<int>(i), mark + rowText(row), row == selected ? A_REVERSE : A_NORMAL);
+        }
+        if (model_.size() == 0) putLine(2, L" (no records)", A_DIM);
+
+        std::wstring footer = L" Enter chooses  Esc cancels  type to find ";
+        if (!model_.typed().empty()) footer = L" find: " + screenText(model_.typed(), style_.utf8) + L" ";
+        if (!notice_.empty()) footer = L" " + notice_ + L" ";
+        std::wstring count = L" " + std::to_wstring(model_.size() == 0 ? 0 : selected + 1) + L"/" +
+                             std::to_wstring(model_.size()) + L" ";
+        mvwaddnwstr(window_, height_ - 1, 2, footer.c_str(), std::min<int>(width_ - 4, static_cast<int>(footer.size())));
+        int countColumn = width_ - 2 - static_cast<int>(count.size());
+        if (countColumn > static_cast<int>(footer.size()) + 2) {
+            mvwaddnwstr(window_, height_ - 1, countColumn, count.c_str(), static_cast<int>(count.size()));
+        }
+        curs_set(0);
+        wnoutrefresh(stdscr);
+        wnoutrefresh(window_);
+        doupdate();
+    }
+
+    const PickRequest& request_;
+    const PickListStyle& style_;
+    PickListModel model_;
+    std::vector<size_t> order_;
+    std::vector<int> widths_;
+    std::wstring notice_;
+    WINDOW* window_ = nullptr;
+    int width_ = 0, height_ = 0, top_ = 0, left_ = 0;
+    int placedRows_ = 0, placedColumns_ = 0;
+    size_t first_ = 0;
+    bool opened_ = false;
+};
+
+}  // namespace
+
+std::optional<uint32_t> runPickList(const PickRequest& request, const PickListStyle& style) {
+    PickListWindow window(request, style);
+    return window.run();
+}
+
+}  // namespace sim::demo

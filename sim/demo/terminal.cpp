@@ -1,0 +1,61 @@
+#include "sim/demo/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace sim::demo {
+namespace {
+
+constexpr int kEscapeDelayMs = 25;
+constexpr int kDoubleClickMs = 300;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void restoreAndExit(int signal) {
+    endwin();
+    _exit(128 + signal);
+}
+
+}  // namespace
+
+Terminal::Terminal() {
+    std::setlocale(LC_ALL, "");
+    const char* codeset = nl_langinfo(CODESET);
+    utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        throw std::runtime_error("demo needs a terminal (standard input and output)");
+    }
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) throw std::runtime_error("cannot start the terminal (is TERM set?)");
+    for (int s : kSignals) std::signal(s, restoreAndExit);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(kEscapeDelayMs);
+    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED, nullptr);
+    mouseinterval(kDoubleClickMs);
+    if (has_colors()) {
+        start_color();
+        use_default_colors();
+        colors_ = true;
+        init_pair(kPairBox, COLOR_BLACK, COLOR_CYAN);
+        init_pair(kPairFocus, COLOR_BLACK, COLOR_YELLOW);
+        init_pair(kPairAlert, COLOR_WHITE, COLOR_RED);
+        init_pair(kPairTitle, COLOR_CYAN, -1);
+    }
+}
+
+Terminal::~Terminal() {
+    endwin();
+    delscreen(screen_);
+    for (int s : kSignals) std::signal(s, SIG_DFL);
+}
+
+}  // namespace sim::demo

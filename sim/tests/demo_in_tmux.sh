@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# The demo as a person uses it: lookup-sim demo runs in a detached tmux
+# session of a fixed size on the example form; keys go in with send-keys and
+# each step waits (up to a timeout) for what a person would then see on the
+# screen. Then one key sequence is replayed both in the demo and by
+# `lookup-sim run`, and the entry's text and selection must agree.
+#
+#   demo_in_tmux.sh LOOKUP_SIM EXAMPLES_FOLDER
+#
+# Exits 77 (skipped) only when tmux cannot run at all.
+set -uo pipefail
+
+sim=$1
+examples=$2
+socket="lookup-demo-test-$$"
+work=""
+tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+    tmux_ kill-server >/dev/null 2>&1
+    [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed"
+    exit 77
+fi
+if ! tmux_ new-session -d -s probe -x 20 -y 5 "sleep 5" >/dev/null 2>&1; then
+    echo "SKIP: tmux cannot start a session here"
+    exit 77
+fi
+tmux_ kill-session -t probe
+work=$(mktemp -d)
+
+# The demo shows wide characters in a UTF-8 locale and ASCII in any other.
+if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
+    locale=C.UTF-8 marker="▶"
+else
+    locale=C marker=">"
+fi
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Starts the demo in session $1 on scenario $2; the shell reports its exit.
+start_demo() {
+    tmux_ new-session -d -s "$1" -x 100 -y 30 \
+        "env LANG=$locale LC_ALL=$locale LOOKUP_SIM_DEMO_PROBE=1 '$sim' demo '$2'; echo \"demo exited \$?\"; sleep 60"
+}
+
+screen() { tmux_ capture-pane -p -t "$1"; }
+
+# Waits until the screen of session $1 shows every fixed text that follows.
+wait_for() {
+    local session=$1
+    shift
+    local deadline=$((SECONDS + 10)) shown missing
+    while :; do
+        shown=$(screen "$session")
+        missing=""
+        for text in "$@"; do
+            [[ "$shown" == *"$text"* ]] || missing="$text"
+        done
+        [ -z "$missing" ] && return 0
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "screen never showed: $missing"
+            echo "--- the screen:"
+            echo "$shown"
+            echo "---"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# Waits until the screen of session $1 no longer shows text $2.
+wait_gone() {
+    local deadline=$((SECONDS + 10))
+    while [[ "$(screen "$1")" == *"$2"* ]]; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "screen still shows: $2"
+            screen "$1"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+keys() { local s=$1; shift; tmux_ send-keys -t "$s" "$@"; }
+typed() { tmux_ send-keys -t "$1" -l "$2"; }
+
+# --- a person on the example form -------------------------------------------
+s=form
+start_demo $s "$examples/form.scenario"
+wait_for $s "Country" "[ Countries... ]  Alt+Down" "lookupfield 4.1" "focus 1 | text 1 \"\" | sel 1 1 0"
+
+# A prefix completes the name, the rest selected; the related code follows.
+typed $s "ger"
+wait_for $s "[Germany " "[DE]" "focus 1 | text 1 \"Germany\" | sel 1 4 7"
+
+# Down steps to the next country of the key.
+keys $s Down
+wait_for $s "[Ghana " "[GH]" "text 1 \"Ghana\""
+
+# Tab to the button, then to the code field: the button goes away.
+keys $s Tab
+wait_for $s "focus 2"
+keys $s Tab
+wait_for $s "focus 3 | text 3 \"GH\""
+wait_gone $s "Countries..."
+
+# The language field gets its button and the hot key.
+keys $s Tab
+wait_for $s "focus 4" "[ Languages... ]  Alt+Down"
+
+# Alt+Down opens the pick list; typing jumps; Enter chooses.
+keys $s M-Down
+wait_for $s "Choose from languages" "Enter chooses"
+typed $s "swe"
+wait_for $s "find: swe" "${marker}Swedish "
+keys $s Enter
+wait_gone $s "Choose from languages"
+wait_for $s "[Swedish " "focus 4 | text 4 \"Swedish\""
+
+# A character the host's character set lacks is refused, nothing changes.
+if [ "$locale" = C.UTF-8 ]; then
+    typed $s "ж"
+    wait_for $s "Refused: U+0436" "text 4 \"Swedish\""
+fi
+
+# A key nothing begins with: the alert, and the list opens on the miss.
+keys $s End
+typed $s "q"
+wait_for $s "Choose from languages" "Alert sound: exclamation"
+keys $s Escape
+wait_gone $s "Choose from languages"
+wait_for $s "focus 4" "Alert sound: exclamation"
+
+# F2 shows the library's state; the button mode is "hide" (1).
+keys $s F2
+wait_for $s "state positioned=" "buttonMode=1 openOnMiss=1 beepOnMiss=1 missSound=48"
+
+# Away from the language field its button is hidden again.
+keys $s Tab
+wait_for $s "focus 5"
+keys $s Tab
+wait_for $s "focus 6"
+wait_gone $s "Languages..."
+
+# F10 quits and gives the terminal back.
+keys $s F10
+wait_for $s "demo exited 0"
+
+# A left click where a terminal sends it (X10 mouse encoding, as tmux passes
+# it on): 0-based cell (column, row) of the screen.
+click_at() {
+    local code
+    for code in 32 35; do  # press, release
+        tmux_ send-keys -t "$1" -l "$(printf '\e[M%b%b%b' "\\x$(printf %x "$code")" \
+            "\\x$(printf %x $(($2 + 33)))" "\\x$(printf %x $(($3 + 33)))")"
+    done
+}
+
+# The screen column of the first text cell of the entry boxes (they all
+# start in the same column), and the screen row of the Country entry.
+box_column() {
+    local line prefix
+    line=$(screen "$1" | grep -m1 "^   Code ")
+    prefix=${line%%\[*}
+    echo $((${#prefix} + 1))
+}
+country_row() { screen "$1" | grep -n -m1 "Country" | cut -d: -f1 | awk '{ print $1 - 1 }'; }
+
+# --- the same keys in the demo and in `run` ----------------------------------
+cp "$examples/form.scenario" "$examples"/*.csv "$work/"
+cat >>"$work/form.scenario" <<'KEYS'
+type "uni"
+press Down Down Up Backspace Backspace
+type "eg"
+press Left Left Right Backspace
+type "q"
+click 3
+show text 1
+show sel 1
+KEYS
+replayed=$("$sim" run "$work/form.scenario") || fail "lookup-sim run failed on the key sequence"
+text_line=$(grep '^text 1 ' <<<"$replayed")
+sel_line=$(grep '^sel 1 ' <<<"$replayed")
+s=same
+start_demo $s "$examples/form.scenario"
+wait_for $s "focus 1 | text 1 \"\""
+typed $s "uni"
+keys $s Down Down Up BSpace BSpace
+typed $s "eg"
+keys $s Left Left Right BSpace
+typed $s "q"
+wait_for $s "text 1 \"Qatar\""
+click_at $s $(($(box_column $s) + 2)) "$(country_row $s)"
+wait_for $s "focus 1 | $text_line | $sel_line"
+
+# --- a terminal too small, then resized ---------------------------------------
+s=small
+tmux_ new-session -d -s $s -x 40 -y 10 \
+    "env LANG=$locale LC_ALL=$locale '$sim' demo '$examples/form.scenario'; echo \"demo exited \$?\"; sleep 60"
+wait_for $s "too small"
+tmux_ resize-window -t $s -x 100 -y 30
+wait_for $s "Country" "[ Countries... ]  Alt+Down"
+typed $s "fr"
+wait_for $s "[France " "[FR]"
+
+# --- a signal: the terminal is given back ---------------------------------------
+shell_pid=$(tmux_ display-message -p -t $s '#{pane_pid}')
+demo_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n1)
+if [ -n "$demo_pid" ]; then
+    kill -TERM "$demo_pid"
+    wait_for $s "demo exited 143"
+    wait_gone $s "Countries..."
+else
+    fail "the demo's process was not found"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
