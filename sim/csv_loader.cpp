@@ -1,5 +1,8 @@
 #include "sim/csv_loader.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "sim/csv_reader.h"
 #include "sim/file_reading.h"
 #include "sim/scenario_error.h"
@@ -16,43 +19,45 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> loadCsvRecords(const std::string& path,
-                                                     const std::vector<std::string>& fieldNames) {
+void loadCsvInto(const std::string& path, KeyedFile& file) {
     std::optional<std::string> read = readWholeFile(path);
     if (!read) throw CsvUnreadable("cannot read " + path);
-    std::string content = std::move(*read);
+    std::string_view content = *read;
     // Spreadsheet programs like to start UTF-8 files with a byte order mark.
-    if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
+    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
 
-    std::vector<CsvRow> rows;
+    std::vector<std::string> fieldNames;
+    for (size_t i = 0; i < file.fieldCount(); ++i) fieldNames.push_back(file.fieldName(i));
+    // Every record ends a line: room for them all at once, not by doubling.
+    file.reserveRecords(file.recordCount() + static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
+
+    bool header = true;
     try {
-        rows = parseCsv(content);
+        forEachCsvRow(content, [&](const CsvRow& row) {
+            if (header) {
+                if (row.values != fieldNames) {
+                    throw ScenarioError(path, row.line,
+                                        "header must name the fields " + joined(fieldNames) + " in order");
+                }
+                header = false;
+                return;
+            }
+            if (row.values.size() != fieldNames.size()) {
+                throw ScenarioError(path, row.line,
+                                    "row has " + std::to_string(row.values.size()) + " values, expected " +
+                                        std::to_string(fieldNames.size()));
+            }
+            for (size_t i = 0; i < row.values.size(); ++i) {
+                auto converted = utf8ToWindows1252(row.values[i]);
+                if (!converted) throw ScenarioError(path, row.line, "invalid UTF-8");
+                file.field(i).assignText(*converted);
+            }
+            file.appendBuffer();
+        });
     } catch (const CsvError& e) {
         throw ScenarioError(path, e.line(), e.what());
     }
-    if (rows.empty()) throw ScenarioError(path, 1, "no header row (expected " + joined(fieldNames) + ")");
-    if (rows.front().values != fieldNames) {
-        throw ScenarioError(path, rows.front().line,
-                            "header must name the fields " + joined(fieldNames) + " in order");
-    }
-
-    std::vector<std::vector<std::string>> records;
-    for (size_t r = 1; r < rows.size(); ++r) {
-        const CsvRow& row = rows[r];
-        if (row.values.size() != fieldNames.size()) {
-            throw ScenarioError(path, row.line,
-                                "row has " + std::to_string(row.values.size()) + " values, expected " +
-                                    std::to_string(fieldNames.size()));
-        }
-        std::vector<std::string> record;
-        for (const auto& value : row.values) {
-            auto converted = utf8ToWindows1252(value);
-            if (!converted) throw ScenarioError(path, row.line, "invalid UTF-8");
-            record.push_back(std::move(*converted));
-        }
-        records.push_back(std::move(record));
-    }
-    return records;
+    if (header) throw ScenarioError(path, 1, "no header row (expected " + joined(fieldNames) + ")");
 }
 
 }  // namespace sim

@@ -1,11 +1,12 @@
 // Records of a keyed file from a CSV file: the first row names the file's
 // fields in order, every further row is one record. Values are UTF-8 in the
-// file and come back in Windows-1252.
+// file and are stored in Windows-1252, each assigned to its field as a text.
 #pragma once
 
 #include <stdexcept>
 #include <string>
-#include <vector>
+
+#include "standin/keyed_file.h"
 
 namespace sim {
 
@@ -14,9 +15,10 @@ class CsvUnreadable : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws ScenarioError at the CSV file's line when its content is wrong, and
+// Adds the CSV file's records to `file`, row by row, so that a large file
+// costs no more than its records. Throws ScenarioError at the CSV file's line
+// when its content is wrong (the file then holds the rows before it), and
 // CsvUnreadable when it cannot be read at all.
-std::vector<std::vector<std::string>> loadCsvRecords(const std::string& path,
-                                                     const std::vector<std::string>& fieldNames);
+void loadCsvInto(const std::string& path, KeyedFile& file);
 
 }  // namespace sim

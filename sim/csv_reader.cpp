@@ -7,39 +7,42 @@ class CsvParser {
   public:
     explicit CsvParser(std::string_view content) : text_(content) {}
 
-    std::vector<CsvRow> rows() {
-        std::vector<CsvRow> rows;
-        while (pos_ < text_.size()) rows.push_back(row());
-        return rows;
-    }
-
-  private:
-    CsvRow row() {
-        CsvRow row{line_, {}};
+    // Reads the next row into `row`, keeping its strings' storage.
+    bool next(CsvRow& row) {
+        if (atEnd()) return false;
+        row.line = line_;
+        size_t count = 0;
         while (true) {
-            row.values.push_back(peek() == '"' ? quotedValue() : plainValue());
-            if (atEnd()) return row;
+            if (count == row.values.size()) row.values.emplace_back();
+            std::string& value = row.values[count++];
+            value.clear();
+            if (peek() == '"') {
+                quotedValue(value);
+            } else {
+                plainValue(value);
+            }
+            if (atEnd()) break;
             if (peek() == ',') {
                 ++pos_;
                 continue;
             }
             skipLineBreak();
-            return row;
+            break;
         }
+        row.values.resize(count);
+        return true;
     }
 
-    std::string plainValue() {
-        std::string value;
+  private:
+    void plainValue(std::string& value) {
         while (!atEnd() && peek() != ',' && !atLineBreak()) {
             if (peek() == '"') throw CsvError(line_, "quote inside an unquoted value");
             value += text_[pos_++];
         }
-        return value;
     }
 
-    std::string quotedValue() {
+    void quotedValue(std::string& value) {
         int opened = line_;
-        std::string value;
         ++pos_;
         while (true) {
             if (atEnd()) throw CsvError(opened, "unterminated quoted value");
@@ -55,7 +58,6 @@ class CsvParser {
         if (!atEnd() && peek() != ',' && !atLineBreak()) {
             throw CsvError(line_, "text after a closing quote");
         }
-        return value;
     }
 
     bool atEnd() const { return pos_ >= text_.size(); }
@@ -76,6 +78,16 @@ class CsvParser {
 
 }  // namespace
 
-std::vector<CsvRow> parseCsv(std::string_view content) { return CsvParser(content).rows(); }
+void forEachCsvRow(std::string_view content, const std::function<void(const CsvRow&)>& onRow) {
+    CsvParser parser(content);
+    CsvRow row;
+    while (parser.next(row)) onRow(row);
+}
+
+std::vector<CsvRow> parseCsv(std::string_view content) {
+    std::vector<CsvRow> rows;
+    forEachCsvRow(content, [&](const CsvRow& row) { rows.push_back(row); });
+    return rows;
+}
 
 }  // namespace sim

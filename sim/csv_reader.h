@@ -3,6 +3,7 @@
 // The final line break is optional. Bytes are kept as they are.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ class CsvError : public std::runtime_error {
   private:
     int line_;
 };
+
+// Calls `onRow` for every row in turn. The row's storage is reused from one
+// call to the next, so that a large file is read without a copy of its rows.
+void forEachCsvRow(std::string_view content, const std::function<void(const CsvRow&)>& onRow);
 
 std::vector<CsvRow> parseCsv(std::string_view content);
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace sim {
 
@@ -12,10 +12,19 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
+    // Read in one piece into a text of the file's size: a large data file
+    // is then held once, not in a growing stream and a copy of it.
+    const auto size = std::filesystem::file_size(path, error);
+    std::string content;
+    if (!error) {
+        content.resize(static_cast<size_t>(size));
+        in.read(content.data(), static_cast<std::streamsize>(size));
+        content.resize(static_cast<size_t>(in.gcount()));
+    }
+    // Whatever the size said, read on to the end (a file may grow meanwhile).
+    content.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
-    return content.str();
+    return content;
 }
 
 }  // namespace sim

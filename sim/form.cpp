@@ -3,29 +3,10 @@
 #include <stdexcept>
 
 #include "exports/lookup.h"
+#include "sim/values.h"
 #include "standin/host_model.h"
 
 namespace sim {
-namespace {
-
-BoundValue makeValue(const DeclaredType& declared) {
-    switch (declared.type) {
-        case standin::ValueType::String: return BoundValue::makeString(declared.length);
-        case standin::ValueType::Long: return BoundValue::makeLong();
-        case standin::ValueType::Real: return BoundValue::makeReal();
-    }
-    throw std::logic_error("unknown value type");
-}
-
-}  // namespace
-
-void assignLiteral(BoundValue& target, const Literal& value) {
-    if (value.isText) {
-        target.assignText(value.text);
-    } else {
-        target.assignInteger(value.number);
-    }
-}
 
 Form::Form(const Scenario& scenario) : scenario_(scenario) {
     for (const auto& decl : scenario.files) buildFile(decl);
@@ -48,18 +29,13 @@ BoundValue* Form::optionalValue(const ValueRef& ref) {
 }
 
 void Form::buildFile(const FileDecl& decl) {
-    auto file = std::make_unique<KeyedFile>(decl.name);
-    for (const auto& field : decl.fields) file->addField(field.name, makeValue(field.declared));
+    // The parser built the file with its records; the form runs on it.
     std::vector<FileKey*> keys;
-    for (const auto& key : decl.keys) keys.push_back(file->addKey(key.name, key.field, key.nocase));
-    for (const auto& record : decl.records) {
-        for (size_t i = 0; i < record.size(); ++i) assignLiteral(file->field(i), record[i]);
-        file->appendBuffer();
-    }
+    for (const auto& key : decl.file->keys) keys.push_back(key.get());
     // A form starts with blank record buffers, not with whatever record was
     // added last, so that entries on file fields start out empty.
-    file->clearBuffer();
-    files_.push_back(std::move(file));
+    decl.file->clearBuffer();
+    files_.push_back(decl.file);
     keys_.push_back(std::move(keys));
 }
 

@@ -44,7 +44,7 @@ class Form {
     FileKey* pickListKey(int16_t button, int16_t entry, size_t file) const;
 
     const Scenario& scenario_;
-    std::vector<std::unique_ptr<KeyedFile>> files_;
+    std::vector<std::shared_ptr<KeyedFile>> files_;
     std::vector<std::vector<FileKey*>> keys_;
     std::vector<std::unique_ptr<BoundValue>> variables_;  // controls hold their addresses
     std::set<int16_t> lookupEntries_;
@@ -53,6 +53,5 @@ class Form {
 };
 
 // Assigns a scenario's text or number the way `set` does.
-void assignLiteral(BoundValue& target, const Literal& value);
 
 }  // namespace sim

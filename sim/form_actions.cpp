@@ -1,6 +1,7 @@
 #include "sim/form_actions.h"
 
 #include "exports/lookup.h"
+#include "sim/values.h"
 #include "standin/host_model.h"
 
 namespace sim {

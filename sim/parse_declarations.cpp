@@ -5,6 +5,7 @@
 
 #include "sim/csv_loader.h"
 #include "sim/parser_state.h"
+#include "sim/values.h"
 
 namespace sim::parsing {
 namespace {
@@ -30,7 +31,7 @@ void ScenarioParser::fileLine(const std::vector<Word>& words) {
     const Word& name = args.next();
     declare(name, {NameEntry::Kind::File, 0, scenario_.files.size()});
     currentFile_ = scenario_.files.size();
-    scenario_.files.push_back(FileDecl{name.text, {}, {}, {}});
+    scenario_.files.push_back(FileDecl{name.text, {}, {}, std::make_shared<KeyedFile>(name.text)});
     fileHasRecords_.push_back(false);
 }
 
@@ -46,6 +47,7 @@ void ScenarioParser::fieldLine(const std::vector<Word>& words) {
     args.done();
     declare(name, {NameEntry::Kind::Field, file, decl.fields.size()});
     decl.fields.push_back(FieldDecl{name.text, declared});
+    decl.file->addField(name.text, makeValue(declared));
 }
 
 void ScenarioParser::keyLine(const std::vector<Word>& words) {
@@ -64,6 +66,7 @@ void ScenarioParser::keyLine(const std::vector<Word>& words) {
     FileDecl& decl = scenario_.files[file];
     declare(name, {NameEntry::Kind::Key, file, decl.keys.size()});
     decl.keys.push_back(KeyDecl{name.text, field, nocase});
+    decl.file->addKey(name.text, field, nocase);
 }
 
 void ScenarioParser::recordLine(const std::vector<Word>& words) {
@@ -78,7 +81,8 @@ void ScenarioParser::recordLine(const std::vector<Word>& words) {
         throw LineError("record has " + std::to_string(record.size()) + " values, file " + decl.name +
                         " has " + std::to_string(decl.fields.size()) + " fields");
     }
-    decl.records.push_back(std::move(record));
+    for (size_t i = 0; i < record.size(); ++i) assignLiteral(decl.file->field(i), record[i]);
+    decl.file->appendBuffer();
     fileHasRecords_[file] = true;
 }
 
@@ -87,19 +91,10 @@ void ScenarioParser::loadLine(const std::vector<Word>& words) {
     size_t file = currentFile("load");
     std::string relative = textArg(args.next(), "PATH");
     std::string path = (std::filesystem::path(folder_) / relative).string();
-    FileDecl& decl = scenario_.files[file];
-    std::vector<std::string> fieldNames;
-    for (const auto& field : decl.fields) fieldNames.push_back(field.name);
-    std::vector<std::vector<std::string>> rows;
     try {
-        rows = loadCsvRecords(path, fieldNames);
+        loadCsvInto(path, *scenario_.files[file].file);
     } catch (const CsvUnreadable& e) {
         throw LineError(e.what());
-    }
-    for (auto& row : rows) {
-        std::vector<Literal> record;
-        for (auto& value : row) record.push_back(Literal{true, std::move(value), 0});
-        decl.records.push_back(std::move(record));
     }
     fileHasRecords_[file] = true;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,6 +15,7 @@
 #include "sim/scenario_words.h"
 #include "standin/bound_value.h"
 #include "standin/host_model.h"
+#include "standin/keyed_file.h"
 
 namespace sim {
 
@@ -53,7 +55,10 @@ struct FileDecl {
     std::string name;
     std::vector<FieldDecl> fields;
     std::vector<KeyDecl> keys;
-    std::vector<std::vector<Literal>> records;
+    // Built as the lines are read: its fields, keys and records, so that a
+    // loaded file is held once, as records, and not as parsed text as well.
+    // The form built from the scenario runs on it.
+    std::shared_ptr<KeyedFile> file;
 };
 
 struct VariableDecl {

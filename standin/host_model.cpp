@@ -68,10 +68,10 @@ void Host::runHandler(int16_t number, int32_t eventNumber, int32_t code) {
     event = eventNumber;
     keyCode = code;
     Control* c = control(number);
-    if (c != nullptr && c->onEvent) {
-        auto handler = c->onEvent;
-        handler(eventNumber, code);
-    }
+    // Controls keep their addresses and their handlers for the life of the
+    // form (the application sets them up before any input), so the handler
+    // is called where it stands: a copy would cost an allocation per event.
+    if (c != nullptr && c->onEvent) c->onEvent(eventNumber, code);
 }
 
 void Host::moveFocus(int16_t number) {
@@ -96,10 +96,7 @@ void Host::acceptControl(int16_t number) {
     }
     moveFocus(number);
     c = control(number);
-    if (c != nullptr && c->onAccept) {
-        auto procedure = c->onAccept;
-        procedure();
-    }
+    if (c != nullptr && c->onAccept) c->onAccept();
 }
 
 void Host::tab() {

@@ -51,6 +51,11 @@ void KeyedFile::appendBuffer() {
     ++recordCount_;
 }
 
+void KeyedFile::reserveRecords(size_t count) {
+    count = std::min<size_t>(count, std::numeric_limits<uint32_t>::max());
+    records_.reserve(count * recordSize_);
+}
+
 void KeyedFile::clearBuffer() {
     for (auto& value : buffer_) {
         value->clear(0);
@@ -143,8 +148,6 @@ void KeyedFile::buildIndex(FileKey& key) {
     if (key.order.size() == recordCount_) {
         return;
     }
-    // The records are complete for now; give back what growing them reserved.
-    records_.shrink_to_fit();
     // Sorting on a prefix held next to the record number keeps most
     // comparisons in cache; the records themselves are read only for ties.
     struct Slot {

@@ -52,6 +52,9 @@ struct KeyedFile {
     FileKey* addKey(std::string name, size_t field, bool nocase);
     // Appends the buffer's current values as a new record.
     void appendBuffer();
+    // Makes room for this many records in all, so that adding them does not
+    // grow the storage step by step.
+    void reserveRecords(size_t count);
     void clearBuffer();  // every field blank (0 for numbers)
 
     // --- inspecting ------------------------------------------------------
