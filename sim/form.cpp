@@ -29,14 +29,11 @@ BoundValue* Form::optionalValue(const ValueRef& ref) {
 }
 
 void Form::buildFile(const FileDecl& decl) {
-    // The parser built the file with its records; the form runs on it.
-    std::vector<FileKey*> keys;
-    for (const auto& key : decl.file->keys) keys.push_back(key.get());
-    // A form starts with blank record buffers, not with whatever record was
-    // added last, so that entries on file fields start out empty.
+    // The parser built the file with its fields, keys and records; the form
+    // runs on it. A form starts with blank record buffers, not with whatever
+    // record was added last, so that entries on file fields start out empty.
     decl.file->clearBuffer();
     files_.push_back(decl.file);
-    keys_.push_back(std::move(keys));
 }
 
 FileKey* Form::pickListKey(int16_t button, int16_t entry, size_t file) const {
@@ -45,11 +42,11 @@ FileKey* Form::pickListKey(int16_t button, int16_t entry, size_t file) const {
     const LookupFieldArgs* byButton = nullptr;
     for (const auto& decl : scenario_.controls) {
         if (!decl.lookupField || decl.lookupField->file != file) continue;
-        if (decl.number == entry) return keys_[file][decl.lookupField->key];
+        if (decl.number == entry) return key(file, decl.lookupField->key);
         if (!byButton && decl.lookupField->button == button) byButton = &*decl.lookupField;
     }
-    if (byButton) return keys_[file][byButton->key];
-    return keys_[file].empty() ? nullptr : keys_[file].front();
+    if (byButton) return key(file, byButton->key);
+    return files_[file]->keys.empty() ? nullptr : key(file, 0);
 }
 
 void Form::addControl(const ControlDecl& decl) {
@@ -82,7 +79,7 @@ void Form::addControl(const ControlDecl& decl) {
     BoundValue* keyField = &value(args.keyField);
     BoundValue* relatedSource = optionalValue(args.relatedSource);
     KeyedFile* file = files_[args.file].get();
-    FileKey* key = keys_[args.file][args.key];
+    FileKey* key = this->key(args.file, args.key);
     BoundValue* relatedTarget = optionalValue(args.relatedTarget);
     std::optional<std::string> fileText = args.fileText;
     std::optional<uint32_t> options = args.options;

@@ -40,18 +40,16 @@ class Form {
     void buildFile(const FileDecl& decl);
     void addControl(const ControlDecl& decl);
     BoundValue* optionalValue(const ValueRef& ref);
+    FileKey* key(size_t file, size_t index) const { return files_[file]->keys[index].get(); }
     // The key a pick list for button `button` over file `file` follows.
     FileKey* pickListKey(int16_t button, int16_t entry, size_t file) const;
 
     const Scenario& scenario_;
     std::vector<std::shared_ptr<KeyedFile>> files_;
-    std::vector<std::vector<FileKey*>> keys_;
     std::vector<std::unique_ptr<BoundValue>> variables_;  // controls hold their addresses
     std::set<int16_t> lookupEntries_;
     std::deque<SelectAnswer> answers_;
     PickList pickList_;  // empty in `run`
 };
-
-// Assigns a scenario's text or number the way `set` does.
 
 }  // namespace sim

@@ -2,8 +2,9 @@
 // runtime's control operations do. The keyboard is in host_keyboard.cpp.
 //
 // Handlers (a lookup entry's onEvent, a button's onAccept) call back into the
-// runtime while they run, so nothing here keeps an iterator across one, and a
-// handler is copied before it is called in case it replaces itself.
+// runtime while they run, so nothing here keeps an iterator across one. A
+// handler is called where it stands: handlers are set up before any input
+// and never replace themselves.
 #include <charconv>
 #include <stdexcept>
 

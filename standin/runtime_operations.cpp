@@ -2,7 +2,6 @@
 // one hands over to the host model, keyed file or bound value. Nothing may
 // unwind through these into the library's C frames, so every one catches
 // whatever the model throws (in practice only an allocation failure).
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -139,15 +138,7 @@ uint32_t ClaGetPropS(int16_t control, int32_t property, char* out, uint32_t capa
 
 void ClaSetPropS(int16_t control, int32_t property, const char* text, uint32_t length) {
     shielded([&] {
-        const std::string_view digits = bytes(text, length);
-        int64_t value = 0;
-        // Positions come as plain decimal integers: read those directly.
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-            digits.size() > 15) {
-            value = propertyValue(standin::parseDecimal(digits));
-        }
-        host().setProperty(control, property, value);
+        host().setProperty(control, property, propertyValue(standin::parseDecimal(bytes(text, length))));
     });
 }
 
