@@ -1,6 +1,5 @@
 #include "sim/select_procedure.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "standin/charset.h"
@@ -43,9 +42,7 @@ void runSelectProcedure() {
     bool pickByHand = context.pickList != nullptr && *context.pickList;
     int response = pickByHand ? showPickList(context) : takeAnswer(context);
     context.response->assignInteger(response);
-    char entry[80];
-    std::snprintf(entry, sizeof entry, "select(%.15g,%.15g)", request, static_cast<double>(response));
-    standin::host().log.push_back(entry);
+    standin::host().log.push_back(standin::logged::Select{request, static_cast<double>(response)});
 }
 
 SelectContextScope::SelectContextScope(const SelectContext& context) : previous_(activeContext) {

@@ -1,6 +1,5 @@
 #include "sim/demo/alerts.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -20,19 +19,10 @@ std::string soundName(uint32_t sound) {
     return text;
 }
 
-std::vector<uint32_t> soundsIn(const std::vector<std::string>& log) {
+std::vector<uint32_t> soundsIn(const std::vector<standin::LogEntry>& log) {
     std::vector<uint32_t> sounds;
-    const std::string prefix = "beep(";
     for (const auto& entry : log) {
-        if (entry.size() < prefix.size() + 2 || entry.compare(0, prefix.size(), prefix) != 0 ||
-            entry.back() != ')') {
-            continue;
-        }
-        uint32_t sound = 0;
-        const char* first = entry.data() + prefix.size();
-        const char* last = entry.data() + entry.size() - 1;
-        auto [end, error] = std::from_chars(first, last, sound);
-        if (error == std::errc() && end == last) sounds.push_back(sound);
+        if (const auto* beep = std::get_if<standin::logged::Beep>(&entry)) sounds.push_back(beep->sound);
     }
     return sounds;
 }

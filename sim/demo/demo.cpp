@@ -139,7 +139,7 @@ class Session {
 
     // The library's alerts: the bell, a flash, and the sound's name.
     void soundAlerts() {
-        std::vector<std::string>& log = standin::host().log;
+        std::vector<standin::LogEntry>& log = standin::host().log;
         for (uint32_t sound : soundsIn(log)) {
             beep();
             flash();

@@ -290,7 +290,8 @@ TEST(DemoAlerts, SoundNamesAndTheLogsBeeps) {
     EXPECT_EQ(soundName(0x30), "exclamation");
     EXPECT_EQ(soundName(0x40), "asterisk");
     EXPECT_EQ(soundName(0x50), "sound 0x50");
-    EXPECT_EQ(soundsIn({"post(1,2)", "beep(48)", "select(4,2)", "beep(0)", "beep()", "beep(4x)"}),
+    namespace logged = standin::logged;
+    EXPECT_EQ(soundsIn({logged::Post{1, 2}, logged::Beep{48}, logged::Select{4, 2}, logged::Beep{0}}),
               (std::vector<uint32_t>{48, 0}));
 }
 
