@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "standin/host_model.h"
+#include "standin/visible_selection.h"
 
 namespace standin {
 namespace {
@@ -78,21 +79,6 @@ size_t lengthLimit(const Control& entry) {
     return kNumberTextLimit;
 }
 
-// The entry's selection as the keys see it: the cursor a clamped into the
-// text, and the selected bytes a..last when there are any.
-struct Selection {
-    int64_t a;
-    int64_t last;
-    bool any() const { return a <= last; }
-    size_t index() const { return static_cast<size_t>(a - 1); }
-    size_t length() const { return static_cast<size_t>(last - a + 1); }
-};
-
-Selection selectionOf(const Control& entry) {
-    const int64_t n = static_cast<int64_t>(entry.screen.size());
-    return {std::clamp<int64_t>(entry.selStart, 1, n + 1), std::min<int64_t>(entry.selEnd, n)};
-}
-
 void placeCursor(Control& entry, int64_t position) {
     entry.selStart = position;
     entry.selEnd = position - 1;
@@ -118,42 +104,42 @@ void Host::editAndNotify(Control& entry, int32_t eventNumber, int32_t code) {
 }
 
 bool Host::insertByte(Control& entry, uint8_t byte) {
-    const Selection sel = selectionOf(entry);
+    const VisibleSelection sel = visibleSelection(entry);
     const size_t replaced = sel.any() ? sel.length() : 0;
     if (entry.screen.size() - replaced + 1 > lengthLimit(entry)) {
         return false;
     }
     entry.screen.replace(sel.index(), replaced, 1, static_cast<char>(byte));
-    placeCursor(entry, sel.a + 1);
+    placeCursor(entry, sel.cursor + 1);
     return true;
 }
 
 void Host::editEntry(Control& entry, NamedKey key) {
-    const Selection sel = selectionOf(entry);
+    const VisibleSelection sel = visibleSelection(entry);
     const int64_t n = static_cast<int64_t>(entry.screen.size());
     switch (key) {
         case NamedKey::Backspace:
             if (sel.any()) {
                 entry.screen.erase(sel.index(), sel.length());
-                placeCursor(entry, sel.a);
-            } else if (sel.a > 1) {
+                placeCursor(entry, sel.cursor);
+            } else if (sel.cursor > 1) {
                 entry.screen.erase(sel.index() - 1, 1);
-                placeCursor(entry, sel.a - 1);
+                placeCursor(entry, sel.cursor - 1);
             }
             break;
         case NamedKey::Delete:
             if (sel.any()) {
                 entry.screen.erase(sel.index(), sel.length());
-            } else if (sel.a <= n) {
+            } else if (sel.cursor <= n) {
                 entry.screen.erase(sel.index(), 1);
             }
-            placeCursor(entry, sel.a);
+            placeCursor(entry, sel.cursor);
             break;
         case NamedKey::Left:
-            placeCursor(entry, sel.any() ? sel.a : std::max<int64_t>(sel.a - 1, 1));
+            placeCursor(entry, sel.any() ? sel.cursor : std::max<int64_t>(sel.cursor - 1, 1));
             break;
         case NamedKey::Right:
-            placeCursor(entry, sel.any() ? sel.last + 1 : std::min<int64_t>(sel.a + 1, n + 1));
+            placeCursor(entry, sel.any() ? sel.last + 1 : std::min<int64_t>(sel.cursor + 1, n + 1));
             break;
         case NamedKey::Home:
             placeCursor(entry, 1);

@@ -6,6 +6,7 @@
 
 #include "sim/demo/screen_text.h"
 #include "sim/demo/terminal.h"
+#include "standin/visible_selection.h"
 
 namespace sim::demo {
 namespace {
@@ -46,12 +47,10 @@ struct FormPainter {
         marker(place, layout, focused);
         put(place.row, layout.captionColumn, screenText(place.caption, style.utf8),
             focused ? A_BOLD : A_NORMAL);
-        // The selection as the keyboard sees it: a = start within 1..n+1,
-        // selected a..min(end, n).
+        // One cell a byte, so the keyboard's selection is the cells'.
         const std::wstring text = screenText(c.screen, style.utf8);
         const int64_t n = static_cast<int64_t>(text.size());
-        const int64_t a = std::clamp<int64_t>(c.selStart, 1, n + 1);
-        const int64_t lastSelected = std::min<int64_t>(c.selEnd, n);
+        const standin::VisibleSelection visible = standin::visibleSelection(c);
         const int64_t cursor = std::clamp<int64_t>(c.selStart, 1, kFarthestCursor);
         const int64_t offset = scrollFor(cursor, place.width);
         scroll[place.number] = offset;
@@ -64,7 +63,7 @@ struct FormPainter {
         for (int cell = 0; cell < place.width; ++cell) {
             int64_t position = offset + cell + 1;
             wchar_t ch = position <= n ? text[static_cast<size_t>(position - 1)] : L' ';
-            bool selected = position >= a && position <= lastSelected;
+            bool selected = position >= visible.cursor && position <= visible.last;
             put(place.row, place.column + cell, std::wstring(1, ch),
                 selected ? (box | A_REVERSE) : box, boxPair);
         }
