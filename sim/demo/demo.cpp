@@ -4,10 +4,9 @@
 
 #include <cstdlib>
 #include <exception>
-#include <optional>
+#include <memory>
 
 #include "exports/lookup.h"
-#include "exports/process_state.h"
 #include "sim/demo/alerts.h"
 #include "sim/demo/form_input.h"
 #include "sim/demo/form_layout.h"
@@ -15,12 +14,8 @@
 #include "sim/demo/input.h"
 #include "sim/demo/pick_list_view.h"
 #include "sim/demo/terminal.h"
-#include "sim/file_reading.h"
-#include "sim/form.h"
 #include "sim/form_actions.h"
-#include "sim/scenario_error.h"
-#include "sim/scenario_parser.h"
-#include "sim/show_output.h"
+#include "sim/session.h"
 #include "standin/host_model.h"
 
 namespace sim::demo {
@@ -31,34 +26,20 @@ constexpr int kError = 2;
 // `show sel` print them, so that tests can compare the demo with `run`.
 constexpr const char* kProbeVariable = "LOOKUP_SIM_DEMO_PROBE";
 
-// The scenario's own actions, before the person takes over; shows and
-// expects have nowhere to print and are left out.
-void replayActions(Form& form, const Scenario& scenario) {
-    for (const Step& step : scenario.steps) {
-        const Action* action = std::get_if<Action>(&step.what);
-        if (action == nullptr) continue;
-        try {
-            perform(form, *action);
-        } catch (const RunError& e) {
-            throw ScenarioError(scenario.path, step.line, e.what());
-        }
-    }
-}
-
 std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-class Session {
+class Demo {
   public:
-    Session(Form& form, const Terminal& terminal)
-        : form_(form),
+    Demo(Session& session, const Terminal& terminal)
+        : session_(session),
           style_{terminal.utf8(), terminal.colors()},
           probe_(std::getenv(kProbeVariable) != nullptr),
           altDown_(altDownKeyCode()) {
-        title_ = "lookup-sim demo: " + form.scenario().path;
+        title_ = "lookup-sim demo: " + session.scenario().path;
         const char* version = LookupVersion();
         status_.version = version != nullptr ? version : "";
         pickStyle_ = PickListStyle{style_.utf8, altDown_, [this] { draw(); }};
-        form.showPickList([this](const PickRequest& request) {
+        session.form().showPickList([this](const PickRequest& request) {
             // The list opens in the middle of an action: what the library
             // did before it (an alert on a miss) shows first.
             soundAlerts();
@@ -66,9 +47,9 @@ class Session {
             return runPickList(request, pickStyle_);
         });
     }
-    ~Session() { form_.showPickList({}); }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    ~Demo() { session_.form().showPickList({}); }
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
 
     void run() {
         for (;;) {
@@ -90,12 +71,12 @@ class Session {
   private:
     // Draws the form, or says the terminal is too small; false then.
     bool draw() {
-        FormLayout layout = layOutForm(standin::host().controls(), form_.scenario().captions, COLS);
+        FormLayout layout = layOutForm(standin::host().controls(), session_.scenario().captions, COLS);
         if (LINES < layout.rows || COLS < layout.columns) {
             drawTooSmall(layout.rows, layout.columns, style_.utf8);
             return false;
         }
-        status_.state = showState_ ? showLine(form_, shown::State{}) : "";
+        status_.state = showState_ ? session_.show(shown::State{}) : "";
         status_.probe = probe_ ? probeLine() : "";
         layout_ = std::move(layout);
         scroll_ = drawForm(layout_, standin::host(), title_, status_, style_);
@@ -107,8 +88,8 @@ class Session {
         std::string line = "focus " + std::to_string(focus);
         const standin::Control* control = standin::host().control(focus);
         if (control != nullptr && control->kind == standin::ControlKind::Entry) {
-            line += " | " + showLine(form_, shown::Text{focus}) + " | " +
-                    showLine(form_, shown::Selection{focus});
+            line += " | " + session_.show(shown::Text{focus}) + " | " +
+                    session_.show(shown::Selection{focus});
         }
         return line;
     }
@@ -128,7 +109,7 @@ class Session {
                 break;
             }
             try {
-                perform(form_, action);
+                session_.perform(action);
             } catch (const RunError& e) {
                 status_.message = L"Stopped: " + widen(e.what());
                 status_.alert = true;
@@ -139,17 +120,15 @@ class Session {
 
     // The library's alerts: the bell, a flash, and the sound's name.
     void soundAlerts() {
-        std::vector<standin::LogEntry>& log = standin::host().log;
-        for (uint32_t sound : soundsIn(log)) {
+        for (uint32_t sound : soundsIn(session_.takeLog())) {
             beep();
             flash();
             status_.message = L"Alert sound: " + widen(soundName(sound));
             status_.alert = true;
         }
-        log.clear();
     }
 
-    Form& form_;
+    Session& session_;
     ViewStyle style_;
     bool probe_;
     int altDown_;
@@ -164,34 +143,16 @@ class Session {
 }  // namespace
 
 int runDemo(const std::string& path, std::ostream& err) {
-    std::optional<std::string> content = readWholeFile(path);
-    if (!content) {
-        err << "lookup-sim: cannot read " << path << '\n';
-        return kError;
-    }
-    std::optional<Scenario> scenario;
-    try {
-        scenario.emplace(parseScenario(path, *content));
-    } catch (const ScenarioError& e) {
-        err << e.what() << '\n';
-        return kError;
-    }
-    standin::resetHost();
-    lookup::processLookupState() = lookup::LookupState{};
-    Form form(*scenario);
-    try {
-        replayActions(form, *scenario);
-    } catch (const ScenarioError& e) {
-        err << e.what() << '\n';
-        return kError;
-    }
-    standin::host().log.clear();
+    // Everything wrong with the scenario is reported before the terminal
+    // is touched.
+    std::unique_ptr<Session> session = startSession(path, "lookup-sim", err);
+    if (!session) return kError;
 
     std::string failure;
     try {
         Terminal terminal;
-        Session session(form, terminal);
-        session.run();
+        Demo demo(*session, terminal);
+        demo.run();
     } catch (const std::exception& e) {
         failure = e.what();  // reported once the terminal is given back
     }
