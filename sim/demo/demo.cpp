@@ -5,17 +5,19 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "exports/lookup.h"
-#include "sim/demo/alerts.h"
-#include "sim/demo/form_input.h"
 #include "sim/demo/form_layout.h"
 #include "sim/demo/form_view.h"
 #include "sim/demo/input.h"
 #include "sim/demo/pick_list_view.h"
 #include "sim/demo/terminal.h"
+#include "sim/demo/user_input.h"
 #include "sim/form_actions.h"
 #include "sim/session.h"
+#include "sim/ui/alerts.h"
+#include "sim/ui/form_input.h"
 #include "standin/host_model.h"
 
 namespace sim::demo {
@@ -95,7 +97,9 @@ class Demo {
     }
 
     void take(const Input& input) {
-        FormInput what = formInputFor(input, standin::host(), layout_, scroll_);
+        std::optional<ui::UserInput> onForm = userInputFor(input, layout_, scroll_);
+        if (!onForm) return;
+        ui::FormInput what = ui::formInputFor(*onForm, standin::host());
         if (!what.refusal.empty()) {
             beep();
             status_.message = what.refusal;
@@ -104,26 +108,20 @@ class Demo {
         }
         if (what.actions.empty()) return;
         status_.message.clear();
-        for (const Action& action : what.actions) {
-            if (std::holds_alternative<action::Click>(action) && standin::host().focus() != what.clickedEntry) {
-                break;
-            }
-            try {
-                session_.perform(action);
-            } catch (const RunError& e) {
-                status_.message = L"Stopped: " + widen(e.what());
-                status_.alert = true;
-            }
-            soundAlerts();
+        std::wstring stopped = ui::performInput(session_, what);
+        soundAlerts();
+        if (!stopped.empty()) {
+            status_.message = stopped;
+            status_.alert = true;
         }
     }
 
     // The library's alerts: the bell, a flash, and the sound's name.
     void soundAlerts() {
-        for (uint32_t sound : soundsIn(session_.takeLog())) {
+        for (uint32_t sound : ui::soundsIn(session_.takeLog())) {
             beep();
             flash();
-            status_.message = L"Alert sound: " + widen(soundName(sound));
+            status_.message = L"Alert sound: " + widen(ui::soundName(sound));
             status_.alert = true;
         }
     }

@@ -1,9 +1,9 @@
-#include "sim/demo/alerts.h"
+#include "sim/ui/alerts.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace sim::demo {
+namespace sim::ui {
 
 std::string soundName(uint32_t sound) {
     switch (sound) {
@@ -27,4 +27,4 @@ std::vector<uint32_t> soundsIn(const std::vector<standin::LogEntry>& log) {
     return sounds;
 }
 
-}  // namespace sim::demo
+}  // namespace sim::ui

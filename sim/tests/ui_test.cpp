@@ -1,0 +1,174 @@
+// The pieces every front end shares: the pick list's rows, moves and
+// jumps (read from the file on demand), and the alerts' names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/ui/alerts.h"
+#include "sim/ui/pick_list_model.h"
+#include "standin/charset.h"
+
+namespace sim::ui {
+namespace {
+
+// Records added out of key order; the key ignores letter case.
+class PickList : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        file.addField("name", BoundValue::makeString(12));
+        file.addField("code", BoundValue::makeString(2));
+        byName = file.addKey("byname", 0, true);
+        byCode = file.addKey("bycode", 1, false);
+        for (auto [name, code] : {std::pair{"sweden", "SE"}, {"Germany", "DE"}, {"Ghana", "GH"},
+                                  {"\xc5land", "AX"}, {"Spain", "ES"}}) {
+            file.field(0).assignText(name);
+            file.field(1).assignText(code);
+            file.appendBuffer();
+        }
+    }
+
+    std::vector<std::string> names(const PickListModel& model) {
+        std::vector<std::string> out;
+        for (size_t row = 0; row < model.size(); ++row) out.push_back(model.value(row, 0));
+        return out;
+    }
+
+    KeyedFile file{"countries"};
+    FileKey* byName = nullptr;
+    FileKey* byCode = nullptr;
+};
+
+TEST_F(PickList, ShowsKeyOrderAndHighlightsTheEntrysRecord) {
+    PickListModel model(file, byName, "SWEDEN  ");
+    EXPECT_EQ(names(model), (std::vector<std::string>{"Germany", "Ghana", "Spain", "sweden", "\xc5land"}));
+    EXPECT_EQ(model.record(model.selected()), 1u);
+    EXPECT_EQ(PickListModel(file, byName, "Swe").selected(), 0u);  // no record of that name
+    EXPECT_EQ(PickListModel(file, byName, "").selected(), 0u);
+    // A key with letter case: only the exact text names a record.
+    EXPECT_EQ(PickListModel(file, byCode, "gh").selected(), 0u);
+    PickListModel byCodeModel(file, byCode, "GH");
+    EXPECT_EQ(byCodeModel.value(byCodeModel.selected(), 0), "Ghana");
+    // No key: record order.
+    EXPECT_EQ(names(PickListModel(file, nullptr, "")).front(), "sweden");
+}
+
+TEST_F(PickList, TypingJumpsMovesClampAndClearTheTypedText) {
+    PickListModel model(file, byName, "");
+    EXPECT_TRUE(model.type('s'));
+    EXPECT_EQ(model.value(model.selected(), 0), "Spain");
+    EXPECT_TRUE(model.type('W'));
+    EXPECT_EQ(model.value(model.selected(), 0), "sweden");
+    EXPECT_FALSE(model.type('x'));  // nothing begins with "swx"
+    EXPECT_EQ(model.typed(), "sW");
+    EXPECT_EQ(model.value(model.selected(), 0), "sweden");
+    model.eraseTyped();
+    EXPECT_EQ(model.typed(), "s");
+    EXPECT_FALSE(model.type(static_cast<uint8_t>('\xe5')));  // nothing begins with "så"
+    EXPECT_EQ(model.value(model.selected(), 0), "sweden");
+    model.moveBy(-100);
+    EXPECT_EQ(model.selected(), 0u);
+    EXPECT_EQ(model.typed(), "");
+    model.moveBy(100);
+    EXPECT_EQ(model.selected(), 4u);
+    model.moveTo(2);
+    EXPECT_TRUE(model.type(static_cast<uint8_t>('\xe5')));  // the host's upper case: Å
+    EXPECT_EQ(model.value(model.selected(), 0), "\xc5land");
+}
+
+TEST(PickListEmpty, HasNothingToChoose) {
+    KeyedFile file("empty");
+    file.addField("name", BoundValue::makeString(4));
+    FileKey* key = file.addKey("byname", 0, true);
+    PickListModel model(file, key, "x");
+    EXPECT_EQ(model.size(), 0u);
+    model.moveBy(1);
+    model.moveTo(3);
+    EXPECT_FALSE(model.type('a'));
+}
+
+// Keys with bytes below and above the blank, duplicates and letter case: the
+// binary searches find what a look at every row finds.
+TEST(PickListSearch, HalvingFindsWhatEveryRowWouldShow) {
+    KeyedFile file("odd");
+    file.addField("name", BoundValue::makeString(6));
+    FileKey* key = file.addKey("byname", 0, true);
+    const std::vector<std::string> names{"ab\x01", "ab",     "AB",   "ab c", "a",   std::string("ab\0", 3),
+                                         "\xe5ke", "\xc5sa", "b",    "",     "\xff", "Ab c"};
+    for (const auto& name : names) {
+        file.field(0).assignText(name);
+        file.appendBuffer();
+    }
+    PickListModel all(file, key, "");
+    auto firstByLooking = [&](const std::string& typed) {
+        std::string wanted = standin::upperText(typed);
+        for (size_t row = 0; row < all.size(); ++row) {
+            std::string value = all.value(row, 0);
+            value.resize(std::max(value.size(), wanted.size()), ' ');
+            if (standin::upperText(value).compare(0, wanted.size(), wanted) == 0) return row;
+        }
+        return all.size();
+    };
+    for (const std::string& typed : std::vector<std::string>{"a", "ab", "AB ", "ab c", "ab\x01", std::string("ab\0", 3), "\xe5", "\xc5s",
+                                    "b", "c", "\xff", " ", "abc"}) {
+        PickListModel model(file, key, "");
+        bool found = true;
+        for (char byte : typed) found = model.type(static_cast<uint8_t>(byte));
+        size_t expected = firstByLooking(typed);
+        EXPECT_EQ(found, expected < all.size()) << typed;
+        if (found) {
+            EXPECT_EQ(model.selected(), expected) << typed;
+        }
+    }
+    for (const auto& name : names) {
+        PickListModel model(file, key, name);
+        std::string shown = standin::upperText(model.value(model.selected(), 0));
+        if (!std::string(standin::clipped(name)).empty()) {
+            EXPECT_EQ(standin::compareBlankPadded(shown, standin::upperText(name)), 0) << name;
+            // the first of equal keys
+            EXPECT_TRUE(model.selected() == 0 ||
+                        standin::compareBlankPadded(standin::upperText(model.value(model.selected() - 1, 0)),
+                                                    standin::upperText(name)) != 0);
+        }
+    }
+}
+
+// A long list reads only the rows its searches look at.
+TEST(PickListSearch, ALongListIsReadOnDemand) {
+    KeyedFile file("long");
+    file.addField("name", BoundValue::makeString(10));
+    file.addField("number", BoundValue::makeLong());
+    FileKey* key = file.addKey("byname", 0, true);
+    constexpr int kRecords = 100000;
+    for (int i = kRecords - 1; i >= 0; --i) {  // added against the key's order
+        char name[16];
+        std::snprintf(name, sizeof name, "name%05d", i);
+        file.field(0).assignText(name);
+        file.field(1).assignInteger(i);
+        file.appendBuffer();
+    }
+    PickListModel model(file, key, "NAME54321");
+    EXPECT_EQ(model.selected(), 54321u);
+    EXPECT_EQ(model.value(model.selected(), 1), "54321");
+    for (char c : std::string("name6789")) EXPECT_TRUE(model.type(static_cast<uint8_t>(c)));
+    EXPECT_EQ(model.value(model.selected(), 0), "name67890");
+    EXPECT_FALSE(model.type('x'));
+    EXPECT_LT(model.rows().valuesRead(), 1000u);
+}
+
+TEST(Alerts, SoundNamesAndTheLogsBeeps) {
+    EXPECT_EQ(soundName(0), "default");
+    EXPECT_EQ(soundName(0x10), "hand");
+    EXPECT_EQ(soundName(0x20), "question");
+    EXPECT_EQ(soundName(0x30), "exclamation");
+    EXPECT_EQ(soundName(0x40), "asterisk");
+    EXPECT_EQ(soundName(0x50), "sound 0x50");
+    namespace logged = standin::logged;
+    EXPECT_EQ(soundsIn({logged::Post{1, 2}, logged::Beep{48}, logged::Select{4, 2}, logged::Beep{0}}),
+              (std::vector<uint32_t>{48, 0}));
+}
+
+}  // namespace
+}  // namespace sim::ui
