@@ -8,18 +8,6 @@
 namespace standin {
 namespace {
 
-constexpr int32_t kKeyBackspace = 8;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
-constexpr int32_t kKeyDelete = 46;
-constexpr int32_t kKeyLeftClick = 1;
-constexpr int32_t kKeyDoubleClick = 5;
-constexpr int32_t kOtherByteBase = 8192;
-constexpr int32_t kCapitalBase = 256;
 // A number's text never needs more, sign and exponent included.
 constexpr size_t kNumberTextLimit = 24;
 

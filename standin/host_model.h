@@ -13,20 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "host/host_codes.h"
 #include "standin/bound_value.h"
 
 namespace standin {
 
-constexpr int32_t kEventAccepted = 1;
-constexpr int32_t kEventNewSelection = 2;
-constexpr int32_t kEventAlertKey = 15;
-constexpr int32_t kEventSelected = 257;
-
-constexpr int32_t kPropSelStart = 0x7C8F;
-constexpr int32_t kPropSelEnd = 0x7C90;
-constexpr int32_t kPropHotKey = 0x7C6B;
-
-constexpr int32_t kKeyAltDown = 0x0428;
+// The event numbers, key codes and property numbers the library knows too.
+using namespace hostcodes;
 
 // Items worked off for one key or action before the queue counts as stuck.
 constexpr int kQueueLimit = 1000;
