@@ -99,12 +99,13 @@ class Host {
   private:
     struct QueueItem {
         enum Kind { Select, Post, Press } kind;
-        int32_t a;  // control, event or key code
-        int16_t control;
+        int32_t code;     // Post: the event; Press: the key code
+        int16_t control;  // Select and Post: the control
     };
     void work(const QueueItem& item);
     void pressCode(int32_t keyCode);  // a key pressed through the queue
-    void editAndNotify(Control& entry, int32_t event, int32_t keyCode);
+    // Tells the entry's handler about a key or click the entry has taken.
+    void notifyHandler(Control& entry, int32_t event, int32_t keyCode);
     // False when the byte is refused (the text would outgrow the variable).
     bool insertByte(Control& entry, uint8_t byte);
     void editEntry(Control& entry, NamedKey key);
