@@ -28,9 +28,6 @@ size_t clippedTypedLength(const LookupContext& context) {
 
 // Events 2 and 15: a key in the entry.
 void handleKey(LookupState& state, LookupContext& context) {
-    const LookupFieldArgs& args = context.args;
-    context.strict = (context.options() & kFreeEntry) ? 0 : 1;
-    if (!args.relatedSource || !args.relatedTarget) context.hasRelated = 0;
     context.stopCompleting = 0;
     ClaUpdate(ClaField());
     readText(context.entryVariable(), context.typedText);
@@ -145,7 +142,7 @@ void updateSelection(LookupState& state, LookupContext& context) {
     }
     // Free text that matched nothing: the key field and the related value
     // must not claim a record.
-    if (context.strict == 0 && args.entryValue) {
+    if (!context.strict() && args.entryValue) {
         ClaClearUfo(args.keyField, 0);
         if (args.relatedTarget) ClaClearUfo(args.relatedTarget, 0);
     }

@@ -46,8 +46,8 @@ void showStep(LookupContext& context) {
     if (ClaErrCode() != 0) {
         if (args.entryValue) ClaClearUfo(args.entryValue, 0);
         ClaClearUfo(args.keyField, 0);
-        if (context.hasRelated) ClaClearUfo(args.relatedTarget, 0);
-    } else if (context.hasRelated) {
+        if (context.hasRelated()) ClaClearUfo(args.relatedTarget, 0);
+    } else if (context.hasRelated()) {
         ClaUfoAssign(args.relatedTarget, args.relatedSource);
     }
     if (args.entryValue) {
