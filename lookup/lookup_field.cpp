@@ -54,14 +54,16 @@ int64_t selectionStart() { return readProperty(kPropSelStart); }
 void setSelectionStart(int64_t position) { writeProperty(kPropSelStart, position); }
 void setSelectionEnd(int64_t position) { writeProperty(kPropSelEnd, position); }
 
-void changeEntryTo(const BoundValue* value) {
-    // The largest text a host variable holds; the control only shows it clipped.
+void changeEntryTo(LookupState& state, const BoundValue* value) {
+    // The largest text a host variable holds; the control only shows it
+    // clipped, so only the clipped bytes are copied.
     static constexpr uint32_t kLongestText = 65535;
-    char text[kLongestText];
-    uint32_t length = ClaUfoText(value, text, kLongestText);
+    uint32_t length = ClaUfoClippedLength(value);
     if (length > kLongestText) length = kLongestText;
-    length = static_cast<uint32_t>(clippedLength(text, length));
-    ClaChange(ClaField(), text, length);
+    std::vector<char>& text = state.entryText;
+    if (text.size() <= length) text.resize(length + 1u);
+    ClaUfoText(value, text.data(), length);
+    ClaChange(ClaField(), text.data(), length);
 }
 
 void openList(const LookupContext& context) {

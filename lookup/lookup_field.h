@@ -39,7 +39,7 @@ int64_t selectionStart();
 void setSelectionStart(int64_t position);
 void setSelectionEnd(int64_t position);
 // Changes the entry control to the value's text.
-void changeEntryTo(const BoundValue* value);
+void changeEntryTo(LookupState& state, const BoundValue* value);
 // Presses Alt+Down, or posts "accepted" to the button when there is one.
 void openList(const LookupContext& context);
 

@@ -96,14 +96,14 @@ void handleMiss(LookupState& state, LookupContext& context) {
     }
 }
 
-void finish(LookupContext& context) {
+void finish(LookupState& state, LookupContext& context) {
     const LookupFieldArgs& args = context.args;
     if (context.hasRelated()) ClaUfoAssign(args.relatedTarget, args.relatedSource);
     if (args.entryValue) {
         ClaUfoAssign(args.entryValue, args.keyField);
-        changeEntryTo(args.entryValue);
+        changeEntryTo(state, args.entryValue);
     } else {
-        changeEntryTo(args.keyField);
+        changeEntryTo(state, args.keyField);
     }
     setSelectionStart(context.cursorPos);
 }
@@ -129,7 +129,7 @@ void typeAhead(LookupState& state, LookupContext& context) {
         // Nothing before the cursor: the entry is emptied.
         ClaClearUfo(args.keyField, 0);
         if (context.hasRelated()) ClaClearUfo(args.relatedSource, 0);
-        finish(context);
+        finish(state, context);
         return;
     }
 
@@ -147,7 +147,7 @@ void typeAhead(LookupState& state, LookupContext& context) {
                 isBlank(context.typedText.bytes, static_cast<size_t>(typedCount));
     }
     if (!match) handleMiss(state, context);
-    finish(context);
+    finish(state, context);
 }
 
 }  // namespace lookup
