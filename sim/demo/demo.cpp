@@ -58,7 +58,7 @@ class Session {
         const char* version = LookupVersion();
         status_.version = version != nullptr ? version : "";
         pickStyle_ = PickListStyle{style_.utf8, altDown_, [this] { draw(); }};
-        form.showPickList([this](const PickRequest& request) {
+        form.usePickList([this](const PickRequest& request) {
             // The list opens in the middle of an action: what the library
             // did before it (an alert on a miss) shows first.
             soundAlerts();
@@ -66,7 +66,7 @@ class Session {
             return runPickList(request, pickStyle_);
         });
     }
-    ~Session() { form_.showPickList({}); }
+    ~Session() { form_.usePickList({}); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
