@@ -11,7 +11,7 @@ install(TARGETS lookup standin_runtime EXPORT lookupfieldTargets
 # operations the library calls. The stand-in runtime's own model, for hosts
 # built on it.
 install(FILES exports/lookup.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/exports)
-install(FILES host/host_runtime.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/host)
+install(FILES host/host_runtime.h host/host_codes.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/host)
 file(GLOB STANDIN_HEADERS ${PROJECT_SOURCE_DIR}/standin/*.h)
 install(FILES ${STANDIN_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/standin)
 

@@ -9,18 +9,6 @@
 namespace standin {
 namespace {
 
-constexpr int32_t kKeyBackspace = 8;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
-constexpr int32_t kKeyDelete = 46;
-constexpr int32_t kKeyLeftClick = 1;
-constexpr int32_t kKeyDoubleClick = 5;
-constexpr int32_t kOtherByteBase = 8192;
-constexpr int32_t kCapitalBase = 256;
 // A number's text never needs more, sign and exponent included.
 constexpr size_t kNumberTextLimit = 24;
 
@@ -99,7 +87,7 @@ int32_t keyCodeOfByte(uint8_t byte) {
     return kOtherByteBase + byte;
 }
 
-void Host::editAndNotify(Control& entry, int32_t eventNumber, int32_t code) {
+void Host::notifyHandler(Control& entry, int32_t eventNumber, int32_t code) {
     runHandler(entry.number, eventNumber, code);
 }
 
@@ -164,7 +152,7 @@ void Host::typeByte(uint8_t byte) {
         return;
     }
     if (insertByte(*c, byte)) {
-        editAndNotify(*c, kEventNewSelection, keyCodeOfByte(byte));
+        notifyHandler(*c, kEventNewSelection, keyCodeOfByte(byte));
     }
 }
 
@@ -194,7 +182,7 @@ void Host::pressKey(NamedKey key) {
         return;
     }
     editEntry(*c, key);
-    editAndNotify(*c, k->event, k->code);
+    notifyHandler(*c, k->event, k->code);
 }
 
 void Host::click(int64_t position, bool doubleClick) {
@@ -204,7 +192,7 @@ void Host::click(int64_t position, bool doubleClick) {
     }
     const int64_t n = static_cast<int64_t>(c->screen.size());
     placeCursor(*c, std::clamp<int64_t>(position, 1, n + 1));
-    editAndNotify(*c, kEventNewSelection, doubleClick ? kKeyDoubleClick : kKeyLeftClick);
+    notifyHandler(*c, kEventNewSelection, doubleClick ? kKeyDoubleClick : kKeyLeftClick);
 }
 
 void Host::pressCode(int32_t code) {

@@ -41,7 +41,7 @@ class Demo {
         const char* version = LookupVersion();
         status_.version = version != nullptr ? version : "";
         pickStyle_ = PickListStyle{style_.utf8, altDown_, [this] { draw(); }};
-        session.form().showPickList([this](const PickRequest& request) {
+        session.form().usePickList([this](const PickRequest& request) {
             // The list opens in the middle of an action: what the library
             // did before it (an alert on a miss) shows first.
             soundAlerts();
@@ -49,7 +49,7 @@ class Demo {
             return runPickList(request, pickStyle_);
         });
     }
-    ~Demo() { session_.form().showPickList({}); }
+    ~Demo() { session_.form().usePickList({}); }
     Demo(const Demo&) = delete;
     Demo& operator=(const Demo&) = delete;
 

@@ -28,12 +28,34 @@ Outcome runArgs(const std::vector<std::string>& args) {
 constexpr const char* kUsage = "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
 
 TEST(CommandLine, UsageErrorsExit2) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"run"}, {"replay", "x.scenario"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"run"}}) {
         Outcome outcome = runArgs(args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.err, kUsage);
         EXPECT_EQ(outcome.out, "");
     }
+}
+
+TEST(CommandLine, AnUnknownCommandIsNamedBeforeTheUsage) {
+    for (const std::string command : {"runn", "replay", "--verbose"}) {
+        Outcome outcome = runArgs({command, "x.scenario"});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, "lookup-sim: unknown command " + command + "\n" + kUsage);
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndExit0) {
+    for (const std::string option : {"--help", "-h"}) {
+        Outcome help = runArgs({option});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out, kUsage);
+        EXPECT_EQ(help.err, "");
+    }
+    Outcome version = runArgs({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "lookupfield 4.1\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(CommandLine, DemoTakesExactlyOneFile) {
@@ -169,10 +191,13 @@ TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
     std::string passing = folder.write("passing.scenario", "expect focus 0\nexpect focus 0\n");
     Outcome outcome = runArgs({"run", failing, quiet, passing});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, failing + ":1: expected focus 3, got focus 0\n0 passed, 1 failed\n"
-                           "focus 0\n"
-                           "2 passed, 0 failed\n");
+    // Each file's output after a line naming it, so that the tallies can be told apart.
+    EXPECT_EQ(outcome.out, "== " + failing + "\n" + failing + ":1: expected focus 3, got focus 0\n0 passed, 1 failed\n" +
+                               "== " + quiet + "\nfocus 0\n" +
+                               "== " + passing + "\n2 passed, 0 failed\n");
     EXPECT_EQ(runArgs({"run", passing, quiet}).status, 0);
+    // One file needs no header.
+    EXPECT_EQ(runArgs({"run", passing}).out, "2 passed, 0 failed\n");
 }
 
 TEST(Run, StopsAtTheFirstErrorOfAnyFile) {
@@ -183,7 +208,7 @@ TEST(Run, StopsAtTheFirstErrorOfAnyFile) {
     Outcome outcome = runArgs({"run", first, broken, never});
     EXPECT_EQ(outcome.status, 2);
     // The broken file is parsed whole before it runs, so it shows nothing.
-    EXPECT_EQ(outcome.out, "focus 0\n");
+    EXPECT_EQ(outcome.out, "== " + first + "\nfocus 0\n== " + broken + "\n");
     EXPECT_EQ(outcome.err.substr(0, broken.size() + 3), broken + ":2:");
 }
 
@@ -213,7 +238,7 @@ TEST(Run, EachFileStartsWithAFreshHostAndLibraryState) {
     std::string dirtyPart = outcome.out.substr(0, outcome.out.find("focus 1\n"));
     EXPECT_NE(dirtyPart, freshState) << "init should have changed the state";
     EXPECT_EQ(outcome.out.substr(outcome.out.find("focus 1\n") + 8),
-              freshState + "focus 0\ntext 1 \"\"\nlog -\n");
+              "== " + fresh + "\n" + freshState + "focus 0\ntext 1 \"\"\nlog -\n");
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ const ErrorCase kCases[] = {
 
     // Commands and their arguments.
     {"unknown command", "# comment\n\nfrobnicate 1\n", 3, "unknown command frobnicate"},
+    {"comment after a command", withForm("focus 1  # go to the field\n"), 9, "comments stand on lines of their own"},
+    {"comment glued to a word", withForm("expect focus 0 #ok\n"), 9, "comments stand on lines of their own"},
     {"quoted command", "\"show\" focus\n", 1, "unknown command \"show\""},
     {"too few arguments", "var v string 3\nentry 1\n", 2, "usage: entry C VAR"},
     {"too many arguments", "show focus now\n", 1,
@@ -75,8 +77,12 @@ const ErrorCase kCases[] = {
 
     // Names.
     {"bad name", "var 9x long\n", 1, "9x is not a name"},
-    {"name declared twice", "var a long\nvar a real\n", 2, "a is already declared"},
-    {"one namespace for all", "file a\nvar a long\n", 2, "a is already declared"},
+    {"name declared twice", "var a long\nvar a real\n", 2, "a is already declared on line 1 (a variable)"},
+    {"one namespace for all", "file a\nvar a long\n", 2, "a is already declared on line 1 (a file)"},
+    {"variable named as a field", withForm("var name long\n"), 9,
+     "name is already declared on line 2 (a field of file people)"},
+    {"field named as a key", withForm("file other\nfield byName long\n"), 10,
+     "byName is already declared on line 4 (a key of file people)"},
     {"name used before declared", "entry 1 v\nvar v long\n", 1, "v is not declared"},
     {"number where a name goes", "show var 12\n", 1, "expected a name, got 12"},
     {"file as a variable", "file f\nentry 1 f\n", 2, "VAR: f is a file, not a variable or field"},
@@ -104,9 +110,9 @@ const ErrorCase kCases[] = {
     // Controls.
     {"control 0", "var v long\nentry 0 v\n", 2, "C must be 1..32767, got 0"},
     {"control past 32767", "button 32768\n", 1, "C must be 1..32767, got 32768"},
-    {"control declared twice", withForm("button 1\n"), 9, "control 1 is already declared"},
+    {"control declared twice", withForm("button 1\n"), 9, "control 1 is already declared on line 7 (an entry)"},
     {"lookupbutton on a declared control", withForm("var r long\nlookupbutton 2 - - people r r -\n"),
-     10, "control 2 is already declared"},
+     10, "control 2 is already declared on line 8 (a button)"},
     {"focus on no control", withForm("focus 9\n"), 9, "no control 9"},
     {"accept an entry", withForm("accept 1\n"), 9, "control 1 is an entry, not a button"},
     {"screen on a button", withForm("screen 2 \"x\" 1 0\n"), 9,

@@ -74,7 +74,7 @@ TEST(Session, AnActionFromInsideThePickListIsRefused) {
     picked->takeLog();
     std::optional<Performed> fromInside;
     bool performingThen = false;
-    picked->form().showPickList([&](const PickRequest& request) -> std::optional<uint32_t> {
+    picked->form().usePickList([&](const PickRequest& request) -> std::optional<uint32_t> {
         EXPECT_EQ(request.current, "JONES");
         performingThen = picked->performing();
         fromInside = picked->perform(action::TypeByte{'x'});

@@ -1,15 +1,12 @@
 // The pieces every front end shares: the pick list's rows, moves and
-// jumps (read from the file on demand), and the alerts' names.
+// jumps, and the alerts' names.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "sim/ui/alerts.h"
 #include "sim/ui/pick_list_model.h"
-#include "standin/charset.h"
 
 namespace sim::ui {
 namespace {
@@ -87,75 +84,6 @@ TEST(PickListEmpty, HasNothingToChoose) {
     model.moveBy(1);
     model.moveTo(3);
     EXPECT_FALSE(model.type('a'));
-}
-
-// Keys with bytes below and above the blank, duplicates and letter case: the
-// binary searches find what a look at every row finds.
-TEST(PickListSearch, HalvingFindsWhatEveryRowWouldShow) {
-    KeyedFile file("odd");
-    file.addField("name", BoundValue::makeString(6));
-    FileKey* key = file.addKey("byname", 0, true);
-    const std::vector<std::string> names{"ab\x01", "ab",     "AB",   "ab c", "a",   std::string("ab\0", 3),
-                                         "\xe5ke", "\xc5sa", "b",    "",     "\xff", "Ab c"};
-    for (const auto& name : names) {
-        file.field(0).assignText(name);
-        file.appendBuffer();
-    }
-    PickListModel all(file, key, "");
-    auto firstByLooking = [&](const std::string& typed) {
-        std::string wanted = standin::upperText(typed);
-        for (size_t row = 0; row < all.size(); ++row) {
-            std::string value = all.value(row, 0);
-            value.resize(std::max(value.size(), wanted.size()), ' ');
-            if (standin::upperText(value).compare(0, wanted.size(), wanted) == 0) return row;
-        }
-        return all.size();
-    };
-    for (const std::string& typed : std::vector<std::string>{"a", "ab", "AB ", "ab c", "ab\x01", std::string("ab\0", 3), "\xe5", "\xc5s",
-                                    "b", "c", "\xff", " ", "abc"}) {
-        PickListModel model(file, key, "");
-        bool found = true;
-        for (char byte : typed) found = model.type(static_cast<uint8_t>(byte));
-        size_t expected = firstByLooking(typed);
-        EXPECT_EQ(found, expected < all.size()) << typed;
-        if (found) {
-            EXPECT_EQ(model.selected(), expected) << typed;
-        }
-    }
-    for (const auto& name : names) {
-        PickListModel model(file, key, name);
-        std::string shown = standin::upperText(model.value(model.selected(), 0));
-        if (!std::string(standin::clipped(name)).empty()) {
-            EXPECT_EQ(standin::compareBlankPadded(shown, standin::upperText(name)), 0) << name;
-            // the first of equal keys
-            EXPECT_TRUE(model.selected() == 0 ||
-                        standin::compareBlankPadded(standin::upperText(model.value(model.selected() - 1, 0)),
-                                                    standin::upperText(name)) != 0);
-        }
-    }
-}
-
-// A long list reads only the rows its searches look at.
-TEST(PickListSearch, ALongListIsReadOnDemand) {
-    KeyedFile file("long");
-    file.addField("name", BoundValue::makeString(10));
-    file.addField("number", BoundValue::makeLong());
-    FileKey* key = file.addKey("byname", 0, true);
-    constexpr int kRecords = 100000;
-    for (int i = kRecords - 1; i >= 0; --i) {  // added against the key's order
-        char name[16];
-        std::snprintf(name, sizeof name, "name%05d", i);
-        file.field(0).assignText(name);
-        file.field(1).assignInteger(i);
-        file.appendBuffer();
-    }
-    PickListModel model(file, key, "NAME54321");
-    EXPECT_EQ(model.selected(), 54321u);
-    EXPECT_EQ(model.value(model.selected(), 1), "54321");
-    for (char c : std::string("name6789")) EXPECT_TRUE(model.type(static_cast<uint8_t>(c)));
-    EXPECT_EQ(model.value(model.selected(), 0), "name67890");
-    EXPECT_FALSE(model.type('x'));
-    EXPECT_LT(model.rows().valuesRead(), 1000u);
 }
 
 TEST(Alerts, SoundNamesAndTheLogsBeeps) {

@@ -5,97 +5,107 @@
 #include "standin/charset.h"
 
 namespace sim::ui {
+
 namespace {
 
-// The first row in [0, size) for which `below` is false; `below` must hold
-// for a leading run of rows and for none after it.
-template <typename Below>
-size_t partitionPoint(size_t size, Below below) {
-    size_t first = 0, count = size;
-    while (count > 0) {
-        size_t half = count / 2;
-        if (below(first + half)) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    return first;
-}
+// Rows kept around the highlight: more than a screen, far less than a file.
+constexpr size_t kWindowRows = 512;
 
 }  // namespace
 
 PickListModel::PickListModel(KeyedFile& file, FileKey* key, std::string_view current)
-    : rows_(file, key) {
-    if (key != nullptr) {
-        keyField_ = key->field;
-        nocase_ = key->nocase;
-        bytewise_ = file.field(key->field).type == standin::ValueType::String;
-    }
-    const std::string_view wanted = standin::clipped(current);
+    : file_(file), key_(key), size_(file.recordCount()), blank_(file.makeRow()) {
+    if (key != nullptr) keyField_ = key->field;
+    for (BoundValue& value : blank_.values) value.clear(0);
+    const bool nocase = key == nullptr || key->nocase;
+    const std::string wanted(standin::clipped(nocase ? standin::upperText(current) : std::string(current)));
     if (wanted.empty()) return;
-    const size_t row = firstEqualTo(wanted);
-    if (row < size()) selected_ = row;
+    for (size_t row = 0; row < size_; ++row) {
+        std::string found = nocase ? keyText(row) : value(row, keyField_);
+        if (found == wanted) {
+            selected_ = row;
+            return;
+        }
+    }
 }
 
-std::string PickListModel::keyPrefix(size_t row, size_t length, bool upper) const {
-    std::string key = rows_.value(row, keyField_);
-    key.resize(length, standin::kBlank);
-    return upper ? standin::upperText(key) : key;
+std::string PickListModel::value(size_t row, size_t field) const {
+    if (field >= file_.fieldCount()) return {};
+    return std::string(standin::clipped(fetch(row).values[field].text()));
 }
 
-size_t PickListModel::firstEqualTo(std::string_view wanted) const {
-    const std::string sought = nocase_ ? standin::upperText(wanted) : std::string(wanted);
-    auto key = [&](size_t row) {
-        std::string value = rows_.value(row, keyField_);
-        return nocase_ ? standin::upperText(value) : value;
-    };
-    if (bytewise_) {
-        size_t row = partitionPoint(size(), [&](size_t r) { return standin::compareBlankPadded(key(r), sought) < 0; });
-        return row < size() && standin::compareBlankPadded(key(row), sought) == 0 ? row : size();
+// In key order, steps from the nearest row known: the window's edges or
+// either end of the key. In record order row r is record r + 1.
+const standin::StoreRow& PickListModel::fetch(size_t row) const {
+    using standin::StoreResult;
+    if (row >= size_) return blank_;
+    if (key_ == nullptr) {
+        if (window_.empty()) window_.push_back(file_.makeRow());
+        standin::StoreRow& only = window_.front();
+        if (only.record != row + 1 && file_.browseRecord(static_cast<uint32_t>(row + 1), only) != StoreResult::Ok) {
+            only.record = 0;
+            return blank_;
+        }
+        return only;
     }
-    for (size_t row = 0; row < size(); ++row) {
-        if (standin::compareBlankPadded(key(row), sought) == 0) return row;
+    const size_t windowEnd = windowStart_ + window_.size();
+    if (row >= windowStart_ && row < windowEnd) return window_[row - windowStart_];
+    const size_t fromWindow = window_.empty() ? SIZE_MAX : row < windowStart_ ? windowStart_ - row : row - windowEnd + 1;
+    const size_t fromLast = size_ - 1 - row;
+    if (fromWindow > std::min(row, fromLast)) {
+        const bool last = fromLast < row;
+        standin::StoreRow anchor = file_.makeRow();
+        window_.clear();
+        if (file_.browseEnd(key_, last, anchor) != StoreResult::Ok) return blank_;
+        windowStart_ = last ? size_ - 1 : 0;
+        window_.push_back(std::move(anchor));
     }
-    return size();
+    while (row < windowStart_ || row >= windowStart_ + window_.size()) {
+        const bool forward = row >= windowStart_;
+        const standin::StoreRow& from = forward ? window_.back() : window_.front();
+        standin::StoreRow next = file_.makeRow();
+        if (file_.browseStep(key_, file_.placeOf(key_, from), forward, next) != StoreResult::Ok) return blank_;
+        if (forward) {
+            window_.push_back(std::move(next));
+            if (window_.size() > kWindowRows) {
+                window_.pop_front();
+                ++windowStart_;
+            }
+        } else {
+            window_.push_front(std::move(next));
+            --windowStart_;
+            if (window_.size() > kWindowRows) window_.pop_back();
+        }
+    }
+    return window_[row - windowStart_];
 }
 
-size_t PickListModel::firstBeginningWith(const std::string& prefix) const {
-    const size_t length = prefix.size();
-    if (bytewise_ && nocase_) {
-        // The key's first bytes rise with the key: the first row whose
-        // prefix is not below the typed text is the one, if any is.
-        size_t row = partitionPoint(size(), [&](size_t r) { return keyPrefix(r, length, true) < prefix; });
-        return row < size() && keyPrefix(row, length, true) == prefix ? row : size();
-    }
-    // Letter case ignored over a key that keeps it (or a number, or record
-    // order): the matches need not stand together, so each row is looked at.
-    for (size_t row = 0; row < size(); ++row) {
-        if (keyPrefix(row, length, true) == prefix) return row;
-    }
-    return size();
+std::string PickListModel::keyText(size_t row) const {
+    return standin::upperText(value(row, keyField_));
 }
 
 void PickListModel::moveBy(long rows) {
     typed_.clear();
-    if (size() == 0) return;
-    long last = static_cast<long>(size()) - 1;
+    if (size_ == 0) return;
+    long last = static_cast<long>(size_) - 1;
     selected_ = static_cast<size_t>(std::clamp(static_cast<long>(selected_) + rows, 0L, last));
 }
 
 void PickListModel::moveTo(size_t row) {
     typed_.clear();
-    if (size() > 0) selected_ = std::min(row, size() - 1);
+    if (!size_ == 0) selected_ = std::min(row, size_ - 1);
 }
 
 bool PickListModel::type(uint8_t byte) {
     std::string wanted = standin::upperText(typed_ + static_cast<char>(byte));
-    size_t row = firstBeginningWith(wanted);
-    if (row >= size()) return false;
-    typed_ += static_cast<char>(byte);
-    selected_ = row;
-    return true;
+    for (size_t row = 0; row < size_; ++row) {
+        if (keyText(row).starts_with(wanted)) {
+            typed_ += static_cast<char>(byte);
+            selected_ = row;
+            return true;
+        }
+    }
+    return false;
 }
 
 void PickListModel::eraseTyped() {
