@@ -38,6 +38,8 @@ class Form {
     // From now on the select procedure shows this pick list instead of
     // taking queued answers.
     void usePickList(PickList pickList) { pickList_ = std::move(pickList); }
+    // While answers are taken, `watch` is told of each pick that finds none.
+    void watchUnansweredPicks(UnansweredPick watch) { unanswered_ = std::move(watch); }
 
   private:
     void buildFile(const FileDecl& decl);
@@ -53,6 +55,7 @@ class Form {
     std::set<int16_t> lookupEntries_;
     std::deque<SelectAnswer> answers_;
     PickList pickList_;  // empty in `run`
+    UnansweredPick unanswered_;
 };
 
 }  // namespace sim

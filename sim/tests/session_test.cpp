@@ -91,5 +91,23 @@ TEST(Session, AnActionFromInsideThePickListIsRefused) {
     EXPECT_EQ(picked->perform(action::PressKey{standin::NamedKey::End}), Performed::Done);
 }
 
+// A pick without a queued answer is cancelled as always, and the watcher
+// hears of it with the list it would have shown; an answered one is not
+// reported.
+TEST(Session, UnansweredPicksAreReported) {
+    auto session = sessionOf("type \"s\"\n");
+    session->replay();
+    std::vector<std::string> heard;
+    session->form().watchUnansweredPicks([&](const PickRequest& request) { heard.push_back(request.current); });
+    session->perform(action::Answer{true, 1});
+    session->perform(action::Accept{2});
+    EXPECT_TRUE(heard.empty());
+    session->perform(action::Focus{1});
+    session->perform(action::Accept{2});
+    EXPECT_EQ(heard, std::vector<std::string>{"ADAMS"});
+    EXPECT_EQ(session->show(shown::Variable{ValueRef{ValueRef::Kind::Variable, 0, 3}, "response"}),
+              "var response 2");
+}
+
 }  // namespace
 }  // namespace sim
