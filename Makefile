@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: build test run asan bench fuzz clean
+.PHONY: build test run gui asan bench fuzz clean
 
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -20,6 +20,11 @@ run: build
 	else \
 	  $(BUILD)/bin/lookup-sim run examples/*.scenario; \
 	fi
+
+# The example form in a desktop window (Qt 6; see the README for running it
+# under a virtual X server).
+gui: build
+	$(BUILD)/bin/lookup-gui examples/form.scenario
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:

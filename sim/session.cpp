@@ -60,7 +60,8 @@ std::vector<standin::LogEntry> Session::takeLog() {
 std::string Session::show(const ShowItem& item) { return showLine(form_, item); }
 
 std::unique_ptr<Session> startSession(const std::string& path, const std::string& program,
-                                      std::ostream& err) {
+                                      std::ostream& err,
+                                      const std::function<void(Session&)>& beforeReplay) {
     std::optional<std::string> content = readWholeFile(path);
     if (!content) {
         err << program << ": cannot read " << path << '\n';
@@ -68,6 +69,7 @@ std::unique_ptr<Session> startSession(const std::string& path, const std::string
     }
     try {
         auto session = std::make_unique<Session>(parseScenario(path, *content));
+        if (beforeReplay) beforeReplay(*session);
         session->replay();
         session->takeLog();
         return session;

@@ -56,10 +56,11 @@ class Session {
 };
 
 // For a front end: the scenario at `path` read, parsed, and its actions
-// replayed, with the log they left taken. Null when any of that fails, after
-// the reason was written to `err` as `run` writes it (`program` names the
-// tool in "cannot read").
+// replayed, with the log they left taken; `beforeReplay`, when given, sees
+// the form first. Null when any of that fails, after the reason was written
+// to `err` as `run` writes it (`program` names the tool in "cannot read").
 std::unique_ptr<Session> startSession(const std::string& path, const std::string& program,
-                                      std::ostream& err);
+                                      std::ostream& err,
+                                      const std::function<void(Session&)>& beforeReplay = {});
 
 }  // namespace sim

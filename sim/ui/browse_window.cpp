@@ -46,7 +46,7 @@ bool BrowseWindow::step(const Row& from, bool forward, Row& row) {
     }
 }
 
-size_t BrowseWindow::centerOn(Row row, size_t around) {
+size_t BrowseWindow::openOnRow(Row row, size_t around) {
     rows_.clear();
     rows_.push_back(std::move(row));
     atStart_ = atEnd_ = false;
@@ -62,7 +62,7 @@ size_t BrowseWindow::openAtEnd(bool last, size_t around) {
         atStart_ = atEnd_ = true;
         return 0;
     }
-    return centerOn(std::move(row), around);
+    return openOnRow(std::move(row), around);
 }
 
 size_t BrowseWindow::openOn(std::string_view text, size_t around) {
@@ -82,7 +82,7 @@ size_t BrowseWindow::openOn(std::string_view text, size_t around) {
         } catch (const std::exception&) {
             read(StoreResult::Failed);
         }
-        if (found) return centerOn(std::move(row), around);
+        if (found) return openOnRow(std::move(row), around);
         return openAtEnd(false, around);
     }
     // Record order: the first record whose first field is the text, letter
@@ -91,7 +91,7 @@ size_t BrowseWindow::openOn(std::string_view text, size_t around) {
     const std::string upperWanted = standin::upperText(wanted);
     for (bool got = first(false, row); got; got = step(row, true, row)) {
         if (standin::compareBlankPadded(standin::upperText(standin::clipped(row.values[0].text())), upperWanted) == 0) {
-            return centerOn(std::move(row), around);
+            return openOnRow(std::move(row), around);
         }
     }
     return openAtEnd(false, around);
@@ -105,6 +105,12 @@ bool BrowseWindow::beginsWith(const Row& row, const std::string& upperPrefix) co
 }
 
 std::optional<size_t> BrowseWindow::openOnPrefix(std::string_view prefix, size_t around) {
+    std::optional<Row> found = findPrefix(prefix);
+    if (!found) return std::nullopt;
+    return openOnRow(std::move(*found), around);
+}
+
+std::optional<standin::StoreRow> BrowseWindow::findPrefix(std::string_view prefix) {
     const std::string upperPrefix = standin::upperText(prefix);
     Row row = file_.makeRow();
     if (seekable_ && key_->nocase) {
@@ -118,33 +124,39 @@ std::optional<size_t> BrowseWindow::openOnPrefix(std::string_view prefix, size_t
             read(StoreResult::Failed);
         }
         if (!got || !beginsWith(row, upperPrefix)) return std::nullopt;
-        return centerOn(std::move(row), around);
+        return row;
     }
     // Letters of either case over a key that keeps case (or a number, or
     // record order): matches need not stand together, so each record is
     // looked at in turn.
     for (bool got = first(false, row); got; got = step(row, true, row)) {
-        if (beginsWith(row, upperPrefix)) return centerOn(std::move(row), around);
+        if (beginsWith(row, upperPrefix)) return row;
     }
     return std::nullopt;
 }
 
-size_t BrowseWindow::grow(bool forward, size_t count) {
-    size_t added = 0;
-    while (added < count && !rows_.empty() && !(forward ? atEnd_ : atStart_)) {
+size_t BrowseWindow::grow(bool forward, size_t count, const std::function<void(size_t)>& beforeAdding) {
+    std::deque<Row> read;
+    bool& atEdge = forward ? atEnd_ : atStart_;
+    while (read.size() < count && !rows_.empty() && !atEdge) {
+        const Row& from = read.empty() ? (forward ? rows_.back() : rows_.front()) : read.back();
         Row next = file_.makeRow();
-        if (!step(forward ? rows_.back() : rows_.front(), forward, next)) {
-            (forward ? atEnd_ : atStart_) = true;
+        if (!step(from, forward, next)) {
+            atEdge = true;
             break;
         }
-        if (forward) {
-            rows_.push_back(std::move(next));
-        } else {
-            rows_.push_front(std::move(next));
-        }
-        ++added;
+        read.push_back(std::move(next));
     }
-    return added;
+    if (read.empty()) return 0;
+    if (beforeAdding) beforeAdding(read.size());
+    for (Row& row : read) {
+        if (forward) {
+            rows_.push_back(std::move(row));
+        } else {
+            rows_.push_front(std::move(row));
+        }
+    }
+    return read.size();
 }
 
 void BrowseWindow::shrink(bool front, size_t count) {

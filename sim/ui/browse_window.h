@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,17 @@ class BrowseWindow {
     // case ignored (a key shorter than the prefix counts as blank-padded).
     // Nothing, and the window unchanged, when no record does.
     std::optional<size_t> openOnPrefix(std::string_view prefix, size_t around);
+    // The finding half of openOnPrefix: the record, the window unchanged.
+    std::optional<standin::StoreRow> findPrefix(std::string_view prefix);
+    // Refills the window on a record found, with up to `around` rows on
+    // either side; returns its row.
+    size_t openOnRow(standin::StoreRow row, size_t around);
 
     // Reads up to `count` more rows after the last (`forward`) or before the
-    // first; returns how many it read.
-    size_t grow(bool forward, size_t count);
+    // first; returns how many it read. `beforeAdding`, when given, hears how
+    // many once they are read and before the window holds them (a view's
+    // model announces them then).
+    size_t grow(bool forward, size_t count, const std::function<void(size_t)>& beforeAdding = {});
     // Forgets `count` rows at the front or the back.
     void shrink(bool front, size_t count);
 
@@ -63,8 +71,6 @@ class BrowseWindow {
     bool first(bool last, Row& row);
     bool step(const Row& from, bool forward, Row& row);
     bool read(standin::StoreResult result);
-    // Opens on `row` and reads up to `around` rows on either side of it.
-    size_t centerOn(Row row, size_t around);
     bool beginsWith(const Row& row, const std::string& upperPrefix) const;
 
     KeyedFile& file_;
