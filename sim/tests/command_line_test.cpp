@@ -79,7 +79,7 @@ TEST(CommandLine, DemoReportsABadScenarioBeforeTheTerminal) {
     const Case cases[] = {
         {"parse.scenario", "entry 1\n", "@/parse.scenario:1: usage: entry C VAR\n"},
         {"missing_csv.scenario", "file f\nfield name string 4\nload \"none.csv\"\n",
-         "@/missing_csv.scenario:3: cannot read @/none.csv\n"},
+         "@/missing_csv.scenario:3: cannot read @/none.csv: No such file or directory\n"},
         {"bad_csv.scenario", "file f\nfield name string 4\nload \"bad.csv\"\n",
          "@/bad.csv:2: unterminated quoted value\n"},
         {"run_time.scenario", "var v long\nentry 1 v\nfocus 1\ncall 2 0\n",
