@@ -35,7 +35,7 @@ int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostr
         }
         try {
             Scenario scenario = parseScenario(path, *content);
-            ExpectTally tally = runScenario(scenario, out);
+            ExpectTally tally = runScenario(scenario, out, err);
             if (scenario.hasExpects()) {
                 out << tally.passed << " passed, " << tally.failed << " failed\n";
             }

@@ -184,6 +184,32 @@ TEST(Run, ReportsMismatchesGoesOnAndExits1) {
                                "1 passed, 3 failed\n");
 }
 
+// A scenario saved as UTF-8 holds `ü` as the two bytes C3 BC: a failed
+// expect of such a text says how the host's byte is written.
+TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("utf8.scenario",
+                                        "var s string 8\n"
+                                        "set s \"Z\\xfcrich\"\n"
+                                        "expect var s \"Z\xc3\xbcrich\"\n"   // 3: UTF-8 ü
+                                        "expect var s \"\xd0\xb6\"\n"         // 4: UTF-8 ж, no Windows-1252 byte
+                                        "expect var s \"Zurich\"\n"            // 5: ASCII: no hint
+                                        "expect var s \"Z\\xfcrick\"\n"      // 6: the byte itself: no hint
+                                        "expect var s \"Z\\xfcrich\"\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, scenario + ":3: expected var s \"Z\xc3\xbcrich\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":4: expected var s \"\xd0\xb6\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":5: expected var s \"Zurich\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":6: expected var s \"Z\\xfcrick\", got var s \"Z\\xfcrich\"\n" +
+                               "1 passed, 4 failed\n");
+    EXPECT_EQ(outcome.err,
+              scenario + ":3: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
+                         "write \\xfc for \xc3\xbc\n" +
+                  scenario + ":4: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
+                             "\xd0\xb6 has no Windows-1252 byte\n");
+}
+
 TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
     testing::TempFolder folder;
     std::string failing = folder.write("failing.scenario", "expect focus 3\n");
