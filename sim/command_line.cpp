@@ -35,6 +35,10 @@ int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostr
         }
         try {
             Scenario scenario = parseScenario(path, *content);
+            if (!scenario.warnings.empty()) {
+                out.flush();
+                for (const auto& warning : scenario.warnings) err << warning << '\n';
+            }
             ExpectTally tally = runScenario(scenario, out, err);
             if (scenario.hasExpects()) {
                 out << tally.passed << " passed, " << tally.failed << " failed\n";

@@ -145,6 +145,7 @@ void ScenarioParser::lookupFieldLine(const std::vector<Word>& words) {
     if (!isOmitted(fileText)) lookup.fileText = textArg(fileText, "FILETEXT");
     lookup.options = optionsArg(args.next());
     lookup.button = libraryControlArg(args.next(), "BUTTON");
+    checkLookupField(lookup);
 
     ControlDecl control;
     control.number = newControl(number, standin::ControlKind::Entry);

@@ -162,6 +162,9 @@ struct Scenario {
     std::map<int16_t, std::string> captions;
     std::vector<HideButtonCall> hideButtonCalls;
     std::vector<Step> steps;
+    // Legal lines that probably do not do what was meant, as
+    // `FILE:LINE: warning: ...`; printed on standard error, nothing else changes.
+    std::vector<std::string> warnings;
 
     bool hasExpects() const;
 };

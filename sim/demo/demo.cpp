@@ -172,6 +172,8 @@ int runDemo(const std::string& path, std::ostream& err) {
     std::optional<Scenario> scenario;
     try {
         scenario.emplace(parseScenario(path, *content));
+        // Before the terminal is taken over, so that they are still there after.
+        for (const auto& warning : scenario->warnings) err << warning << '\n';
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';
         return kError;

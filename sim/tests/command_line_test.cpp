@@ -184,6 +184,34 @@ TEST(Run, ReportsMismatchesGoesOnAndExits1) {
                                "1 passed, 3 failed\n");
 }
 
+// Legal lines that make every key a miss are run as written, with a
+// warning on standard error at parse time: output and exit status unchanged.
+TEST(Run, WarnsAtParseTimeAboutALookupFieldWhoseKeysAllMiss) {
+    testing::TempFolder folder;
+    const std::string form =
+        "file clients\n"                  // 1
+        "field name string 8\n"           // 2
+        "field city string 8\n"           // 3
+        "key byName name nocase\n"        // 4
+        "record \"Ann\" \"Rome\"\n"       // 5
+        "var v string 8\n";               // 6
+    std::string scenario = folder.write("warned.scenario", form +
+        "lookupfield 1 v name - clients byName - \"Clients\" - -\n"   // 7: another name
+        "lookupfield 2 v city - clients byName - - - -\n"              // 8: not the key's field
+        "lookupfield 3 v name - clients byName - \"clients  \" - -\n"  // 9: the name, blank-padded
+        "lookupfield 4 v name - clients byName - \"\" - -\n"           // 10: blank: opens
+        "focus 1\ntype \"a\"\nexpect text 1 \"\"\nshow focus\n");  // the key missed
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "focus 1\n1 passed, 0 failed\n");
+    EXPECT_EQ(outcome.err,
+              scenario + ":7: warning: FILETEXT \"Clients\" is not the name of file clients: the file does not "
+                         "open under it, so every key misses (the name must match byte for byte; only trailing "
+                         "blanks are dropped)\n" +
+                  scenario + ":8: warning: KEYFIELD city is not the field of key byName (name): the typed text "
+                             "goes into city but the file is searched by name, so keys miss\n");
+}
+
 // A scenario saved as UTF-8 holds `ü` as the two bytes C3 BC: a failed
 // expect of such a text says how the host's byte is written.
 TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
