@@ -2,6 +2,8 @@
 
 #include "sim/demo/demo.h"
 #include "sim/file_reading.h"
+#include "sim/import_command.h"
+#include "sim/scratch_folder.h"
 #include "sim/scenario_error.h"
 #include "sim/scenario_parser.h"
 #include "sim/scenario_runner.h"
@@ -14,11 +16,28 @@ constexpr int kSomeFailed = 1;
 constexpr int kError = 2;
 
 int usage(std::ostream& err) {
-    err << "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
+    err << "usage: lookup-sim run [--store memory|sqlite] FILE... | lookup-sim demo FILE | "
+           "lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
+           "[--replace]\n";
     return kError;
 }
 
-int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+// The store the scenario's plain files go on, made for one scenario and
+// gone after it.
+struct RunStore {
+    explicit RunStore(StoreChoice::Kind kind) {
+        choice.kind = kind;
+        if (kind == StoreChoice::Kind::Sqlite) {
+            folder.emplace();
+            choice.folder = folder->path();
+        }
+    }
+    std::optional<ScratchFolder> folder;
+    StoreChoice choice;
+};
+
+int runFiles(const std::vector<std::string>& files, StoreChoice::Kind store, std::ostream& out,
+             std::ostream& err) {
     bool anyFailed = false;
     for (const auto& path : files) {
         std::optional<std::string> content = readWholeFile(path);
@@ -29,7 +48,8 @@ int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostr
         }
         try {
             Scenario scenario = parseScenario(path, *content);
-            ExpectTally tally = runScenario(scenario, out);
+            RunStore runStore(store);
+            ExpectTally tally = runScenario(scenario, out, runStore.choice);
             if (scenario.hasExpects()) {
                 out << tally.passed << " passed, " << tally.failed << " failed\n";
             }
@@ -37,6 +57,10 @@ int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostr
         } catch (const ScenarioError& e) {
             out.flush();
             err << e.what() << '\n';
+            return kError;
+        } catch (const std::runtime_error& e) {  // no temporary folder
+            out.flush();
+            err << "lookup-sim: " << e.what() << '\n';
             return kError;
         }
     }
@@ -51,8 +75,18 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         if (args.size() != 2) return usage(err);
         return demo::runDemo(args[1], err);
     }
-    if (args[0] != "run" || args.size() < 2) return usage(err);
-    return runFiles({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "import") return runImport({args.begin() + 1, args.end()}, err);
+    if (args[0] != "run") return usage(err);
+    size_t first = 1;
+    StoreChoice::Kind store = StoreChoice::Kind::Memory;
+    if (args.size() > 1 && args[1] == "--store") {
+        std::optional<StoreChoice::Kind> named = args.size() > 2 ? storeKindNamed(args[2]) : std::nullopt;
+        if (!named) return usage(err);
+        store = *named;
+        first = 3;
+    }
+    if (args.size() <= first) return usage(err);
+    return runFiles({args.begin() + static_cast<std::ptrdiff_t>(first), args.end()}, store, out, err);
 }
 
 }  // namespace sim

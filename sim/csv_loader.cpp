@@ -19,7 +19,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void loadCsvInto(const std::string& path, KeyedFile& file) {
+void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord) {
     std::optional<std::string> read = readWholeFile(path);
     if (!read) throw CsvUnreadable("cannot read " + path);
     std::string_view content = *read;
@@ -32,6 +32,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file) {
     file.reserveRecords(file.recordCount() + static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
 
     bool header = true;
+    size_t added = 0;
     try {
         forEachCsvRow(content, [&](const CsvRow& row) {
             if (header) {
@@ -53,6 +54,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file) {
                 file.field(i).assignText(*converted);
             }
             file.appendBuffer();
+            if (onRecord) onRecord(++added);
         });
     } catch (const CsvError& e) {
         throw ScenarioError(path, e.line(), e.what());

@@ -23,10 +23,11 @@ bool matches(const Expect& expect, const std::string& output) {
 
 class Runner {
   public:
-    Runner(const Scenario& scenario, std::ostream& out) : scenario_(scenario), out_(out) {}
+    Runner(const Scenario& scenario, std::ostream& out, const StoreChoice& choice)
+        : scenario_(scenario), out_(out), choice_(choice) {}
 
     ExpectTally run() {
-        Form form(scenario_);
+        Form form(scenario_, choice_);
         for (const Step& step : scenario_.steps) {
             try {
                 std::visit([&](const auto& what) { take(form, step.line, what); }, step.what);
@@ -55,15 +56,16 @@ class Runner {
 
     const Scenario& scenario_;
     std::ostream& out_;
+    const StoreChoice& choice_;
     ExpectTally tally_;
 };
 
 }  // namespace
 
-ExpectTally runScenario(const Scenario& scenario, std::ostream& out) {
+ExpectTally runScenario(const Scenario& scenario, std::ostream& out, const StoreChoice& choice) {
     standin::resetHost();
     lookup::processLookupState() = lookup::LookupState{};
-    return Runner(scenario, out).run();
+    return Runner(scenario, out, choice).run();
 }
 
 }  // namespace sim
