@@ -1,5 +1,6 @@
 #include "sim/command_line.h"
 
+#include "exports/lookup.h"
 #include "sim/demo/demo.h"
 #include "sim/file_reading.h"
 #include "sim/import_command.h"
@@ -15,10 +16,12 @@ constexpr int kAllHeld = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kError = 2;
 
+constexpr const char* kUsage =
+    "usage: lookup-sim run [--store memory|sqlite] FILE... | lookup-sim demo FILE | "
+    "lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... [--replace]\n";
+
 int usage(std::ostream& err) {
-    err << "usage: lookup-sim run [--store memory|sqlite] FILE... | lookup-sim demo FILE | "
-           "lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
-           "[--replace]\n";
+    err << kUsage;
     return kError;
 }
 
@@ -39,7 +42,10 @@ struct RunStore {
 int runFiles(const std::vector<std::string>& files, StoreChoice::Kind store, std::ostream& out,
              std::ostream& err) {
     bool anyFailed = false;
+    // With several files, a header line tells their outputs and tallies apart.
+    const bool headed = files.size() > 1;
     for (const auto& path : files) {
+        if (headed) out << "== " << path << '\n';
         std::optional<std::string> content = readWholeFile(path);
         if (!content) {
             out.flush();
@@ -48,8 +54,12 @@ int runFiles(const std::vector<std::string>& files, StoreChoice::Kind store, std
         }
         try {
             Scenario scenario = parseScenario(path, *content);
+            if (!scenario.warnings.empty()) {
+                out.flush();
+                for (const auto& warning : scenario.warnings) err << warning << '\n';
+            }
             RunStore runStore(store);
-            ExpectTally tally = runScenario(scenario, out, runStore.choice);
+            ExpectTally tally = runScenario(scenario, out, err, runStore.choice);
             if (scenario.hasExpects()) {
                 out << tally.passed << " passed, " << tally.failed << " failed\n";
             }
@@ -71,12 +81,24 @@ int runFiles(const std::vector<std::string>& files, StoreChoice::Kind store, std
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) return usage(err);
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << kUsage;
+        return kAllHeld;
+    }
+    if (args[0] == "--version") {
+        const char* version = LookupVersion();
+        out << "lookupfield " << (version != nullptr ? version : "") << '\n';
+        return kAllHeld;
+    }
+    if (args[0] == "import") return runImport({args.begin() + 1, args.end()}, err);
+    if (args[0] != "run" && args[0] != "demo") {
+        err << "lookup-sim: unknown command " << args[0] << '\n';
+        return usage(err);
+    }
     if (args[0] == "demo") {
         if (args.size() != 2) return usage(err);
         return demo::runDemo(args[1], err);
     }
-    if (args[0] == "import") return runImport({args.begin() + 1, args.end()}, err);
-    if (args[0] != "run") return usage(err);
     size_t first = 1;
     StoreChoice::Kind store = StoreChoice::Kind::Memory;
     if (args.size() > 1 && args[1] == "--store") {
