@@ -203,6 +203,8 @@ TEST(Run, WarnsAtParseTimeAboutALookupFieldWhoseKeysAllMiss) {
         "lookupfield 2 v city - clients byName - - - -\n"              // 8: not the key's field
         "lookupfield 3 v name - clients byName - \"clients  \" - -\n"  // 9: the name, blank-padded
         "lookupfield 4 v name - clients byName - \"\" - -\n"           // 10: blank: opens
+        "file remote sqlite \"remote.db\"\nfield rname string 8\nkey byR rname\nrecord \"Bo\"\n"
+        "lookupfield 5 v rname - remote byR - \"other.db\" - -\n"     // 15: a database's path: legal
         "focus 1\ntype \"a\"\nexpect text 1 \"\"\nshow focus\n");  // the key missed
     Outcome outcome = runArgs({"run", scenario});
     EXPECT_EQ(outcome.status, 0);
