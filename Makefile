@@ -2,15 +2,21 @@
 # sanitizer build).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The builds CMake runs are make's children: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: build test run gui asan bench fuzz clean
 
+# Configured once; after that the build re-runs CMake itself when a
+# CMakeLists.txt changes. On a built tree with nothing changed, `make build`
+# (and so `make test` and `make run`) prints nothing of its own.
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@cmake --build $(BUILD) -j $(JOBS)
 
+# One line per test, or one line in all on a terminal; failures in full.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --progress -j $(JOBS)
 
 # The example form in the terminal; without a terminal (CI, a pipe) the
 # replay of the examples instead, so that it never waits for a person.
@@ -34,11 +40,14 @@ asan:
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # The benchmark suite, in its own optimised build; prints a summary of the
-# figures against their targets at the end. Not part of `test`.
+# figures against their targets at the end. Not part of `test`. The stores'
+# comparison goes to 10^6 rows unless STORE_BENCH_ROWS=10000000 says more.
+STORE_BENCH_ROWS ?= 1000000
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target lookup_bench
+	cmake --build build-bench -j $(JOBS) --target lookup_bench store_bench
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
+	build-bench/bin/store_bench $(STORE_BENCH_ROWS)
 
 # The libFuzzer targets, built with clang into build-fuzz/ and run for
 # FUZZ_SECONDS each; the corpora grow in build-fuzz/corpus/.

@@ -1,6 +1,7 @@
 #include "sim/csv_loader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "sim/csv_reader.h"
@@ -19,9 +20,21 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void loadCsvInto(const std::string& path, KeyedFile& file) {
+CsvUnreadable::CsvUnreadable(const std::string& path)
+    : std::runtime_error([&] {
+          std::error_code ignored;
+          const std::string resolved = std::filesystem::absolute(path, ignored).lexically_normal().string();
+          return "cannot read " + resolved + ": " + whyUnreadable(path);
+      }()) {}
+
+std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string& field) {
+    return "invalid UTF-8 in data row " + std::to_string(dataRow) + ", column " + std::to_string(column) + " (" +
+           field + "); a CSV file must be UTF-8";
+}
+
+void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord) {
     std::optional<std::string> read = readWholeFile(path);
-    if (!read) throw CsvUnreadable("cannot read " + path);
+    if (!read) throw CsvUnreadable(path);
     std::string_view content = *read;
     // Spreadsheet programs like to start UTF-8 files with a byte order mark.
     if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
@@ -32,12 +45,15 @@ void loadCsvInto(const std::string& path, KeyedFile& file) {
     file.reserveRecords(file.recordCount() + static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
 
     bool header = true;
+    size_t added = 0;
+    size_t dataRow = 0;  // the records' rows, counted from 1 after the header
     try {
         forEachCsvRow(content, [&](const CsvRow& row) {
             if (header) {
                 if (row.values != fieldNames) {
                     throw ScenarioError(path, row.line,
-                                        "header must name the fields " + joined(fieldNames) + " in order");
+                                        "header must name the fields " + joined(fieldNames) + " in order, got " +
+                                            joined(row.values));
                 }
                 header = false;
                 return;
@@ -47,12 +63,14 @@ void loadCsvInto(const std::string& path, KeyedFile& file) {
                                     "row has " + std::to_string(row.values.size()) + " values, expected " +
                                         std::to_string(fieldNames.size()));
             }
+            ++dataRow;
             for (size_t i = 0; i < row.values.size(); ++i) {
                 auto converted = utf8ToWindows1252(row.values[i]);
-                if (!converted) throw ScenarioError(path, row.line, "invalid UTF-8");
+                if (!converted) throw ScenarioError(path, row.line, invalidUtf8Message(dataRow, i + 1, fieldNames[i]));
                 file.field(i).assignText(*converted);
             }
             file.appendBuffer();
+            if (onRecord) onRecord(++added);
         });
     } catch (const CsvError& e) {
         throw ScenarioError(path, e.line(), e.what());

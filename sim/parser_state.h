@@ -75,6 +75,9 @@ class ScenarioParser {
     void lookupButtonLine(const std::vector<Word>& words);
     void captionLine(const std::vector<Word>& words);
     void hideButtonLine(const std::vector<Word>& words);
+    // Warns about a lookup field whose every key would miss.
+    void checkLookupField(const LookupFieldDecl& lookup);
+    void warn(const std::string& message);
 
     // Steps.
     void initLine(const std::vector<Word>& words);

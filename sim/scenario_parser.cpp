@@ -265,6 +265,35 @@ int16_t ScenarioParser::declaredControl(const Word& word, std::optional<standin:
     return number;
 }
 
+// --- warnings ----------------------------------------------------------------------
+
+void ScenarioParser::warn(const std::string& message) {
+    scenario_.warnings.push_back(path_ + ":" + std::to_string(line_) + ": warning: " + message);
+}
+
+void ScenarioParser::checkLookupField(const LookupFieldDecl& lookup) {
+    const FileDecl& file = scenario_.files[lookup.file];
+    // The library stores FILETEXT as the file's name before it reopens the
+    // file, and a file in memory opens only under its own name (a database
+    // file may also be opened from another database's path).
+    if (lookup.fileText && file.storage.kind == FileStorage::Kind::Memory) {
+        std::string_view name = *lookup.fileText;
+        name = name.substr(0, name.find_last_not_of(' ') + 1);
+        if (!name.empty() && name != file.name) {
+            warn("FILETEXT " + quoteText(*lookup.fileText) + " is not the name of file " + file.name +
+                 ": the file does not open under it, so every key misses (the name must match byte for "
+                 "byte; only trailing blanks are dropped)");
+        }
+    }
+    const KeyDecl& key = file.keys[lookup.key];
+    if (lookup.keyField.index != key.field) {
+        warn("KEYFIELD " + file.fields[lookup.keyField.index].name + " is not the field of key " + key.name +
+             " (" + file.fields[key.field].name + "): the typed text goes into " +
+             file.fields[lookup.keyField.index].name + " but the file is searched by " +
+             file.fields[key.field].name + ", so keys miss");
+    }
+}
+
 size_t ScenarioParser::currentFile(const char* command) {
     if (!currentFile_) throw LineError(std::string(command) + " before any file");
     return *currentFile_;

@@ -22,8 +22,8 @@ const Scenario& onFreshHost(const Scenario& scenario) {
 
 }  // namespace
 
-Session::Session(Scenario scenario)
-    : scenario_(std::move(scenario)), form_(onFreshHost(scenario_)) {}
+Session::Session(Scenario scenario, const StoreChoice& choice)
+    : scenario_(std::move(scenario)), form_(onFreshHost(scenario_), choice) {}
 
 void Session::replay(const std::function<void(const Step&)>& check) {
     for (const Step& step : scenario_.steps) {
@@ -68,7 +68,9 @@ std::unique_ptr<Session> startSession(const std::string& path, const std::string
         return nullptr;
     }
     try {
-        auto session = std::make_unique<Session>(parseScenario(path, *content));
+        Scenario scenario = parseScenario(path, *content);
+        for (const auto& warning : scenario.warnings) err << warning << '\n';
+        auto session = std::make_unique<Session>(std::move(scenario));
         if (beforeReplay) beforeReplay(*session);
         session->replay();
         session->takeLog();

@@ -14,6 +14,7 @@
 
 #include "sim/form.h"
 #include "sim/scenario.h"
+#include "sim/store_choice.h"
 #include "standin/host_log.h"
 
 namespace sim {
@@ -22,8 +23,10 @@ enum class Performed { Done, Refused };
 
 class Session {
   public:
-    // There is one host per process: one session at a time.
-    explicit Session(Scenario scenario);
+    // There is one host per process: one session at a time. The form's
+    // plain files go on the store `choice` names. Throws ScenarioError at
+    // the line of a file that cannot be made.
+    explicit Session(Scenario scenario, const StoreChoice& choice = {});
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -55,10 +58,11 @@ class Session {
     bool performing_ = false;
 };
 
-// For a front end: the scenario at `path` read, parsed, and its actions
-// replayed, with the log they left taken; `beforeReplay`, when given, sees
-// the form first. Null when any of that fails, after the reason was written
-// to `err` as `run` writes it (`program` names the tool in "cannot read").
+// For a front end: the scenario at `path` read, parsed (its warnings written
+// to `err`), its form built and its actions replayed, with the log they left
+// taken; `beforeReplay`, when given, sees the form first. Null when any of
+// that fails, after the reason was written to `err` as `run` writes it
+// (`program` names the tool in "cannot read").
 std::unique_ptr<Session> startSession(const std::string& path, const std::string& program,
                                       std::ostream& err,
                                       const std::function<void(Session&)>& beforeReplay = {});

@@ -312,7 +312,7 @@ class WindowTest : public QObject {
         });
         watchdog->start(2000);
         const QDir examples(QStringLiteral(EXAMPLES_FOLDER));
-        for (const QString& name : examples.entryList({"*.csv", "form.scenario"}, QDir::Files)) {
+        for (const QString& name : examples.entryList({"*.csv", "*.db", "form.scenario"}, QDir::Files)) {
             QVERIFY(QFile::copy(examples.filePath(name), folder_.filePath(name)));
         }
         formPath_ = folder_.filePath(QStringLiteral("form.scenario")).toStdString();

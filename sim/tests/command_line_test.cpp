@@ -25,10 +25,13 @@ Outcome runArgs(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
-constexpr const char* kUsage = "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
+constexpr const char* kUsage =
+    "usage: lookup-sim run [--store memory|sqlite] FILE... | lookup-sim demo FILE | "
+    "lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... [--replace]\n";
 
 TEST(CommandLine, UsageErrorsExit2) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"run"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"run"}, {"run", "--store"}, {"run", "--store", "sqlite"}, {"run", "--store", "disk", "x.scenario"}}) {
         Outcome outcome = runArgs(args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.err, kUsage);
@@ -79,7 +82,7 @@ TEST(CommandLine, DemoReportsABadScenarioBeforeTheTerminal) {
     const Case cases[] = {
         {"parse.scenario", "entry 1\n", "@/parse.scenario:1: usage: entry C VAR\n"},
         {"missing_csv.scenario", "file f\nfield name string 4\nload \"none.csv\"\n",
-         "@/missing_csv.scenario:3: cannot read @/none.csv\n"},
+         "@/missing_csv.scenario:3: cannot read @/none.csv: No such file or directory\n"},
         {"bad_csv.scenario", "file f\nfield name string 4\nload \"bad.csv\"\n",
          "@/bad.csv:2: unterminated quoted value\n"},
         {"run_time.scenario", "var v long\nentry 1 v\nfocus 1\ncall 2 0\n",
@@ -108,6 +111,21 @@ TEST(CommandLine, UnreadableScenarioExits2) {
     Outcome outcome = runArgs({"run", missing});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, "lookup-sim: cannot read " + missing + "\n");
+}
+
+// import reads its CSV file as `load` does, and says as much when it cannot.
+TEST(Import, CsvProblemsSayWhereAndWhy) {
+    testing::TempFolder folder;
+    const std::string db = folder.write("x", "") + ".db";
+    const std::string dir = db.substr(0, db.rfind('/'));
+    Outcome missing = runArgs({"import", dir + "/none.csv", db, "people", "--key", "name"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "lookup-sim import: cannot read " + dir + "/none.csv: No such file or directory\n");
+
+    std::string bad = folder.write("bad.csv", "name,city\nAnn,Rome\n\nBob,Z\xfcrich\n");
+    Outcome invalid = runArgs({"import", bad, db, "people", "--key", "name"});
+    EXPECT_EQ(invalid.status, 2);
+    EXPECT_EQ(invalid.err, bad + ":4: invalid UTF-8 in data row 2, column 2 (city); a CSV file must be UTF-8\n");
 }
 
 TEST(Run, PrintsEveryShowInItsFormat) {
@@ -182,6 +200,62 @@ TEST(Run, ReportsMismatchesGoesOnAndExits1) {
                                "focus 0\n" +
                                scenario + ":7: expected var s \"ab\" extra, got var s \"ab\"\n" +
                                "1 passed, 3 failed\n");
+}
+
+// Legal lines that make every key a miss are run as written, with a
+// warning on standard error at parse time: output and exit status unchanged.
+TEST(Run, WarnsAtParseTimeAboutALookupFieldWhoseKeysAllMiss) {
+    testing::TempFolder folder;
+    const std::string form =
+        "file clients\n"                  // 1
+        "field name string 8\n"           // 2
+        "field city string 8\n"           // 3
+        "key byName name nocase\n"        // 4
+        "record \"Ann\" \"Rome\"\n"       // 5
+        "var v string 8\n";               // 6
+    std::string scenario = folder.write("warned.scenario", form +
+        "lookupfield 1 v name - clients byName - \"Clients\" - -\n"   // 7: another name
+        "lookupfield 2 v city - clients byName - - - -\n"              // 8: not the key's field
+        "lookupfield 3 v name - clients byName - \"clients  \" - -\n"  // 9: the name, blank-padded
+        "lookupfield 4 v name - clients byName - \"\" - -\n"           // 10: blank: opens
+        "file remote sqlite \"remote.db\"\nfield rname string 8\nkey byR rname\nrecord \"Bo\"\n"
+        "lookupfield 5 v rname - remote byR - \"other.db\" - -\n"     // 15: a database's path: legal
+        "focus 1\ntype \"a\"\nexpect text 1 \"\"\nshow focus\n");  // the key missed
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "focus 1\n1 passed, 0 failed\n");
+    EXPECT_EQ(outcome.err,
+              scenario + ":7: warning: FILETEXT \"Clients\" is not the name of file clients: the file does not "
+                         "open under it, so every key misses (the name must match byte for byte; only trailing "
+                         "blanks are dropped)\n" +
+                  scenario + ":8: warning: KEYFIELD city is not the field of key byName (name): the typed text "
+                             "goes into city but the file is searched by name, so keys miss\n");
+}
+
+// A scenario saved as UTF-8 holds `ü` as the two bytes C3 BC: a failed
+// expect of such a text says how the host's byte is written.
+TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("utf8.scenario",
+                                        "var s string 8\n"
+                                        "set s \"Z\\xfcrich\"\n"
+                                        "expect var s \"Z\xc3\xbcrich\"\n"   // 3: UTF-8 ü
+                                        "expect var s \"\xd0\xb6\"\n"         // 4: UTF-8 ж, no Windows-1252 byte
+                                        "expect var s \"Zurich\"\n"            // 5: ASCII: no hint
+                                        "expect var s \"Z\\xfcrick\"\n"      // 6: the byte itself: no hint
+                                        "expect var s \"Z\\xfcrich\"\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, scenario + ":3: expected var s \"Z\xc3\xbcrich\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":4: expected var s \"\xd0\xb6\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":5: expected var s \"Zurich\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":6: expected var s \"Z\\xfcrick\", got var s \"Z\\xfcrich\"\n" +
+                               "1 passed, 4 failed\n");
+    EXPECT_EQ(outcome.err,
+              scenario + ":3: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
+                         "write \\xfc for \xc3\xbc\n" +
+                  scenario + ":4: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
+                             "\xd0\xb6 has no Windows-1252 byte\n");
 }
 
 TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
