@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     {
         gui::FormWindow window(*session, true);
         window.show();
+        // The keyboard goes to the form at once, the focus frame with it.
+        window.activateWindow();
         status = QApplication::exec();
     }
     return status;

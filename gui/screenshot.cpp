@@ -26,16 +26,30 @@ void showOffScreen(QWidget& widget) {
     }
 }
 
-// The dialog in the middle of the window, with a frame around it.
-QImage withDialog(const QPixmap& window, const QPixmap& dialog) {
-    QImage picture = window.toImage().convertToFormat(QImage::Format_RGB32);
+// The dialog over the middle of the window, with a title strip, as a
+// window manager would frame it; the picture grows to hold it all.
+QImage withDialog(const QPixmap& window, const QPixmap& dialog, const QString& title) {
+    const QSize windowSize = window.size() / window.devicePixelRatio();
+    const QSize dialogSize = dialog.size() / dialog.devicePixelRatio();
+    const QFontMetrics metrics(QApplication::font());
+    const int strip = metrics.height() + 8;
+    const QSize framed(dialogSize.width() + 2, dialogSize.height() + strip + 2);
+    const QSize canvas(std::max(windowSize.width(), framed.width() + 40),
+                       std::max(windowSize.height(), framed.height() + 40));
+    QImage picture(canvas, QImage::Format_RGB32);
+    picture.fill(QApplication::palette().color(QPalette::Window));
     QPainter painter(&picture);
-    const QSize size = dialog.size() / dialog.devicePixelRatio();
-    const QPoint at((picture.width() - size.width()) / 2, std::max(0, (picture.height() - size.height()) / 2));
-    painter.fillRect(QRect(at + QPoint(4, 4), size), QColor(0, 0, 0, 60));
-    painter.drawPixmap(at, dialog);
+    painter.drawPixmap(0, 0, window);
+    const QPoint at((canvas.width() - framed.width()) / 2, (canvas.height() - framed.height()) / 2);
+    const QRect frame(at, framed);
+    painter.fillRect(frame.translated(4, 4), QColor(0, 0, 0, 50));
+    painter.fillRect(QRect(at, QSize(framed.width(), strip)), QApplication::palette().color(QPalette::Highlight));
+    painter.setPen(QApplication::palette().color(QPalette::HighlightedText));
+    painter.drawText(QRect(at + QPoint(8, 0), QSize(framed.width() - 16, strip)), Qt::AlignVCenter | Qt::AlignLeft,
+                     title);
+    painter.drawPixmap(at + QPoint(1, strip + 1), dialog);
     painter.setPen(QPen(QColor(80, 80, 80), 1));
-    painter.drawRect(QRect(at, size).adjusted(0, 0, -1, -1));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
     return picture;
 }
 
@@ -53,7 +67,7 @@ std::optional<QImage> screenshotOf(const std::string& scenarioPath, std::ostream
                 PickListDialog dialog(request, window.get());
                 showOffScreen(dialog);
                 dialog.adjustSize();
-                pickPicture = withDialog(window->grab(), dialog.grab());
+                pickPicture = withDialog(window->grab(), dialog.grab(), dialog.windowTitle());
                 dialog.hide();
             });
         });
