@@ -305,7 +305,8 @@ class WindowTest : public QObject {
         // ever: it is cancelled, and the test that opened it fails.
         auto* watchdog = new QTimer(this);
         connect(watchdog, &QTimer::timeout, this, [this] {
-            if (auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget())) {
+            auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && dialog->parentWidget() != nullptr) {  // opened by a window's pick
                 ++unexpectedLists_;
                 dialog->reject();
             }
