@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -452,6 +454,57 @@ class WindowTest : public QObject {
         QCOMPARE(window.entry(3)->text(), QStringLiteral("GF"));
         const QString disagree = widgetsDisagree(window);
         QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
+    }
+
+    // The language list reads a SQLite database; while it waits for the
+    // person, another program can still write to that database.
+    void aListOverADatabaseLeavesItFreeToWrite() {
+        std::ostringstream err;
+        std::unique_ptr<sim::Session> session = sim::startSession(formPath_, "lookup-gui", err);
+        QVERIFY2(session != nullptr, err.str().c_str());
+        FormWindow window(*session, true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        typeInto(window, "ger");
+        for (int i = 0; i < 3; ++i) QTest::keyClick(keyTarget(window), Qt::Key_Tab);
+        typeInto(window, "swe");
+        const std::string database = folder_.filePath(QStringLiteral("languages.db")).toStdString();
+        // What another program's write gets: SQLITE_OK, or why it could not.
+        auto writeElsewhere = [database]() -> std::string {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                return "cannot open";
+            }
+            char* message = nullptr;
+            const int status = sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE languages SET code = code; COMMIT;",
+                                            nullptr, nullptr, &message);
+            std::string said = status == SQLITE_OK ? "ok" : message != nullptr ? message : "failed";
+            sqlite3_free(message);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return said;
+        };
+        QCOMPARE(QString::fromStdString(writeElsewhere()), QStringLiteral("ok"));  // the form waits
+        std::string atOpening, afterScrolling, afterFinding;
+        QString openedOn;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            openedOn = dialog->currentKey();
+            atOpening = writeElsewhere();
+            for (int i = 0; i < 40; ++i) QTest::keyClick(&dialog->table(), Qt::Key_PageDown);
+            afterScrolling = writeElsewhere();
+            typeInList(*dialog, "zu");
+            afterFinding = writeElsewhere();
+            QTest::keyClick(&dialog->table(), Qt::Key_Escape);
+        });
+        QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(openedOn, QStringLiteral("Swedish"));
+        QCOMPARE(QString::fromStdString(atOpening), QStringLiteral("ok"));
+        QCOMPARE(QString::fromStdString(afterScrolling), QStringLiteral("ok"));
+        QCOMPARE(QString::fromStdString(afterFinding), QStringLiteral("ok"));
+        QCOMPARE(window.entry(4)->text(), QStringLiteral("Swedish"));
     }
 
     void aCharacterWindows1252LacksIsRefused() {
