@@ -109,9 +109,9 @@ size_t BrowseWindow::openOn(std::string_view text, size_t around) {
         // The text as the key's field would hold it, and where that stands.
         BoundValue asField = file_.field(keyField_);
         asField.assignText(wanted);
-        const standin::FieldSpec& spec = file_.schema().fields[keyField_];
+        const standin::FieldSpec& declared = file_.schema().fields[keyField_];
         std::string sought;
-        standin::sortKeyOfValue(asField, key_->nocase, spec.width, sought);
+        standin::sortKeyOfValue(asField, key_->nocase, declared.width, sought);
         bool found = false;
         try {
             found = read(file_.browseSeek(key_, sought, true, row)) && file_.placeOf(key_, row).sortKey == sought;
