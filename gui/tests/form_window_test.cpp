@@ -507,6 +507,34 @@ class WindowTest : public QObject {
         QCOMPARE(window.entry(4)->text(), QStringLiteral("Swedish"));
     }
 
+    // Input that reaches the window while its pick list is open (the list
+    // runs in the middle of the action that opened it) is refused whole.
+    void inputDuringThePickIsRefused() {
+        std::ostringstream err;
+        std::unique_ptr<sim::Session> session = sim::startSession(formPath_, "lookup-gui", err);
+        QVERIFY(session != nullptr);
+        FormWindow window(*session, true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        typeInto(window, "ger");
+        QString saidDuring;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            window.take({sim::ui::UserInput::typed(U'x'), sim::ui::UserInput::named(standin::NamedKey::Tab)});
+            saidDuring = window.statusText();
+            QTest::keyClick(&dialog->table(), Qt::Key_Escape);
+        });
+        QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
+        QVERIFY2(saidDuring.startsWith(QStringLiteral("Refused")), qPrintable(saidDuring));
+        QCOMPARE(QString::fromStdString(session->show(sim::shown::Text{1})), QStringLiteral("text 1 \"Germany\""));
+        QCOMPARE(QString::fromStdString(session->show(sim::shown::Selection{1})), QStringLiteral("sel 1 4 7"));
+        QCOMPARE(QString::fromStdString(session->show(sim::shown::Focus{})), QStringLiteral("focus 1"));
+        // Once the list has closed, keys are taken again.
+        QTest::keyClick(keyTarget(window), Qt::Key_Down);
+        QCOMPARE(window.entry(1)->text(), QStringLiteral("Ghana"));
+    }
+
     void aCharacterWindows1252LacksIsRefused() {
         std::ostringstream err;
         std::unique_ptr<sim::Session> session = sim::startSession(formPath_, "lookup-gui", err);
