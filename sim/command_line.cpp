@@ -28,9 +28,8 @@ int usage(std::ostream& err) {
 // The store the scenario's plain files go on, made for one scenario and
 // gone after it.
 struct RunStore {
-    explicit RunStore(StoreChoice::Kind kind) {
-        choice.kind = kind;
-        if (kind == StoreChoice::Kind::Sqlite) {
+    explicit RunStore(const StoreChoice& named) : choice(named) {
+        if (choice.kind == StoreChoice::Kind::Sqlite) {
             folder.emplace();
             choice.folder = folder->path();
         }
@@ -39,7 +38,7 @@ struct RunStore {
     StoreChoice choice;
 };
 
-int runFiles(const std::vector<std::string>& files, StoreChoice::Kind store, std::ostream& out,
+int runFiles(const std::vector<std::string>& files, const StoreChoice& store, std::ostream& out,
              std::ostream& err) {
     bool anyFailed = false;
     // With several files, a header line tells their outputs and tallies apart.
@@ -100,9 +99,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return demo::runDemo(args[1], err);
     }
     size_t first = 1;
-    StoreChoice::Kind store = StoreChoice::Kind::Memory;
+    StoreChoice store;
     if (args.size() > 1 && args[1] == "--store") {
-        std::optional<StoreChoice::Kind> named = args.size() > 2 ? storeKindNamed(args[2]) : std::nullopt;
+        std::optional<StoreChoice> named = args.size() > 2 ? storeChoiceNamed(args[2]) : std::nullopt;
         if (!named) return usage(err);
         store = *named;
         first = 3;

@@ -2,9 +2,9 @@
 
 namespace sim {
 
-std::optional<StoreChoice::Kind> storeKindNamed(const std::string& word) {
-    if (word == "memory") return StoreChoice::Kind::Memory;
-    if (word == "sqlite") return StoreChoice::Kind::Sqlite;
+std::optional<StoreChoice> storeChoiceNamed(const std::string& word) {
+    if (word == "memory") return StoreChoice{StoreChoice::Kind::Memory, {}};
+    if (word == "sqlite") return StoreChoice{StoreChoice::Kind::Sqlite, {}};
     return std::nullopt;
 }
 

@@ -15,8 +15,9 @@ struct StoreChoice {
     std::string folder;
 };
 
-// The store a `--store WORD` names: `memory` or `sqlite`; nothing for
-// anything else.
-std::optional<StoreChoice::Kind> storeKindNamed(const std::string& word);
+// The store a `--store WORD` names: `memory` or `sqlite` (its folder is
+// made for each run); nothing for anything else. A store that needs more
+// than its name reads it from the word (`NAME=WHERE`).
+std::optional<StoreChoice> storeChoiceNamed(const std::string& word);
 
 }  // namespace sim

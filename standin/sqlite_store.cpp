@@ -13,7 +13,9 @@ namespace standin {
 namespace {
 
 std::string fieldList(const FileSchema& schema) {
-    std::string list = "rowid";
+    // The rowid by the one of its names that no field can take (a field is
+    // a name starting with a letter, and "rowid" is one).
+    std::string list = "_rowid_";
     for (const FieldSpec& field : schema.fields) list += ", " + sqlite::quoted(field.name);
     return list;
 }
@@ -77,6 +79,9 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
     Reading reading;
     reading.db = sqlite::openDatabase(path, false);
     sqlite3* db = reading.db.get();
+    // The checks and the statements below read one snapshot, in one read
+    // transaction rather than one each: an open costs a lock, not dozens.
+    sqlite::execute(db, "BEGIN", "cannot read database " + path);
     const std::vector<std::string> indexes = sqlite::checkTable(db, schema_, table_, path);
     const std::string from = "SELECT " + fieldList(schema_) + " FROM " + sqlite::quoted(table_);
     const std::string what = "cannot read table " + table_ + " of " + path;
@@ -97,7 +102,7 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
         reads.before = sqlite::prepare(db, source + " WHERE " + column + " < ?1" + down, what);
         reading.keys.push_back(std::move(reads));
     }
-    reading.byRecord = sqlite::prepare(db, from + " WHERE rowid = ?1", what);
+    reading.byRecord = sqlite::prepare(db, from + " WHERE _rowid_ = ?1", what);
     reading.begin = sqlite::prepare(db, "BEGIN", what);
     reading.commit = sqlite::prepare(db, "COMMIT", what);
     reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
@@ -109,6 +114,7 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
             if (isReadError(sqlite3_step(statement))) throw StoreError(what + ": " + sqlite::lastError(db));
         }
     }
+    sqlite::execute(db, "COMMIT", what);
     return reading;
 }
 
