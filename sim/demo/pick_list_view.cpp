@@ -17,19 +17,18 @@ namespace {
 constexpr int kFrame = 2;
 constexpr int kColumnGap = 2;
 constexpr int kMostColumnsShown = 60;
-constexpr size_t kRowsMeasured = 10000;
 // The footer's hints, longest first: a list too narrow for one shows the
-// next, so that "type to find" and the position stay in sight.
+// next, so that "type to find" and the record count stay in sight.
 constexpr const wchar_t* kFooterHints[] = {
     L" Enter chooses  Esc cancels  type to find ",
     L" Esc cancels  type to find ",
     L" type to find ",
 };
-// Cells of the bottom edge besides the footer and the position: the corners
+// Cells of the bottom edge besides the footer and the count: the corners
 // and the rule before, between and after them.
 constexpr int kFooterEdges = 6;
 
-// The widest clipped value of each field, the key field first.
+// The fields in column order, the key field first.
 std::vector<size_t> fieldOrder(const KeyedFile& file, size_t keyField) {
     std::vector<size_t> order{keyField};
     for (size_t i = 0; i < file.fieldCount(); ++i) {
@@ -38,32 +37,46 @@ std::vector<size_t> fieldOrder(const KeyedFile& file, size_t keyField) {
     return order;
 }
 
-// The most a value of this field's type shows: a string's length, a long's
-// or a real's longest text.
-size_t widestText(const BoundValue& value) {
-    switch (value.type) {
-        case standin::ValueType::String: return value.bytes.size();
+// The most a value of this field shows: a string's declared width, a
+// long's or a real's longest text.
+size_t widestText(const standin::FieldSpec& field) {
+    switch (field.type) {
+        case standin::ValueType::String: return field.width;
         case standin::ValueType::Long: return 11;
         case standin::ValueType::Real: return 23;
     }
     return 0;
 }
 
+// The rows the list may show on this screen: the tallest frame less its
+// edges and the header.
+int mostListRows() { return std::max(5, LINES - 4) - kFrame - 1; }
+
+std::wstring countText(uint32_t records) {
+    return L" " + std::to_wstring(records) + (records == 1 ? L" record " : L" records ");
+}
+
 class PickListWindow {
   public:
     PickListWindow(const PickRequest& request, const PickListStyle& style)
-        : request_(request), style_(style), model_(*request.file, request.key, request.current) {
+        : request_(request),
+          style_(style),
+          model_(*request.file, request.key, request.current, static_cast<size_t>(mostListRows())) {
         order_ = fieldOrder(*request.file, model_.keyField());
+        // A short file's columns are as wide as its widest values, all read
+        // to open it; a longer one's as wide as its fields, so that no
+        // row beyond the ones shown is read to measure them.
+        const bool measured = model_.holdsWholeFile();
         for (size_t field : order_) {
             size_t widest = request.file->fieldName(field).size();
-            // A big file's columns are as wide as its fields: reading every
-            // row of a big table to measure it would keep the person waiting.
-            if (model_.size() > kRowsMeasured) widest = std::max(widest, widestText(request.file->field(field)));
-            for (size_t row = 0; row < model_.size() && row < kRowsMeasured; ++row) {
+            if (!measured) widest = std::max(widest, widestText(request.file->schema().fields[field]));
+            for (size_t row = 0; measured && row < model_.size(); ++row) {
                 widest = std::max(widest, model_.value(row, field).size());
             }
             widths_.push_back(static_cast<int>(std::min<size_t>(widest, kMostColumnsShown)));
         }
+        // Asked once: a database counts its rows to tell.
+        count_ = countText(model_.recordCount());
     }
     ~PickListWindow() {
         if (window_ != nullptr) delwin(window_);
@@ -79,7 +92,7 @@ class PickListWindow {
             Input input = readInput(style_.altDownCode);
             switch (input.kind) {
                 case InputKind::Enter:
-                    if (model_.size() > 0) return model_.record(model_.selected());
+                    if (!model_.empty()) return model_.record(model_.selected());
                     break;
                 case InputKind::Escape:
                 case InputKind::Quit:
@@ -109,8 +122,8 @@ class PickListWindow {
         switch (key) {
             case NamedKey::Up: model_.moveBy(-1); break;
             case NamedKey::Down: model_.moveBy(1); break;
-            case NamedKey::Home: model_.moveTo(0); break;
-            case NamedKey::End: model_.moveTo(model_.size()); break;
+            case NamedKey::Home: model_.moveToEnd(false); break;
+            case NamedKey::End: model_.moveToEnd(true); break;
             case NamedKey::Backspace: model_.eraseTyped(); break;
             default: break;
         }
@@ -134,10 +147,10 @@ class PickListWindow {
         if (row < 0 || row >= listRows() || input.column < left_ || input.column >= left_ + width_) {
             return std::nullopt;
         }
-        size_t index = first_ + static_cast<size_t>(row);
+        size_t index = model_.top() + static_cast<size_t>(row);
         if (index >= model_.size()) return std::nullopt;
-        model_.moveTo(index);
-        if (input.kind == InputKind::DoubleClick) return model_.record(index);
+        model_.select(index);
+        if (input.kind == InputKind::DoubleClick) return model_.record(model_.selected());
         return std::nullopt;
     }
 
@@ -163,9 +176,6 @@ class PickListWindow {
         return line;
     }
 
-    // The position, " 12/345 ", at its widest.
-    int widestCount() const { return 2 * static_cast<int>(std::to_wstring(model_.size()).size()) + 3; }
-
     bool footerFits(const std::wstring& footer, int countCells) const {
         return width_ - 2 - countCells > static_cast<int>(footer.size()) + 2;
     }
@@ -174,9 +184,13 @@ class PickListWindow {
         int wanted = kFrame + 2;
         for (int w : widths_) wanted += w + kColumnGap;
         // However narrow the records, the footer's hints and the position fit.
-        wanted = std::max(wanted, static_cast<int>(std::wcslen(kFooterHints[0])) + widestCount() + kFooterEdges);
+        wanted = std::max(wanted, static_cast<int>(std::wcslen(kFooterHints[0]) + count_.size()) + kFooterEdges);
         width_ = std::clamp(wanted, 20, std::max(20, COLS - 4));
-        height_ = std::clamp(static_cast<int>(model_.size()) + kFrame + 1, 5, std::max(5, LINES - 4));
+        // A file shorter than the screen gets a list as tall as its records.
+        const int tallest = std::max(5, LINES - 4);
+        height_ = model_.holdsWholeFile() ? std::clamp(static_cast<int>(model_.size()) + kFrame + 1, 5, tallest)
+                                          : tallest;
+        model_.setViewRows(static_cast<size_t>(listRows()));
         top_ = std::max(0, (LINES - height_) / 2);
         left_ = std::max(0, (COLS - width_) / 2);
         if (window_ == nullptr || placedRows_ != LINES || placedColumns_ != COLS) {
@@ -210,26 +224,18 @@ class PickListWindow {
         mvwaddnwstr(window_, 0, 2, title.c_str(), std::min<int>(width_ - 4, static_cast<int>(title.size())));
         putLine(1, headerText(), A_BOLD | A_UNDERLINE);
 
-        size_t rows = static_cast<size_t>(listRows());
-        size_t selected = model_.selected();
-        if (!opened_) {
-            // The entry's record in the middle of the list at first.
-            first_ = selected > rows / 2 ? selected - rows / 2 : 0;
-            if (first_ + rows > model_.size()) first_ = model_.size() > rows ? model_.size() - rows : 0;
-            opened_ = true;
-        }
-        if (selected < first_) first_ = selected;
-        if (selected >= first_ + rows) first_ = selected - rows + 1;
-        for (size_t i = 0; i < rows && first_ + i < model_.size(); ++i) {
-            size_t row = first_ + i;
+        const size_t rows = static_cast<size_t>(listRows());
+        const size_t selected = model_.selected();
+        const size_t top = model_.top();
+        for (size_t i = 0; i < rows && top + i < model_.size(); ++i) {
+            size_t row = top + i;
             // Marked as well as reversed, so that it shows without attributes.
             std::wstring mark = row != selected ? L" " : style_.utf8 ? L"\u25B6" : L">";
             putLine(2 + static_cast<int>(i), mark + rowText(row), row == selected ? A_REVERSE : A_NORMAL);
         }
-        if (model_.size() == 0) putLine(2, L" (no records)", A_DIM);
+        if (model_.empty()) putLine(2, L" (no records)", A_DIM);
 
-        std::wstring count = L" " + std::to_wstring(model_.size() == 0 ? 0 : selected + 1) + L"/" +
-                             std::to_wstring(model_.size()) + L" ";
+        const std::wstring& count = count_;
         std::wstring footer;
         for (const wchar_t* hint : kFooterHints) {
             footer = hint;
@@ -256,12 +262,11 @@ class PickListWindow {
     ui::PickListModel model_;
     std::vector<size_t> order_;
     std::vector<int> widths_;
+    std::wstring count_;
     std::wstring notice_;
     WINDOW* window_ = nullptr;
     int width_ = 0, height_ = 0, top_ = 0, left_ = 0;
     int placedRows_ = 0, placedColumns_ = 0;
-    size_t first_ = 0;
-    bool opened_ = false;
 };
 
 }  // namespace

@@ -282,7 +282,7 @@ s=narrow
 start_demo $s "$work/narrow.scenario"
 wait_for $s "Entry 1" "[ Button 2 ]  Alt+Down"
 keys $s M-Down
-wait_for $s "Choose from f" "type to find" " 1/2 "
+wait_for $s "Choose from f" "type to find" " 2 records "
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -1,111 +1,122 @@
 #include "sim/ui/pick_list_model.h"
 
 #include <algorithm>
-
-#include "standin/charset.h"
+#include <utility>
 
 namespace sim::ui {
 
 namespace {
 
-// Rows kept around the highlight: more than a screen, far less than a file.
-constexpr size_t kWindowRows = 512;
+// The most rows held: several screens, far less than a big file.
+constexpr size_t kMostRows = 1000;
 
 }  // namespace
 
-PickListModel::PickListModel(KeyedFile& file, FileKey* key, std::string_view current)
-    : file_(file), key_(key), size_(file.recordCount()), blank_(file.makeRow()) {
-    if (key != nullptr) keyField_ = key->field;
-    for (BoundValue& value : blank_.values) value.clear(0);
-    const bool nocase = key == nullptr || key->nocase;
-    const std::string wanted(standin::clipped(nocase ? standin::upperText(current) : std::string(current)));
-    if (wanted.empty()) return;
-    for (size_t row = 0; row < size_; ++row) {
-        std::string found = nocase ? keyText(row) : value(row, keyField_);
-        if (found == wanted) {
-            selected_ = row;
-            return;
-        }
-    }
+PickListModel::PickListModel(KeyedFile& file, FileKey* key, std::string_view current, size_t viewRows)
+    : window_(file, key), viewRows_(std::max<size_t>(1, viewRows)) {
+    selected_ = window_.openOn(current, viewRows_ + margin());
+    // The entry's record in the middle of the view at first.
+    top_ = selected_ > viewRows_ / 2 ? selected_ - viewRows_ / 2 : 0;
+    settle();
 }
 
 std::string PickListModel::value(size_t row, size_t field) const {
-    if (field >= file_.fieldCount()) return {};
-    return std::string(standin::clipped(fetch(row).values[field].text()));
+    return window_.value(row, field);
 }
 
-// In key order, steps from the nearest row known: the window's edges or
-// either end of the key. In record order row r is record r + 1.
-const standin::StoreRow& PickListModel::fetch(size_t row) const {
-    using standin::StoreResult;
-    if (row >= size_) return blank_;
-    if (key_ == nullptr) {
-        if (window_.empty()) window_.push_back(file_.makeRow());
-        standin::StoreRow& only = window_.front();
-        if (only.record != row + 1 && file_.browseRecord(static_cast<uint32_t>(row + 1), only) != StoreResult::Ok) {
-            only.record = 0;
-            return blank_;
-        }
-        return only;
-    }
-    const size_t windowEnd = windowStart_ + window_.size();
-    if (row >= windowStart_ && row < windowEnd) return window_[row - windowStart_];
-    const size_t fromWindow = window_.empty() ? SIZE_MAX : row < windowStart_ ? windowStart_ - row : row - windowEnd + 1;
-    const size_t fromLast = size_ - 1 - row;
-    if (fromWindow > std::min(row, fromLast)) {
-        const bool last = fromLast < row;
-        standin::StoreRow anchor = file_.makeRow();
-        window_.clear();
-        if (file_.browseEnd(key_, last, anchor) != StoreResult::Ok) return blank_;
-        windowStart_ = last ? size_ - 1 : 0;
-        window_.push_back(std::move(anchor));
-    }
-    while (row < windowStart_ || row >= windowStart_ + window_.size()) {
-        const bool forward = row >= windowStart_;
-        const standin::StoreRow& from = forward ? window_.back() : window_.front();
-        standin::StoreRow next = file_.makeRow();
-        if (file_.browseStep(key_, file_.placeOf(key_, from), forward, next) != StoreResult::Ok) return blank_;
-        if (forward) {
-            window_.push_back(std::move(next));
-            if (window_.size() > kWindowRows) {
-                window_.pop_front();
-                ++windowStart_;
-            }
-        } else {
-            window_.push_front(std::move(next));
-            --windowStart_;
-            if (window_.size() > kWindowRows) window_.pop_back();
-        }
-    }
-    return window_[row - windowStart_];
+void PickListModel::setViewRows(size_t rows) {
+    viewRows_ = std::max<size_t>(1, rows);
+    settle();
 }
 
-std::string PickListModel::keyText(size_t row) const {
-    return standin::upperText(value(row, keyField_));
+size_t PickListModel::growBefore(size_t count) {
+    const size_t added = window_.grow(false, count);
+    selected_ += added;
+    top_ += added;
+    return added;
+}
+
+void PickListModel::settle() {
+    if (empty()) {
+        selected_ = top_ = 0;
+        return;
+    }
+    selected_ = std::min(selected_, size() - 1);
+    if (selected_ < top_) top_ = selected_;
+    if (selected_ >= top_ + viewRows_) top_ = selected_ - viewRows_ + 1;
+    // The view filled below the top, from the file's rows after the window.
+    if (top_ + viewRows_ > size() && !window_.atEnd()) window_.grow(true, top_ + viewRows_ - size() + margin());
+    // Near the file's end the last rows fill the view, as many as the file
+    // has above them.
+    if (top_ + viewRows_ > size()) {
+        const size_t lacking = top_ + viewRows_ - size();
+        if (lacking > top_ && !window_.atStart()) growBefore(lacking - top_ + margin());
+        top_ = size() > viewRows_ ? std::min(top_, size() - viewRows_) : 0;
+    }
+    if (size() <= kMostRows) return;
+    // Let go of rows on the side farther from the view, a margin kept.
+    const size_t before = top_ > margin() ? top_ - margin() : 0;
+    const size_t viewEnd = top_ + viewRows_ + margin();
+    const size_t after = size() > viewEnd ? size() - viewEnd : 0;
+    const size_t excess = size() - kMostRows / 2;
+    if (before >= after) {
+        const size_t drop = std::min(excess, before);
+        window_.shrink(true, drop);
+        selected_ -= drop;
+        top_ -= drop;
+    } else {
+        window_.shrink(false, std::min(excess, after));
+    }
 }
 
 void PickListModel::moveBy(long rows) {
     typed_.clear();
-    if (size_ == 0) return;
-    long last = static_cast<long>(size_) - 1;
-    selected_ = static_cast<size_t>(std::clamp(static_cast<long>(selected_) + rows, 0L, last));
+    if (empty()) return;
+    if (rows >= 0) {
+        const size_t wanted = selected_ + static_cast<size_t>(rows);
+        if (wanted >= size() && !window_.atEnd()) window_.grow(true, wanted - size() + 1 + margin());
+        selected_ = std::min(wanted, size() - 1);
+    } else {
+        const size_t back = static_cast<size_t>(-(rows + 1)) + 1;
+        if (back > selected_ && !window_.atStart()) growBefore(back - selected_ + margin());
+        selected_ = selected_ > back ? selected_ - back : 0;
+    }
+    settle();
 }
 
-void PickListModel::moveTo(size_t row) {
+void PickListModel::moveToEnd(bool last) {
     typed_.clear();
-    if (size_ != 0) selected_ = std::min(row, size_ - 1);
+    const size_t row = window_.openAtEnd(last, viewRows_ + margin());
+    selected_ = last && !empty() ? size() - 1 : row;
+    top_ = last ? (selected_ >= viewRows_ ? selected_ - viewRows_ + 1 : 0) : 0;
+    settle();
+}
+
+void PickListModel::select(size_t row) {
+    typed_.clear();
+    selected_ = row;
+    settle();
 }
 
 bool PickListModel::type(uint8_t byte) {
-    std::string wanted = standin::upperText(typed_ + static_cast<char>(byte));
-    for (size_t row = 0; row < size_; ++row) {
-        if (keyText(row).starts_with(wanted)) {
-            typed_ += static_cast<char>(byte);
+    const std::string wanted = typed_ + static_cast<char>(byte);
+    std::optional<standin::StoreRow> found = window_.findPrefix(wanted);
+    if (!found) return false;
+    typed_ = wanted;
+    // A record already held is highlighted where it stands (the view
+    // scrolls no more than it must); any other is read with its
+    // neighbours and shown in the middle.
+    for (size_t row = 0; row < size(); ++row) {
+        if (window_.record(row) == found->record) {
             selected_ = row;
+            settle();
             return true;
         }
     }
-    return false;
+    selected_ = window_.openOnRow(std::move(*found), viewRows_ + margin());
+    top_ = selected_ > viewRows_ / 2 ? selected_ - viewRows_ / 2 : 0;
+    settle();
+    return true;
 }
 
 void PickListModel::eraseTyped() {

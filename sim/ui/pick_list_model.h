@@ -1,38 +1,56 @@
-// The pick list's records and where the person stands in them: the select
-// file in key order, the highlighted row, and the text typed to jump to the
-// first record whose key begins with it (letter case ignored). Rows are read
-// through the file's browse a page at a time, stepping from the rows already
-// read or from either end, so that a big file is never copied.
+// The pick list's records and where the person stands in them: a stretch of
+// the select file in key order read through the windowed browse, the rows in
+// view, the highlighted row, and the text typed to jump to the first record
+// whose key begins with it (letter case ignored). The list opens with one
+// seek and the rows around it, and each move reads only the rows it brings
+// into view, so it opens and scrolls alike at any file size. Rows are
+// numbered within what the list holds, not within the file: nothing here
+// needs a record's rank.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "standin/keyed_file.h"
+#include "sim/ui/browse_window.h"
 
 namespace sim::ui {
 
 class PickListModel {
   public:
-    // `key` null: record number order. The row of the record whose key is
-    // `current` (clipped; case ignored for a nocase key) is highlighted,
-    // else the first row.
-    PickListModel(KeyedFile& file, FileKey* key, std::string_view current);
+    // `key` null: record number order. Opens on the record whose key is
+    // `current` (clipped; case ignored for a nocase key), else the first,
+    // with that record in the middle of `viewRows` rows where the file
+    // allows.
+    PickListModel(KeyedFile& file, FileKey* key, std::string_view current, size_t viewRows);
 
-    size_t size() const { return size_; }
-    uint32_t record(size_t row) const { return fetch(row).record; }
-    // The record's value of field i, clipped.
+    // Rows held (the ones in view among them).
+    size_t size() const { return window_.size(); }
+    bool empty() const { return window_.size() == 0; }
+    uint32_t record(size_t row) const { return window_.record(row); }
+    // The row's value of field i, clipped; empty past the rows held.
     std::string value(size_t row, size_t field) const;
-    size_t selected() const { return selected_; }
-    size_t keyField() const { return keyField_; }
+    size_t keyField() const { return window_.keyField(); }
+    // Every record of the file is held (a file shorter than a few screens).
+    bool holdsWholeFile() const { return window_.atStart() && window_.atEnd(); }
+    const BrowseWindow& window() const { return window_; }
+    // How many records the file holds; a database counts them to tell.
+    uint32_t recordCount() { return window_.recordCount(); }
 
-    // Moves the highlight, kept within the list; clears the typed text.
+    // The highlighted row and the first row in view.
+    size_t selected() const { return selected_; }
+    size_t top() const { return top_; }
+    size_t viewRows() const { return viewRows_; }
+    // A new height of the view (a resized terminal); the highlight stays.
+    void setViewRows(size_t rows);
+
+    // Moves the highlight, kept within the file; clears the typed text.
     void moveBy(long rows);
-    void moveTo(size_t row);
+    // To the first or the last record of the file.
+    void moveToEnd(bool last);
+    // To a row held (a click); past the rows held, to the last of them.
+    void select(size_t row);
     // Adds a byte to the typed text and jumps to the first record whose key
     // begins with it. False, and nothing changes, when no record does.
     bool type(uint8_t byte);
@@ -41,20 +59,20 @@ class PickListModel {
     const std::string& typed() const { return typed_; }
 
   private:
-    std::string keyText(size_t row) const;  // upper-cased, clipped
-    // The row's record; a blank one when the file no longer has that row.
-    const standin::StoreRow& fetch(size_t row) const;
+    // Rows read beyond the view on either side when the list (re)opens or
+    // moves past what it holds.
+    size_t margin() const { return viewRows_; }
+    // Keeps the highlight in view and the view filled, reading what it
+    // lacks, and lets go of rows far from the view.
+    void settle();
+    // Reads up to `count` rows before the first held; the rows numbers
+    // follow them.
+    size_t growBefore(size_t count);
 
-    KeyedFile& file_;
-    FileKey* key_ = nullptr;
-    size_t size_ = 0;
-    // The rows read last: rows windowStart_ on, in order (in record order,
-    // the one row read last).
-    mutable std::deque<standin::StoreRow> window_;
-    mutable size_t windowStart_ = 0;
-    standin::StoreRow blank_;
-    size_t keyField_ = 0;
+    BrowseWindow window_;
+    size_t viewRows_ = 1;
     size_t selected_ = 0;
+    size_t top_ = 0;
     std::string typed_;
 };
 
