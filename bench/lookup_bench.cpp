@@ -57,7 +57,9 @@ class LookupForm {
             file_->appendBuffer();
         }
         file_->clearBuffer();
-        file_->keyOrder(key_);  // the index is built once, before anything is timed
+        // The index is built by the first read, once, before anything is timed.
+        standin::StoreRow first = file_->makeRow();
+        file_->browseEnd(key_, false, first);
 
         entryValue_ = BoundValue::makeString(shape.width);
         codeValue_ = BoundValue::makeString(8);
@@ -271,7 +273,8 @@ void loadCsv(benchmark::State& state) {
             sim::Form form(scenario);
             const auto t2 = Clock::now();
             KeyedFile& file = form.file(0);
-            file.keyOrder(file.keys.front().get());
+            standin::StoreRow first = file.makeRow();
+            file.browseEnd(file.keys.front().get(), false, first);  // builds the index
             const auto t3 = Clock::now();
             if (file.recordCount() != kLoadRecords) state.SkipWithError("records missing");
             parseSeconds = std::chrono::duration<double>(t1 - t0).count();

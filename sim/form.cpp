@@ -24,6 +24,10 @@ BoundValue& Form::value(const ValueRef& ref) {
     throw std::logic_error("an omitted value has no bound value");
 }
 
+void Form::idle() {
+    for (const auto& file : files_) file->idle();
+}
+
 BoundValue* Form::optionalValue(const ValueRef& ref) {
     return ref.omitted() ? nullptr : &value(ref);
 }

@@ -31,6 +31,9 @@ class Form {
     BoundValue& value(const ValueRef& ref);
     KeyedFile& file(size_t index) { return *files_[index]; }
     bool isLookupEntry(int16_t control) const { return lookupEntries_.contains(control); }
+    // The form waits for the user: no file holds anything a writer elsewhere
+    // would wait for.
+    void idle();
     void queueAnswer(SelectAnswer answer) { answers_.push_back(answer); }
     // From now on the select procedure shows this pick list instead of
     // taking queued answers.

@@ -42,12 +42,15 @@ void perform(Form& form, const Action& action) {
     try {
         host.settle();
     } catch (const standin::QueueDidNotSettle&) {
+        form.idle();
         throw RunError("event queue did not settle");
     }
     for (const auto& call : form.scenario().hideButtonCalls) {
         HideLookupButton(call.entry, call.button, call.follows);
     }
     host.refreshUnfocused();
+    // The form now waits for the next action, as it would for the user.
+    form.idle();
 }
 
 }  // namespace sim

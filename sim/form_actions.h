@@ -1,6 +1,7 @@
 // One action on the form, followed by what a form's event loop does after
 // every event: the queue is worked off, the lookup buttons are made to follow
-// the focus (the scenario's hidebutton calls), unfocused entries are redrawn.
+// the focus (the scenario's hidebutton calls), unfocused entries are redrawn,
+// and the form's files are told it waits.
 #pragma once
 
 #include <stdexcept>

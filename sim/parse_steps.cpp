@@ -26,6 +26,7 @@ constexpr KeyName kKeys[] = {
     {"Delete", standin::NamedKey::Delete},
     {"Space", standin::NamedKey::Space},
     {"Tab", standin::NamedKey::Tab},
+    {"BackTab", standin::NamedKey::BackTab},
     {"AltDown", standin::NamedKey::AltDown},
 };
 

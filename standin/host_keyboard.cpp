@@ -187,6 +187,10 @@ void Host::pressKey(NamedKey key) {
         tab();
         return;
     }
+    if (key == NamedKey::BackTab) {
+        backTab();
+        return;
+    }
     Control* c = control(focus_);
     if (c == nullptr) {
         return;

@@ -6,6 +6,7 @@
 // handler is called where it stands: handlers are set up before any input
 // and never replace themselves.
 #include <charconv>
+#include <iterator>
 #include <stdexcept>
 
 #include "standin/charset.h"
@@ -110,6 +111,25 @@ void Host::tab() {
         }
     }
     for (auto it = controls_.begin(); it != controls_.end() && it->first <= focus_ && target == 0; ++it) {
+        if (canTakeFocus(it->second)) {
+            target = it->first;
+        }
+    }
+    if (target != 0) {
+        moveFocus(target);
+    }
+}
+
+void Host::backTab() {
+    // The previous control before the focused one by number, wrapping around
+    // to the end; with no focus that is simply the last.
+    int16_t target = 0;
+    for (auto it = std::make_reverse_iterator(controls_.lower_bound(focus_)); it != controls_.rend() && target == 0; ++it) {
+        if (canTakeFocus(it->second)) {
+            target = it->first;
+        }
+    }
+    for (auto it = controls_.rbegin(); it != controls_.rend() && it->first >= focus_ && target == 0; ++it) {
         if (canTakeFocus(it->second)) {
             target = it->first;
         }

@@ -51,7 +51,7 @@ struct Control {
     std::function<void()> onAccept;
 };
 
-enum class NamedKey { Backspace, Delete, Left, Right, Home, End, Up, Down, Space, Tab, AltDown };
+enum class NamedKey { Backspace, Delete, Left, Right, Home, End, Up, Down, Space, Tab, BackTab, AltDown };
 
 // The key code a typed byte produces.
 int32_t keyCodeOfByte(uint8_t byte);
@@ -116,6 +116,7 @@ class Host {
     bool insertByte(Control& entry, uint8_t byte);
     void editEntry(Control& entry, NamedKey key);
     void tab();
+    void backTab();
     void hotKey(int64_t key);
     // Focus moves to the control, then a button's procedure runs.
     void acceptControl(int16_t number);

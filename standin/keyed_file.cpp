@@ -1,27 +1,25 @@
-// Declaring a keyed file, its stored records and its key indexes. The read
-// sequence lives in keyed_file_reads.cpp.
+// Declaring a keyed file and reaching its records. The read sequence lives
+// in keyed_file_reads.cpp.
 #include "standin/keyed_file.h"
 
-#include <algorithm>
-#include <limits>
 #include <stdexcept>
 
+#include "standin/memory_store.h"
 #include "standin/record_codec.h"
+#include "standin/sort_key.h"
 
-KeyedFile::KeyedFile(std::string declaredName) : name_(std::move(declaredName)) {}
+using standin::StoreResult;
+using standin::StoreRow;
+
+KeyedFile::KeyedFile(std::string declaredName)
+    : name_(std::move(declaredName)), store_(std::make_unique<standin::MemoryStore>(schema_)) {}
 
 size_t KeyedFile::addField(std::string name, BoundValue initial) {
-    if (recordCount_ > 0) {
+    if (hasRecords_) {
         throw std::logic_error("a field cannot follow the file's records");
     }
     const uint32_t width = standin::storedWidth(initial);
-    if (static_cast<uint64_t>(recordSize_) + width > std::numeric_limits<uint32_t>::max()) {
-        throw std::length_error("record too long");
-    }
-    fieldNames_.push_back(std::move(name));
-    fieldOffset_.push_back(recordSize_);
-    fieldWidth_.push_back(width);
-    recordSize_ += width;
+    schema_.fields.push_back({std::move(name), initial.type, width});
     buffer_.push_back(std::make_unique<BoundValue>(std::move(initial)));
     return buffer_.size() - 1;
 }
@@ -35,26 +33,25 @@ FileKey* KeyedFile::addKey(std::string name, size_t field, bool nocase) {
     key->name = std::move(name);
     key->field = field;
     key->nocase = nocase;
+    key->index = keys.size();
+    schema_.keys.push_back({field, nocase});
     keys.push_back(std::move(key));
     return keys.back().get();
 }
 
-void KeyedFile::appendBuffer() {
-    if (recordCount_ == std::numeric_limits<uint32_t>::max()) {
-        throw std::length_error("too many records");
-    }
-    const size_t base = records_.size();
-    records_.resize(base + recordSize_);
-    for (size_t i = 0; i < buffer_.size(); ++i) {
-        standin::encodeField(*buffer_[i], records_.data() + base + fieldOffset_[i], fieldWidth_[i]);
-    }
-    ++recordCount_;
+void KeyedFile::useStore(std::unique_ptr<standin::RecordStore> store) {
+    if (!store) throw std::invalid_argument("a file needs a store");
+    store_ = std::move(store);
+    current_ = 0;
+    if (sequence_ == Sequence::OnRecord) sequence_ = Sequence::Fresh;
 }
 
-void KeyedFile::reserveRecords(size_t count) {
-    count = std::min<size_t>(count, std::numeric_limits<uint32_t>::max());
-    records_.reserve(count * recordSize_);
+void KeyedFile::appendBuffer() {
+    store_->append(buffer_);
+    hasRecords_ = true;
 }
+
+void KeyedFile::reserveRecords(size_t count) { store_->reserve(count); }
 
 void KeyedFile::clearBuffer() {
     for (auto& value : buffer_) {
@@ -63,134 +60,84 @@ void KeyedFile::clearBuffer() {
 }
 
 long KeyedFile::findField(std::string_view name) const {
-    for (size_t i = 0; i < fieldNames_.size(); ++i) {
-        if (fieldNames_[i] == name) {
+    for (size_t i = 0; i < schema_.fields.size(); ++i) {
+        if (schema_.fields[i].name == name) {
             return static_cast<long>(i);
         }
     }
     return -1;
 }
 
-uint32_t KeyedFile::recordCount() const { return recordCount_; }
+uint32_t KeyedFile::recordCount() const { return store_->recordCount().value_or(0); }
+
+void KeyedFile::shapeRow(StoreRow& row) const {
+    if (row.values.size() == buffer_.size()) return;
+    row.values.clear();
+    for (const auto& value : buffer_) row.values.push_back(*value);
+}
+
+StoreRow KeyedFile::makeRow() const {
+    StoreRow row;
+    shapeRow(row);
+    return row;
+}
 
 BoundValue KeyedFile::recordValue(uint32_t record, size_t i) const {
-    if (record < 1 || record > recordCount_ || i >= buffer_.size()) {
+    StoreRow row = makeRow();
+    if (i >= buffer_.size() || store_->read(record, row) != StoreResult::Ok) {
         throw std::out_of_range("no such record or field");
     }
-    BoundValue value = *buffer_[i];  // the field's type and length
-    standin::decodeField(storedField(record, i), fieldWidth_[i], value);
-    return value;
-}
-
-const char* KeyedFile::storedField(uint32_t record, size_t i) const {
-    return records_.data() + static_cast<size_t>(record - 1) * recordSize_ + fieldOffset_[i];
-}
-
-void KeyedFile::load(uint32_t record) {
-    for (size_t i = 0; i < buffer_.size(); ++i) {
-        standin::decodeField(storedField(record, i), fieldWidth_[i], *buffer_[i]);
-    }
+    return std::move(row.values[i]);
 }
 
 bool KeyedFile::ownsKey(const FileKey* key) const {
-    return key != nullptr && key->file == this && key->field < buffer_.size();
+    return key != nullptr && key->file == this && key->index < keys.size() && keys[key->index].get() == key;
 }
 
-int KeyedFile::compareEntry(const FileKey& key, size_t index, uint64_t prefix, const char* value) const {
-    const uint64_t own = key.prefixes[index];
-    if (own != prefix) {
-        return own < prefix ? -1 : 1;
-    }
-    const standin::ValueType type = buffer_[key.field]->type;
-    const uint32_t width = fieldWidth_[key.field];
-    if (standin::prefixDecides(type, width)) {
-        return 0;
-    }
-    const uint32_t skip = standin::kPrefixBytes;
-    return standin::compareStored(type, key.nocase, storedField(key.order[index], key.field) + skip, value + skip,
-                                  width - skip);
-}
-
-size_t KeyedFile::searchOrder(const FileKey& key, const char* value, bool orEqual, uint32_t tieRecord) const {
-    const standin::ValueType type = buffer_[key.field]->type;
-    const uint32_t width = fieldWidth_[key.field];
-    const bool decided = standin::prefixDecides(type, width);
-    const uint64_t prefix = standin::orderPrefix(type, key.nocase, value, width);
-    const uint64_t* prefixes = key.prefixes.data();
-    size_t low = 0;
-    size_t count = key.order.size();
-    while (count > 0) {
-        const size_t half = count / 2;
-        const size_t at = low + half;
-        // Both places the next step may look at, fetched while this one
-        // compares: a big index lies mostly outside the caches.
-        __builtin_prefetch(prefixes + low + half / 2);
-        __builtin_prefetch(prefixes + at + 1 + (count - half - 1) / 2);
-        // Most steps are settled by the prefixes alone.
-        bool below = prefixes[at] < prefix;
-        if (prefixes[at] == prefix) {
-            const int c = decided ? 0 : compareEntry(key, at, prefix, value);
-            below = c < 0 || (c == 0 && (orEqual || key.order[at] < tieRecord));
-        }
-        if (below) {
-            low = at + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    return low;
-}
-
-// Records are only ever appended, so an index is current exactly when it
-// holds every record.
-void KeyedFile::buildIndex(FileKey& key) {
-    if (key.order.size() == recordCount_) {
-        return;
-    }
-    // Sorting on a prefix held next to the record number keeps most
-    // comparisons in cache; the records themselves are read only for ties.
-    struct Slot {
-        uint64_t prefix;
-        uint32_t record;
-    };
-    const standin::ValueType type = buffer_[key.field]->type;
-    const uint32_t width = fieldWidth_[key.field];
-    const bool decided = standin::prefixDecides(type, width);
-    std::vector<Slot> slots(recordCount_);
-    for (uint32_t r = 1; r <= recordCount_; ++r) {
-        slots[r - 1] = {standin::orderPrefix(type, key.nocase, storedField(r, key.field), width), r};
-    }
-    std::sort(slots.begin(), slots.end(), [&](const Slot& a, const Slot& b) {
-        if (a.prefix != b.prefix) {
-            return a.prefix < b.prefix;
-        }
-        if (!decided) {
-            const uint32_t skip = standin::kPrefixBytes;
-            const int c = standin::compareStored(type, key.nocase, storedField(a.record, key.field) + skip,
-                                                 storedField(b.record, key.field) + skip, width - skip);
-            if (c != 0) {
-                return c < 0;
-            }
-        }
-        return a.record < b.record;
-    });
-    std::vector<uint32_t> order(recordCount_);
-    std::vector<uint64_t> prefixes(recordCount_);
-    for (size_t i = 0; i < slots.size(); ++i) {
-        order[i] = slots[i].record;
-        prefixes[i] = slots[i].prefix;
-    }
-    slots = {};
-    key.order = std::move(order);
-    key.prefixes = std::move(prefixes);
-    currentOrderKnown_ = false;
-}
-
-const std::vector<uint32_t>& KeyedFile::keyOrder(FileKey* key) {
+const FileKey& KeyedFile::checkedKey(const FileKey* key) const {
     if (!ownsKey(key)) {
         throw std::invalid_argument("not a key of this file");
     }
-    buildIndex(*key);
-    return key->order;
+    return *key;
+}
+
+StoreResult KeyedFile::browseRecord(uint32_t record, StoreRow& row) {
+    shapeRow(row);
+    return record < 1 ? StoreResult::None : store_->read(record, row);
+}
+
+StoreResult KeyedFile::browseEnd(const FileKey* key, bool last, StoreRow& row) {
+    const FileKey& k = checkedKey(key);
+    shapeRow(row);
+    return store_->end(k.index, last, row);
+}
+
+StoreResult KeyedFile::browseSeek(const FileKey* key, std::string_view sortKey, bool forward, StoreRow& row) {
+    const FileKey& k = checkedKey(key);
+    shapeRow(row);
+    return store_->seek(k.index, sortKey, forward, row);
+}
+
+StoreResult KeyedFile::browseStep(const FileKey* key, const standin::KeyPlace& from, bool forward, StoreRow& row) {
+    const FileKey& k = checkedKey(key);
+    shapeRow(row);
+    return store_->step(k.index, from, forward, row);
+}
+
+standin::KeyPlace KeyedFile::placeOf(const FileKey* key, const StoreRow& row) const {
+    const FileKey& k = checkedKey(key);
+    standin::KeyPlace place;
+    standin::sortKeyOfValue(row.values.at(k.field), k.nocase, schema_.fields[k.field].width, place.sortKey);
+    place.record = row.record;
+    return place;
+}
+
+std::vector<uint32_t> KeyedFile::keyOrder(const FileKey* key) {
+    std::vector<uint32_t> order;
+    StoreRow row = makeRow();
+    for (StoreResult got = browseEnd(key, false, row); got == StoreResult::Ok;
+         got = browseStep(key, placeOf(key, row), true, row)) {
+        order.push_back(row.record);
+    }
+    return order;
 }

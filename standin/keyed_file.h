@@ -1,16 +1,18 @@
-// Keyed files of the stand-in runtime: fields (the record buffer), keys with
-// an ordered index each, records numbered in the order they were added, and
-// the read sequence of a keyed file (start value, current record, past the end
-// or before the start). Reads cost O(log n).
+// Keyed files of the stand-in runtime: fields (the record buffer), keys, and
+// the read sequence of a keyed file (start value, current record, past the
+// end or before the start), over a store that holds the records
+// (record_store.h): in memory unless the file is given another one.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "standin/bound_value.h"
+#include "standin/record_store.h"
 
 namespace standin {
 
@@ -35,10 +37,7 @@ struct FileKey {
     std::string name;
     size_t field = 0;  // index into the file's fields
     bool nocase = false;
-    std::vector<uint32_t> order;  // record numbers in key order (built on demand)
-    // Beside each entry of `order`, its record's order prefix: a search
-    // compares these and reads a record only when two prefixes are equal.
-    std::vector<uint64_t> prefixes;
+    size_t index = 0;  // among the file's keys, as its store knows it
 };
 
 struct KeyedFile {
@@ -50,6 +49,9 @@ struct KeyedFile {
     // Returns the field's index. Fields may not be added once records exist.
     size_t addField(std::string name, BoundValue initial);
     FileKey* addKey(std::string name, size_t field, bool nocase);
+    // From now on the records live in `store`, which was made on schema().
+    void useStore(std::unique_ptr<standin::RecordStore> store);
+    const standin::FileSchema& schema() const { return schema_; }
     // Appends the buffer's current values as a new record.
     void appendBuffer();
     // Makes room for this many records in all, so that adding them does not
@@ -60,16 +62,17 @@ struct KeyedFile {
     // --- inspecting ------------------------------------------------------
     const std::string& declaredName() const { return name_; }
     size_t fieldCount() const { return buffer_.size(); }
-    const std::string& fieldName(size_t i) const { return fieldNames_[i]; }
+    const std::string& fieldName(size_t i) const { return schema_.fields[i].name; }
     BoundValue& field(size_t i) { return *buffer_[i]; }
     long findField(std::string_view name) const;  // -1 when none
+    // 0 when the store cannot tell.
     uint32_t recordCount() const;
     // Record r's value of field i (1-based r), as a bound value of the field's type.
     BoundValue recordValue(uint32_t record, size_t i) const;
     bool isOpen() const { return open_; }
     uint32_t currentRecord() const { return current_; }  // 0 when none
 
-    // --- the runtime's operations (each sets errcode) ---------------------
+    // --- the runtime's operations (each returns the error code) -----------
     int32_t close();
     int32_t open(uint32_t accessMode);
     int32_t setProperty(int32_t property, std::string_view text);
@@ -78,50 +81,54 @@ struct KeyedFile {
     int32_t previous();
     std::string position() const;  // decimal record number, blank when none
     int32_t reget(std::string_view position);
-    // Reads record r into the buffer and makes it current, open or closed
-    // (what a host's own browse does). False when r names no record.
+    // The form waits for the user: the store lets go of what it holds.
+    void idle();
+
+    // --- a host's own browse (a pick list) --------------------------------
+    // Reads record r into the buffer and makes it current, open or closed.
+    // False when r names no record or it cannot be read.
     bool readRecord(uint32_t record);
-    // Record numbers in the key's order, the index brought up to date first
-    // (for a host's own browse of the file in key order).
-    const std::vector<uint32_t>& keyOrder(FileKey* key);
+    // A row shaped as this file's records, for the browse below.
+    standin::StoreRow makeRow() const;
+    // Walks a key's order, or reads record r, without touching the buffer or
+    // the read sequence.
+    standin::StoreResult browseRecord(uint32_t record, standin::StoreRow& row);
+    standin::StoreResult browseEnd(const FileKey* key, bool last, standin::StoreRow& row);
+    standin::StoreResult browseSeek(const FileKey* key, std::string_view sortKey, bool forward, standin::StoreRow& row);
+    standin::StoreResult browseStep(const FileKey* key, const standin::KeyPlace& from, bool forward,
+                                    standin::StoreRow& row);
+    // Where a browsed row stands in the key's order.
+    standin::KeyPlace placeOf(const FileKey* key, const standin::StoreRow& row) const;
+    // Record numbers in the key's order, walked one by one (for tests and
+    // small files).
+    std::vector<uint32_t> keyOrder(const FileKey* key);
 
     std::vector<std::unique_ptr<FileKey>> keys;
 
   private:
     enum class Sequence { None, Fresh, OnRecord, PastEnd, BeforeStart };
 
-    void buildIndex(FileKey& key);
     bool ownsKey(const FileKey* key) const;
-    const char* storedField(uint32_t record, size_t i) const;
-    // Key order of the record at `index` in the key's order against a value
-    // stored as the key's field is, whose order prefix is `prefix`.
-    int compareEntry(const FileKey& key, size_t index, uint64_t prefix, const char* value) const;
-    // The first index in the key's order whose record is not below the value
-    // (`orEqual`: not below or equal to it). With `tieRecord`, records of an
-    // equal value count as below while their number is below it.
-    size_t searchOrder(const FileKey& key, const char* value, bool orEqual, uint32_t tieRecord = 0) const;
-    void load(uint32_t record);
-    // Makes `record` the current record after a reget or a host's own read.
-    void readInto(uint32_t record);
+    const FileKey& checkedKey(const FileKey* key) const;
+    void shapeRow(standin::StoreRow& row) const;
+    // Makes the row the buffer's content and the current record.
+    void take(const standin::StoreRow& row);
     int32_t read(bool forward);
-    // Index in key->order of the current record (found again when needed).
-    size_t orderIndexOfCurrent();
+    standin::StoreResult readSequence(bool forward);
 
     std::string name_;
     std::string propertyName_;  // file property 0x7CB8
-    std::vector<std::string> fieldNames_;
+    standin::FileSchema schema_;
     std::vector<std::unique_ptr<BoundValue>> buffer_;  // stable addresses
-    std::vector<uint32_t> fieldOffset_;
-    std::vector<uint32_t> fieldWidth_;
-    uint32_t recordSize_ = 0;
-    uint32_t recordCount_ = 0;
-    std::vector<char> records_;  // fixed-size records, back to back
+    std::unique_ptr<standin::RecordStore> store_;
+    bool hasRecords_ = false;
 
     bool open_ = true;
     Sequence sequence_ = Sequence::None;
     FileKey* sequenceKey_ = nullptr;
-    std::string startBytes_;           // the start value, stored as the key's field is
-    uint32_t current_ = 0;             // the record last read
-    size_t currentOrder_ = 0;          // its index in sequenceKey_->order
-    bool currentOrderKnown_ = false;
+    std::string startKey_;        // the start value's sort key
+    uint32_t current_ = 0;        // the record last read
+    standin::KeyPlace here_;      // where it stands in the sequence's key
+    standin::KeyPlace nextHere_;  // worked out before a read changes anything
+    standin::StoreRow row_;       // what a read brings, before it is taken
 };

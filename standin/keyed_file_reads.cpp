@@ -1,14 +1,17 @@
 // The runtime's operations on a keyed file: open and close, the name
 // property, and the read sequence. A sequence remembers where it stands
-// (not started, on a record, past the end, before the start) rather than an
-// index, so that records added later or a change of direction never leave it
-// pointing at the wrong place.
-#include <algorithm>
+// (not started, on a record, past the end, before the start) and, on a
+// record, that record's place in the key's order (its sort key and number),
+// never an index: records added later, a change of direction, or a table
+// changed by someone else never leave it pointing at the wrong record.
+// Nothing here changes until the store has answered, so that a read that
+// fails or throws leaves the buffer, the current record and the sequence
+// as they were.
 #include <charconv>
 
 #include "standin/charset.h"
 #include "standin/keyed_file.h"
-#include "standin/record_codec.h"
+#include "standin/sort_key.h"
 
 using standin::kFileAlreadyOpen;
 using standin::kFileNotFound;
@@ -16,8 +19,10 @@ using standin::kFileNotOpen;
 using standin::kNoError;
 using standin::kRecordNotAvailable;
 using standin::kRecordNotFound;
+using standin::StoreResult;
 
 int32_t KeyedFile::close() {
+    if (open_) store_->close();
     open_ = false;
     return kNoError;
 }
@@ -27,12 +32,12 @@ int32_t KeyedFile::open(uint32_t /*accessMode: the model has no sharing to refus
         return kFileAlreadyOpen;
     }
     const std::string_view requested = standin::clipped(propertyName_);
-    if (!requested.empty() && requested != name_) {
+    const bool declared = requested.empty() || requested == name_;
+    if (store_->open(declared ? std::nullopt : std::optional<std::string_view>(requested)) != StoreResult::Ok) {
         return kFileNotFound;
     }
     open_ = true;
     current_ = 0;
-    currentOrderKnown_ = false;
     if (sequence_ != Sequence::None) {
         sequence_ = Sequence::Fresh;
     }
@@ -50,19 +55,34 @@ int32_t KeyedFile::setKey(FileKey* key) {
     if (!ownsKey(key)) {
         return kRecordNotAvailable;
     }
-    const uint32_t width = fieldWidth_[key->field];
-    startBytes_.assign(width, '\0');
-    standin::encodeField(*buffer_[key->field], startBytes_.data(), width);
+    standin::sortKeyOfValue(*buffer_[key->field], key->nocase, schema_.fields[key->field].width, nextHere_.sortKey);
+    startKey_.swap(nextHere_.sortKey);
     sequenceKey_ = key;
     sequence_ = Sequence::Fresh;
     current_ = 0;
-    currentOrderKnown_ = false;
     return kNoError;
 }
 
 int32_t KeyedFile::next() { return read(true); }
 
 int32_t KeyedFile::previous() { return read(false); }
+
+StoreResult KeyedFile::readSequence(bool forward) {
+    const size_t key = sequenceKey_->index;
+    switch (sequence_) {
+        case Sequence::Fresh:
+            return store_->seek(key, startKey_, forward, row_);
+        case Sequence::OnRecord:
+            return store_->step(key, here_, forward, row_);
+        case Sequence::PastEnd:
+            return forward ? StoreResult::None : store_->end(key, true, row_);
+        case Sequence::BeforeStart:
+            return forward ? store_->end(key, false, row_) : StoreResult::None;
+        case Sequence::None:
+            break;
+    }
+    return StoreResult::None;
+}
 
 int32_t KeyedFile::read(bool forward) {
     if (!open_) {
@@ -71,64 +91,38 @@ int32_t KeyedFile::read(bool forward) {
     if (sequence_ == Sequence::None) {
         return kRecordNotAvailable;
     }
-    FileKey& key = *sequenceKey_;
-    buildIndex(key);
-    const std::vector<uint32_t>& order = key.order;
-    const size_t count = order.size();
-
-    // `found` is the index in key order to read, or `count` for none.
-    size_t found = count;
-    switch (sequence_) {
-        case Sequence::None:
-            break;
-        case Sequence::Fresh:
-            if (forward) {
-                found = searchOrder(key, startBytes_.data(), false);
-            } else {
-                const size_t above = searchOrder(key, startBytes_.data(), true);
-                found = above > 0 ? above - 1 : count;
-            }
-            break;
-        case Sequence::OnRecord: {
-            const size_t here = orderIndexOfCurrent();
-            if (here < count) {
-                found = forward ? here + 1 : (here > 0 ? here - 1 : count);
-            }
-            break;
-        }
-        case Sequence::PastEnd:
-            found = forward || count == 0 ? count : count - 1;
-            break;
-        case Sequence::BeforeStart:
-            found = forward ? 0 : count;
-            break;
+    shapeRow(row_);
+    const StoreResult got = readSequence(forward);
+    if (got == StoreResult::Failed) {
+        return kRecordNotAvailable;
     }
-
-    if (found >= count) {
+    if (got == StoreResult::None) {
         sequence_ = forward ? Sequence::PastEnd : Sequence::BeforeStart;
         return kRecordNotAvailable;
     }
-    current_ = order[found];
-    currentOrder_ = found;
-    currentOrderKnown_ = true;
-    sequence_ = Sequence::OnRecord;
-    load(current_);
+    take(row_);
     return kNoError;
 }
 
-size_t KeyedFile::orderIndexOfCurrent() {
-    const std::vector<uint32_t>& order = sequenceKey_->order;
-    if (currentOrderKnown_ && currentOrder_ < order.size() && order[currentOrder_] == current_) {
-        return currentOrder_;
+void KeyedFile::take(const standin::StoreRow& row) {
+    if (sequenceKey_ != nullptr) {
+        const FileKey& key = *sequenceKey_;
+        standin::sortKeyOfValue(row.values[key.field], key.nocase, schema_.fields[key.field].width,
+                                nextHere_.sortKey);
     }
-    // Records of one key value stand in record number order.
-    const size_t at = searchOrder(*sequenceKey_, storedField(current_, sequenceKey_->field), false, current_);
-    if (at == order.size() || order[at] != current_) {
-        return order.size();
+    // Values of the field's own shape: copying them allocates nothing, so
+    // nothing below can fail half-way.
+    for (size_t i = 0; i < buffer_.size(); ++i) {
+        *buffer_[i] = row.values[i];
     }
-    currentOrder_ = at;
-    currentOrderKnown_ = true;
-    return currentOrder_;
+    current_ = row.record;
+    if (sequenceKey_ != nullptr) {
+        here_.sortKey.swap(nextHere_.sortKey);
+        here_.record = row.record;
+    }
+    if (sequence_ != Sequence::None) {
+        sequence_ = Sequence::OnRecord;
+    }
 }
 
 std::string KeyedFile::position() const { return current_ == 0 ? std::string() : std::to_string(current_); }
@@ -141,26 +135,19 @@ int32_t KeyedFile::reget(std::string_view position) {
     uint32_t record = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), record);
     if (digits.empty() || digits.front() < '0' || digits.front() > '9' || result.ec != std::errc() ||
-        result.ptr != digits.data() + digits.size() || record < 1 || record > recordCount_) {
+        result.ptr != digits.data() + digits.size() || record < 1) {
         return kRecordNotFound;
     }
-    readInto(record);
-    return kNoError;
+    return readRecord(record) ? kNoError : kRecordNotFound;
 }
 
 bool KeyedFile::readRecord(uint32_t record) {
-    if (record < 1 || record > recordCount_) {
+    shapeRow(row_);
+    if (record < 1 || store_->read(record, row_) != StoreResult::Ok) {
         return false;
     }
-    readInto(record);
+    take(row_);
     return true;
 }
 
-void KeyedFile::readInto(uint32_t record) {
-    load(record);
-    current_ = record;
-    currentOrderKnown_ = false;
-    if (sequence_ != Sequence::None) {
-        sequence_ = Sequence::OnRecord;
-    }
-}
+void KeyedFile::idle() { store_->idle(); }

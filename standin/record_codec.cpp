@@ -118,6 +118,22 @@ int compareStored(ValueType type, bool nocase, const char* a, const char* b, uin
     return 0;
 }
 
+int compareStoredWithSortKey(bool nocase, const char* stored, const char* sortKey, uint32_t width) {
+    if (!nocase) {
+        const int c = std::memcmp(stored, sortKey, width);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    const auto& upper = upperTable();
+    for (uint32_t i = 0; i < width; ++i) {
+        const uint8_t x = upper[static_cast<uint8_t>(stored[i])];
+        const uint8_t y = static_cast<uint8_t>(sortKey[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
 uint64_t orderPrefix(ValueType type, bool nocase, const char* field, uint32_t width) {
     switch (type) {
         case ValueType::String: {
@@ -133,8 +149,8 @@ uint64_t orderPrefix(ValueType type, bool nocase, const char* field, uint32_t wi
             }
             return prefix;
         }
-        case ValueType::Long:
-            return static_cast<uint32_t>(load<int32_t>(field)) ^ 0x80000000u;
+        case ValueType::Long:  // its sort key's four bytes, first
+            return uint64_t{static_cast<uint32_t>(load<int32_t>(field)) ^ 0x80000000u} << 32;
         case ValueType::Real: {
             double value = load<double>(field);
             if (std::isnan(value)) {

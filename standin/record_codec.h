@@ -19,8 +19,12 @@ void decodeField(const char* in, uint32_t width, BoundValue& value);
 // (after upper-casing when `nocase`), numbers numerically with NaN lowest.
 int compareStored(ValueType type, bool nocase, const char* a, const char* b, uint32_t width);
 
+// A stored string against a sort key (sort_key.h) of the same width.
+int compareStoredWithSortKey(bool nocase, const char* stored, const char* sortKey, uint32_t width);
+
 // A number whose order agrees with the key order: a lower prefix is a lower
-// value. Equal prefixes settle the order only when `prefixDecides`; else the
+// value; it is the first eight bytes of the value's sort key. Equal
+// prefixes settle the order only when `prefixDecides`; else the
 // bytes after the first kPrefixBytes do.
 constexpr uint32_t kPrefixBytes = 8;
 uint64_t orderPrefix(ValueType type, bool nocase, const char* field, uint32_t width);

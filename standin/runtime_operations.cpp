@@ -65,10 +65,14 @@ int64_t propertyValue(double number) {
 }
 
 // Every file operation leaves its error code; one without a file has
-// nothing open to work on.
+// nothing open to work on. The code is the failure's before the operation
+// runs, so that one that throws (out of memory, a store that broke) never
+// leaves the previous call's 0 behind for the library to trust.
 template <typename Operation>
-void fileOperation(KeyedFile* file, Operation&& operation) noexcept {
-    shielded([&] { host().errCode = file == nullptr ? standin::kFileNotOpen : operation(*file); });
+void fileOperation(KeyedFile* file, int32_t failure, Operation&& operation) noexcept {
+    host().errCode = file == nullptr ? standin::kFileNotOpen : failure;
+    if (file == nullptr) return;
+    shielded([&] { host().errCode = operation(*file); });
 }
 
 void setVisible(int16_t control, bool visible) {
@@ -164,35 +168,37 @@ void ClaBeep(uint32_t sound, uint32_t /*style: always 16, how the sound is made*
 
 // --- keyed files --------------------------------------------------------------
 void ClaFileClose(KeyedFile* file) {
-    fileOperation(file, [](KeyedFile& f) { return f.close(); });
+    fileOperation(file, standin::kRecordNotAvailable, [](KeyedFile& f) { return f.close(); });
 }
 
 void ClaFileOpen(KeyedFile* file, uint32_t accessMode) {
-    fileOperation(file, [&](KeyedFile& f) { return f.open(accessMode); });
+    fileOperation(file, standin::kFileNotFound, [&](KeyedFile& f) { return f.open(accessMode); });
 }
 
 void ClaFileSetProperty(KeyedFile* file, int32_t property, const char* text, uint32_t length) {
-    fileOperation(file, [&](KeyedFile& f) { return f.setProperty(property, bytes(text, length)); });
+    fileOperation(file, standin::kRecordNotAvailable,
+                  [&](KeyedFile& f) { return f.setProperty(property, bytes(text, length)); });
 }
 
 // The second key names where the sequence starts; the library passes the
 // same key twice, and a key's start value is its own field in the buffer.
 void ClaFileSetKeyKey(FileKey* key, FileKey* /*startKey*/) {
-    fileOperation(key == nullptr ? nullptr : key->file, [&](KeyedFile& f) { return f.setKey(key); });
+    fileOperation(key == nullptr ? nullptr : key->file, standin::kRecordNotAvailable,
+                  [&](KeyedFile& f) { return f.setKey(key); });
 }
 
 void ClaFileNext(KeyedFile* file) {
-    fileOperation(file, [](KeyedFile& f) { return f.next(); });
+    fileOperation(file, standin::kRecordNotAvailable, [](KeyedFile& f) { return f.next(); });
 }
 
 void ClaFilePrev(KeyedFile* file) {
-    fileOperation(file, [](KeyedFile& f) { return f.previous(); });
+    fileOperation(file, standin::kRecordNotAvailable, [](KeyedFile& f) { return f.previous(); });
 }
 
 uint32_t ClaFilePosition(KeyedFile* file, char* out, uint32_t capacity) {
     return shielded(0u, [&] {
         std::string text;
-        fileOperation(file, [&](KeyedFile& f) {
+        fileOperation(file, standin::kRecordNotAvailable, [&](KeyedFile& f) {
             text = f.position();
             return standin::kNoError;
         });
@@ -201,7 +207,7 @@ uint32_t ClaFilePosition(KeyedFile* file, char* out, uint32_t capacity) {
 }
 
 void ClaFileReget(KeyedFile* file, const char* position, uint32_t length) {
-    fileOperation(file, [&](KeyedFile& f) { return f.reget(bytes(position, length)); });
+    fileOperation(file, standin::kRecordNotFound, [&](KeyedFile& f) { return f.reget(bytes(position, length)); });
 }
 
 int32_t ClaErrCode(void) {

@@ -64,7 +64,10 @@ struct FormPainter {
         for (int cell = 0; cell < place.width; ++cell) {
             int64_t position = offset + cell + 1;
             wchar_t ch = position <= n ? text[static_cast<size_t>(position - 1)] : L' ';
-            bool selected = position >= a && position <= lastSelected;
+            // Only the focused entry shows its selection: the others keep
+            // theirs in the runtime, but two highlighted places on one form
+            // would leave the person guessing where the next key goes.
+            bool selected = focused && position >= a && position <= lastSelected;
             put(place.row, place.column + cell, std::wstring(1, ch),
                 selected ? (box | A_REVERSE) : box, boxPair);
         }
@@ -97,7 +100,7 @@ struct FormPainter {
 void drawStatus(const StatusLines& status, ViewStyle style) {
     int bottom = LINES - 1;
     std::wstring help = L" lookupfield " + widen(status.version) +
-                        L"   Tab next   Alt+Down pick list   F2 library state   F10 quit ";
+                        L"   Tab next   Shift+Tab back   Alt+Down pick list   F2 library state   F10 quit ";
     put(bottom, 0, std::wstring(static_cast<size_t>(COLS), L' '), A_REVERSE);
     put(bottom, 0, help, A_REVERSE);
     if (!status.message.empty()) {

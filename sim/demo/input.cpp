@@ -71,6 +71,7 @@ Input decodeFunctionKey(int code, int altDownCode) {
         case KEY_END: return Input::named(NamedKey::End);
         case KEY_BACKSPACE: return Input::named(NamedKey::Backspace);
         case KEY_DC: return Input::named(NamedKey::Delete);
+        case KEY_BTAB: return Input::named(NamedKey::BackTab);
         case KEY_NPAGE: return Input::of(InputKind::PageDown);
         case KEY_PPAGE: return Input::of(InputKind::PageUp);
         case KEY_ENTER: return Input::of(InputKind::Enter);
@@ -114,6 +115,8 @@ Input decodeEscapeSequence(std::u32string_view rest) {
         if (count < 1 || modifier != 1) return {};
         return tildeKey(params[0]);
     }
+    // ESC [ Z: back-tab, what terminals send for Shift+Tab.
+    if (final == U'Z') return count == 0 ? Input::named(NamedKey::BackTab) : Input{};
     Input key = cursorKey(final);
     if (key.kind != InputKind::Key) return {};
     if (modifier == 1) return key;

@@ -52,6 +52,8 @@ start_demo() {
 }
 
 screen() { tmux_ capture-pane -p -t "$1"; }
+# The screen with its attributes, as escape sequences.
+screen_attributes() { tmux_ capture-pane -p -e -t "$1"; }
 
 # Waits until the screen of session $1 shows every fixed text that follows.
 wait_for() {
@@ -104,6 +106,15 @@ wait_for $s "[Germany " "[DE]" "focus 1 | text 1 \"Germany\" | sel 1 4 7"
 # Down steps to the next country of the key.
 keys $s Down
 wait_for $s "[Ghana " "[GH]" "text 1 \"Ghana\""
+
+# Tab to the button and Shift+Tab back: the entry has the focus again. While
+# the button has it, the entry keeps its selection but does not draw it.
+keys $s Tab
+wait_for $s "focus 2"
+country_line=$(screen_attributes $s | grep -m1 "Country")
+[[ "$country_line" != *$'\e[7m'* ]] || fail "an entry without focus draws its selection: $country_line"
+keys $s BTab
+wait_for $s "focus 1 | text 1 \"Ghana\""
 
 # Tab to the button, then to the code field: the button goes away.
 keys $s Tab
@@ -183,6 +194,9 @@ type "eg"
 press Left Left Right Backspace
 type "q"
 click 3
+press Tab BackTab
+type "t"
+press Down
 show text 1
 show sel 1
 KEYS
@@ -199,6 +213,13 @@ keys $s Left Left Right BSpace
 typed $s "q"
 wait_for $s "text 1 \"Qatar\""
 click_at $s $(($(box_column $s) + 2)) "$(country_row $s)"
+wait_for $s "focus 1 | text 1 \"Qatar\" | sel 1 3 5"
+keys $s Tab
+wait_for $s "focus 2"
+keys $s BTab
+wait_for $s "focus 1 | text 1 \"Qatar\""
+typed $s "t"
+keys $s Down
 wait_for $s "focus 1 | $text_line | $sel_line"
 
 # --- a terminal too small, then resized ---------------------------------------

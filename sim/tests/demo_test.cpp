@@ -42,6 +42,8 @@ TEST(DemoInput, EscapeSequencesOfTheCommonTerminals) {
         {U"[1;9B", Input::named(NamedKey::AltDown)},  // meta as its own modifier
         {U"[1;5B", Input::of(InputKind::Ignored)},    // Ctrl+Down: not the form's
         {U"[1;3A", Input::of(InputKind::Ignored)},
+        {U"[Z", Input::named(NamedKey::BackTab)},  // Shift+Tab
+        {U"[1;2Z", Input::of(InputKind::Ignored)},
         {U"[3~", Input::named(NamedKey::Delete)},
         {U"[1~", Input::named(NamedKey::Home)},
         {U"[4~", Input::named(NamedKey::End)},
@@ -77,6 +79,7 @@ TEST(DemoInput, CharactersAndFunctionKeys) {
     EXPECT_TRUE(sameInput(decodeFunctionKey(altDown, altDown), Input::named(NamedKey::AltDown)));
     EXPECT_TRUE(sameInput(decodeFunctionKey(KEY_DOWN, altDown), Input::named(NamedKey::Down)));
     EXPECT_TRUE(sameInput(decodeFunctionKey(KEY_DC, 0), Input::named(NamedKey::Delete)));
+    EXPECT_TRUE(sameInput(decodeFunctionKey(KEY_BTAB, 0), Input::named(NamedKey::BackTab)));
     EXPECT_TRUE(sameInput(decodeFunctionKey(KEY_F(2), 0), Input::of(InputKind::ShowState)));
     EXPECT_TRUE(sameInput(decodeFunctionKey(KEY_F(10), 0), Input::of(InputKind::Quit)));
     EXPECT_TRUE(sameInput(decodeFunctionKey(KEY_RESIZE, 0), Input::of(InputKind::Resize)));

@@ -64,7 +64,7 @@ const ErrorCase kCases[] = {
     {"bare text in type", "type abc\n", 1, "TEXT must be a quoted text, got abc"},
     {"omitted init options", "init -\n", 1, "OPTIONS may not be omitted"},
     {"unknown key", "press Left Esc\n", 1,
-     "unknown key Esc; keys are Up Down Left Right Home End Backspace Delete Space Tab AltDown"},
+     "unknown key Esc; keys are Up Down Left Right Home End Backspace Delete Space Tab BackTab AltDown"},
     {"unknown answer", "answer pick 1\n", 1, "expected choose or cancel, got pick"},
     {"unknown show item", "show colour\n", 1,
      "unknown item colour; usage: show text C | show sel C | show var NAME | show state | "

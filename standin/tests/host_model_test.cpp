@@ -232,6 +232,27 @@ TEST_F(Form, TabGoesToTheNextVisibleEnabledControlAndWraps) {
     EXPECT_EQ(h().focus(), 4);
 }
 
+TEST_F(Form, BackTabGoesToThePreviousVisibleEnabledControlAndWraps) {
+    entry(1).visible = false;
+    entry(3).enabled = false;
+    std::vector<int16_t> visited;
+    for (int i = 0; i < 4; ++i) {  // with no focus, the last control first
+        h().pressKey(NamedKey::BackTab);
+        visited.push_back(h().focus());
+    }
+    EXPECT_EQ(visited, (std::vector<int16_t>{5, 4, 2, 5}));
+
+    // From a control hidden after it took focus, to the one before it.
+    h().control(5)->visible = false;
+    h().pressKey(NamedKey::BackTab);
+    EXPECT_EQ(h().focus(), 4);
+
+    // Nothing else can take the focus: it stays where it is.
+    h().control(2)->visible = false;
+    h().pressKey(NamedKey::BackTab);
+    EXPECT_EQ(h().focus(), 4);
+}
+
 TEST_F(Form, FocusMoveAcceptsTheEntryLeftAndSelectsTheNewOne) {
     focusOn(1);
     h().typeByte('A');
@@ -301,6 +322,9 @@ TEST_F(Form, AFocusedButtonTakesSpaceTabAndAltDownOnly) {
     EXPECT_EQ(accepted, (std::vector<int16_t>{2, 2, 4}));
     h().pressKey(NamedKey::Tab);
     EXPECT_EQ(h().focus(), 5);
+    h().pressKey(NamedKey::BackTab);
+    h().pressKey(NamedKey::BackTab);
+    EXPECT_EQ(h().focus(), 3);
 }
 
 TEST_F(Form, AltDownAcceptsTheFirstEligibleControlWithTheHotKey) {

@@ -7,6 +7,7 @@
 #include "host/host_runtime.h"
 #include "standin/host_model.h"
 #include "standin/keyed_file.h"
+#include "standin/memory_store.h"
 
 namespace {
 
@@ -232,6 +233,104 @@ TEST(ModuleRegistration, RecordsTheModuleAndCallsItBackAtOnce) {
     EXPECT_EQ(standin::registeredModules().size(), modulesBefore);
     ClaSysInit(nullptr);
     ClaSysTerm(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A store that cannot answer: every read throws or fails, as a database
+// that went away would. Records it was given before stay readable until it
+// breaks, so that a good read can leave 0 behind first.
+class BreakingStore final : public standin::RecordStore {
+  public:
+    enum class Mode { Works, Throws, Fails };
+    BreakingStore(const standin::FileSchema& schema, Mode* mode) : memory_(schema), mode_(mode) {}
+
+    standin::StoreResult end(size_t key, bool last, standin::StoreRow& row) override {
+        return answer([&] { return memory_.end(key, last, row); });
+    }
+    standin::StoreResult seek(size_t key, std::string_view sortKey, bool forward, standin::StoreRow& row) override {
+        return answer([&] { return memory_.seek(key, sortKey, forward, row); });
+    }
+    standin::StoreResult step(size_t key, const standin::KeyPlace& from, bool forward,
+                              standin::StoreRow& row) override {
+        return answer([&] { return memory_.step(key, from, forward, row); });
+    }
+    standin::StoreResult read(uint32_t record, standin::StoreRow& row) override {
+        return answer([&] { return memory_.read(record, row); });
+    }
+    std::optional<uint32_t> recordCount() override { return memory_.recordCount(); }
+    standin::StoreResult open(std::optional<std::string_view> other) override {
+        return answer([&] { return memory_.open(other); });
+    }
+    void append(std::span<const std::unique_ptr<BoundValue>> values) override { memory_.append(values); }
+
+  private:
+    template <typename Read>
+    standin::StoreResult answer(Read&& read) {
+        if (*mode_ == Mode::Throws) throw std::runtime_error("store broke");
+        if (*mode_ == Mode::Fails) return standin::StoreResult::Failed;
+        return read();
+    }
+    standin::MemoryStore memory_;
+    Mode* mode_;
+};
+
+class BrokenStore : public ::testing::TestWithParam<BreakingStore::Mode> {
+  protected:
+    void SetUp() override {
+        standin::resetHost();
+        name = file.addField("name", BoundValue::makeString(6));
+        key = file.addKey("byName", name, false);
+        file.useStore(std::make_unique<BreakingStore>(file.schema(), &mode));
+        for (const char* n : {"SMITH", "ADAMS"}) {
+            file.field(name).assignText(n);
+            file.appendBuffer();
+        }
+        file.field(name).assignText("B");
+        ClaFileSetKeyKey(key, key);
+        ClaFileNext(&file);  // SMITH
+        ASSERT_EQ(ClaErrCode(), 0);
+        mode = GetParam();
+    }
+    void TearDown() override { standin::resetHost(); }
+
+    BreakingStore::Mode mode = BreakingStore::Mode::Works;
+    KeyedFile file{"names"};
+    size_t name = 0;
+    FileKey* key = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Operations, BrokenStore,
+                         ::testing::Values(BreakingStore::Mode::Throws, BreakingStore::Mode::Fails));
+
+// Each failure leaves its own code, never the 0 of the read before, and
+// nothing of the file moves: the library would otherwise complete the entry
+// from a buffer no read filled.
+TEST_P(BrokenStore, EveryFailureLeavesAFailingCodeAndChangesNothing) {
+    ClaFileNext(&file);
+    EXPECT_EQ(ClaErrCode(), standin::kRecordNotAvailable);
+    ClaFilePrev(&file);
+    EXPECT_EQ(ClaErrCode(), standin::kRecordNotAvailable);
+    ClaFileReget(&file, "2", 1);
+    EXPECT_EQ(ClaErrCode(), standin::kRecordNotFound);
+    EXPECT_EQ(file.field(name).text(), "SMITH ");
+    EXPECT_EQ(file.currentRecord(), 1u);
+
+    ClaFileClose(&file);
+    EXPECT_EQ(ClaErrCode(), 0);
+    ClaFileOpen(&file, 0);
+    EXPECT_EQ(ClaErrCode(), standin::kFileNotFound);
+    EXPECT_FALSE(file.isOpen());
+
+    // Once the store answers again, the sequence goes on from where it stood.
+    mode = BreakingStore::Mode::Works;
+    ClaFileOpen(&file, 0);
+    EXPECT_EQ(ClaErrCode(), 0);
+    ClaFileNext(&file);
+    EXPECT_EQ(ClaErrCode(), 0);
+    EXPECT_EQ(file.currentRecord(), 1u);
 }
 
 }  // namespace
