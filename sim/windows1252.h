@@ -1,25 +1,14 @@
-// Texts between UTF-8 and the host's character set, Windows-1252.
+// Texts between UTF-8 and the host's character set, Windows-1252: the
+// runtime's conversion (its stores keep texts as UTF-8), under sim's names.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
+#include "standin/windows1252.h"
 
 namespace sim {
 
-// Each character becomes its Windows-1252 byte, `?` when it has none.
-// Nothing when `utf8` is not well-formed UTF-8.
-std::optional<std::string> utf8ToWindows1252(std::string_view utf8);
-
-// The byte of one character; nothing when Windows-1252 has none.
-std::optional<uint8_t> windows1252Byte(char32_t character);
-
-// The character of one byte. The five bytes Windows-1252 leaves undefined
-// (0x81, 0x8D, 0x8F, 0x90, 0x9D) give the C1 control of the same number.
-char32_t windows1252Character(uint8_t byte);
-
-// Each byte as its character in UTF-8.
-std::string windows1252ToUtf8(std::string_view bytes);
+using standin::utf8ToWindows1252;
+using standin::windows1252Byte;
+using standin::windows1252Character;
+using standin::windows1252ToUtf8;
 
 }  // namespace sim

@@ -109,6 +109,8 @@ bool Connection::connect() {
         return false;
     }
     conn_ = conn;
+    // The server's notices are not the form's to print.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     const char* used = PQpass(conn);
     secret_ = used != nullptr && *used != '\0' ? used : password;
     prepared_.clear();
@@ -117,6 +119,23 @@ bool Connection::connect() {
         !run("SET statement_timeout = " + std::to_string(timeouts_.statementSeconds * 1000))) {
         drop();
         return false;
+    }
+    return true;
+}
+
+bool Connection::alive() {
+    if (conn_ == nullptr) return false;
+    // Between calls the server only speaks to say goodbye (a FATAL message,
+    // then the end of the stream) or to notify, which this runtime never
+    // asks for. Read what is there without waiting.
+    for (int round = 0; round < 8; ++round) {
+        pollfd fd{PQsocket(conn_), POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0) break;
+        if (PQconsumeInput(conn_) == 0 || (PQisBusy(conn_), PQstatus(conn_) == CONNECTION_BAD)) {
+            drop();
+            return false;
+        }
+        while (PGnotify* notice = PQnotifies(conn_)) PQfreemem(notice);
     }
     return true;
 }
@@ -277,6 +296,15 @@ bool Connection::copyEnd() {
     return true;
 }
 
+void Connection::copyAbort() {
+    if (conn_ == nullptr) return;
+    if (PQputCopyEnd(conn_, "abandoned") != 1) {
+        drop();
+        return;
+    }
+    awaitResult("COPY");
+}
+
 std::string quoteIdentifier(std::string_view name) {
     std::string out = "\"";
     for (char c : name) {
@@ -288,13 +316,28 @@ std::string quoteIdentifier(std::string_view name) {
 }
 
 std::shared_ptr<Connection> Connections::forDatabase(const std::string& conninfo) {
-    // Keyed by what the string sets, so that two spellings of one database
-    // share a connection. The key stays in memory; it is never shown.
+    // Keyed by the database the string reaches: libpq's defaults (the PG*
+    // environment included) under what the string sets, timeouts and names
+    // aside, so that two spellings of one database share a connection. The
+    // key stays in memory; it is never shown.
     std::string key = conninfo;
     if (auto options = parseConninfo(conninfo)) {
-        std::sort(options->begin(), options->end());
+        std::map<std::string, std::string> effective;
+        if (PQconninfoOption* defaults = PQconndefaults()) {
+            for (const PQconninfoOption* o = defaults; o->keyword != nullptr; ++o) {
+                if (o->val != nullptr) effective[o->keyword] = o->val;
+            }
+            PQconninfoFree(defaults);
+        }
+        for (const auto& [keyword, value] : *options) effective[keyword] = value;
         key.clear();
-        for (const auto& [keyword, value] : *options) key += keyword + '\0' + value + '\0';
+        for (const auto& [keyword, value] : effective) {
+            if (keyword == "connect_timeout" || keyword == "application_name" ||
+                keyword == "fallback_application_name") {
+                continue;
+            }
+            key += keyword + '\0' + value + '\0';
+        }
     }
     auto& slot = byDatabase_[key];
     if (!slot) slot = std::make_shared<Connection>(conninfo, timeouts_);

@@ -68,6 +68,10 @@ class Connection {
     // message (never a password, nor the string with one) in lastError().
     bool connect();
     bool connected() const { return conn_ != nullptr; }
+    // Connected, and the server has not closed the connection since the last
+    // call (looked at without waiting: a server that went down has said so
+    // on the socket). A closed connection is dropped.
+    bool alive();
     void drop();
 
     // Runs `sql` as a prepared statement of this connection (prepared on its
@@ -82,10 +86,16 @@ class Connection {
     bool copyStart(const std::string& sql);
     bool copySend(std::string_view data);
     bool copyEnd();
+    // Ends a COPY so that nothing of it is kept.
+    void copyAbort();
 
     const std::string& lastError() const { return lastError_; }
     // The connection string described for messages, without secrets.
     const std::string& described() const { return described_; }
+    // How long a call may wait for its answer (making a big table waits
+    // longer than a read).
+    std::chrono::milliseconds answerLimit() const { return timeouts_.answerWithin; }
+    void setAnswerLimit(std::chrono::milliseconds limit) { timeouts_.answerWithin = limit; }
     // How many times this object made a connection (for the tests).
     int connectCount() const { return connectCount_; }
 

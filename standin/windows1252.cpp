@@ -1,8 +1,8 @@
-#include "sim/windows1252.h"
+#include "standin/windows1252.h"
 
 #include <cstdint>
 
-namespace sim {
+namespace standin {
 namespace {
 
 // The characters of bytes 0x80-0x9F; 0 where Windows-1252 leaves the byte
@@ -97,4 +97,4 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
     return out;
 }
 
-}  // namespace sim
+}  // namespace standin

@@ -1,0 +1,19 @@
+// Whether an existing table holds a declared keyed file as table_layout.h
+// lays it out: a column of the right type for each field, the field's type
+// and width as lookup_fields records them, and each key's sort key column
+// indexed on (sort key, _record). Read from the catalog, so that a form
+// finds out at its start, not at its first keystroke.
+#pragma once
+
+#include <string>
+
+#include "standin/postgres/connection.h"
+#include "standin/postgres/table_layout.h"
+
+namespace standin::postgres {
+
+// Empty when the table is fit to read; else what is wrong, in a sentence.
+// A failing connection is reported as such.
+std::string checkTable(Connection& connection, const TableLayout& layout);
+
+}  // namespace standin::postgres

@@ -1,0 +1,25 @@
+// Texts between UTF-8 and the host's character set, Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace standin {
+
+// Each character becomes its Windows-1252 byte, `?` when it has none.
+// Nothing when `utf8` is not well-formed UTF-8.
+std::optional<std::string> utf8ToWindows1252(std::string_view utf8);
+
+// The byte of one character; nothing when Windows-1252 has none.
+std::optional<uint8_t> windows1252Byte(char32_t character);
+
+// The character of one byte. The five bytes Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) give the C1 control of the same number.
+char32_t windows1252Character(uint8_t byte);
+
+// Each byte as its character in UTF-8.
+std::string windows1252ToUtf8(std::string_view bytes);
+
+}  // namespace standin
