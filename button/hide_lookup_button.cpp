@@ -46,7 +46,7 @@ void hideLookupButton(const LookupState& state, int16_t entryControl, int16_t bu
                                                  : (focused == entryControl || focused == buttonControl);
     if (pairHasFocus) {
         switchOn(state.buttonMode, button);
-        setHotKey(button, kAltDownHotKey);
+        setHotKey(button, kKeyAltDown);
     } else if (focused != 0) {
         switchOff(state.buttonMode, button);
         setHotKey(button, 0);

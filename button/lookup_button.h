@@ -20,7 +20,6 @@ struct LookupButtonArgs {
 
 constexpr int32_t kRequestSelect = 4;
 constexpr int kResponseCompleted = 1;
-constexpr int32_t kAltDownHotKey = 0x0428;
 
 void lookupButton(LookupState& state, const LookupButtonArgs& args);
 void hideLookupButton(const LookupState& state, int16_t entryControl, int16_t buttonControl,

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         // `load` paths start from a folder that does not exist.
         const sim::Scenario scenario = sim::parseScenario("/nonexistent/fuzz.scenario", content);
-        sim::runScenario(scenario, out);
+        sim::runScenario(scenario, out, out);
     } catch (const sim::ScenarioError&) {
     }
     return 0;

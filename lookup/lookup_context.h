@@ -41,8 +41,6 @@ struct LookupContext {
     Text255 savedPosition;
     uint8_t cursorPos = 0;
     uint8_t cursorInside = 0;
-    uint8_t hasRelated = 1;
-    uint8_t strict = 1;
     uint8_t stopCompleting = 0;
     // The selection start as the call read it on entry; nothing the call
     // does before the search changes it.
@@ -52,6 +50,10 @@ struct LookupContext {
     // the entry has no variable of its own.
     BoundValue* entryVariable() const { return args.entryValue ? args.entryValue : args.keyField; }
     uint32_t options() const { return args.fieldOptions ? *args.fieldOptions : 0; }
+    // A strict field refuses a key that leads to no record; a free one keeps it.
+    bool strict() const { return (options() & kFreeEntry) == 0; }
+    // The found record's related value is copied only when both ends are given.
+    bool hasRelated() const { return args.relatedSource != nullptr && args.relatedTarget != nullptr; }
 };
 
 }  // namespace lookup

@@ -28,9 +28,6 @@ size_t clippedTypedLength(const LookupContext& context) {
 
 // Events 2 and 15: a key in the entry.
 void handleKey(LookupState& state, LookupContext& context) {
-    const LookupFieldArgs& args = context.args;
-    context.strict = (context.options() & kFreeEntry) ? 0 : 1;
-    if (!args.relatedSource || !args.relatedTarget) context.hasRelated = 0;
     context.stopCompleting = 0;
     ClaUpdate(ClaField());
     readText(context.entryVariable(), context.typedText);
@@ -57,14 +54,16 @@ int64_t selectionStart() { return readProperty(kPropSelStart); }
 void setSelectionStart(int64_t position) { writeProperty(kPropSelStart, position); }
 void setSelectionEnd(int64_t position) { writeProperty(kPropSelEnd, position); }
 
-void changeEntryTo(const BoundValue* value) {
-    // The largest text a host variable holds; the control only shows it clipped.
+void changeEntryTo(LookupState& state, const BoundValue* value) {
+    // The largest text a host variable holds; the control only shows it
+    // clipped, so only the clipped bytes are copied.
     static constexpr uint32_t kLongestText = 65535;
-    char text[kLongestText];
-    uint32_t length = ClaUfoText(value, text, kLongestText);
+    uint32_t length = ClaUfoClippedLength(value);
     if (length > kLongestText) length = kLongestText;
-    length = static_cast<uint32_t>(clippedLength(text, length));
-    ClaChange(ClaField(), text, length);
+    std::vector<char>& text = state.entryText;
+    if (text.size() <= length) text.resize(length + 1u);
+    ClaUfoText(value, text.data(), length);
+    ClaChange(ClaField(), text.data(), length);
 }
 
 void openList(const LookupContext& context) {
@@ -145,7 +144,7 @@ void updateSelection(LookupState& state, LookupContext& context) {
     }
     // Free text that matched nothing: the key field and the related value
     // must not claim a record.
-    if (context.strict == 0 && args.entryValue) {
+    if (!context.strict() && args.entryValue) {
         ClaClearUfo(args.keyField, 0);
         if (args.relatedTarget) ClaClearUfo(args.relatedTarget, 0);
     }

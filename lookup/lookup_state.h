@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace lookup {
 
@@ -13,6 +14,12 @@ struct LookupState {
     uint8_t openOnMiss = 0;   // a miss accepts the lookup button
     uint8_t beepOnMiss = 0;   // a miss sounds missSound
     uint16_t missSound = 0;
+
+    // Not typing state: where the entry's new text is put together. It is
+    // kept from call to call, so that once it has grown to the longest text
+    // shown, a keystroke needs neither an allocation nor a large stack frame
+    // (the handler runs deep inside the host's own handlers).
+    std::vector<char> entryText;
 };
 
 }  // namespace lookup

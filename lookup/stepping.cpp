@@ -41,20 +41,20 @@ void shiftLastCharacter(BoundValue* keyField, int delta) {
 }
 
 // What a step ends with: the record read, or a blank entry past either end.
-void showStep(LookupContext& context) {
+void showStep(LookupState& state, LookupContext& context) {
     const LookupFieldArgs& args = context.args;
     if (ClaErrCode() != 0) {
         if (args.entryValue) ClaClearUfo(args.entryValue, 0);
         ClaClearUfo(args.keyField, 0);
-        if (context.hasRelated) ClaClearUfo(args.relatedTarget, 0);
-    } else if (context.hasRelated) {
+        if (context.hasRelated()) ClaClearUfo(args.relatedTarget, 0);
+    } else if (context.hasRelated()) {
         ClaUfoAssign(args.relatedTarget, args.relatedSource);
     }
     if (args.entryValue) {
         ClaUfoAssign(args.entryValue, args.keyField);
-        changeEntryTo(args.entryValue);
+        changeEntryTo(state, args.entryValue);
     } else {
-        changeEntryTo(args.keyField);
+        changeEntryTo(state, args.keyField);
     }
     setSelectionStart(1);
 }
@@ -72,7 +72,7 @@ void stepForward(LookupState& state, LookupContext& context) {
         reopenAndPosition(state, context);
     }
     ClaFileNext(args.lookupFile);
-    showStep(context);
+    showStep(state, context);
 }
 
 void stepBack(LookupState& state, LookupContext& context) {
@@ -85,7 +85,7 @@ void stepBack(LookupState& state, LookupContext& context) {
         reopenAndPosition(state, context);
     }
     ClaFilePrev(args.lookupFile);
-    showStep(context);
+    showStep(state, context);
 }
 
 void prepareStepForward(LookupState& state, LookupContext& context) {

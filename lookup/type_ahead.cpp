@@ -44,7 +44,7 @@ void applyEditingKey(LookupState& state, LookupContext& context) {
             break;
         case kKeySpace:
             ++state.typedBlanks;
-            if (context.strict == 0) context.stopCompleting = 1;
+            if (!context.strict()) context.stopCompleting = 1;
             break;
         default:
             break;
@@ -76,7 +76,7 @@ void positionAtTypedText(LookupState& state, LookupContext& context) {
 
 void handleMiss(LookupState& state, LookupContext& context) {
     const LookupFieldArgs& args = context.args;
-    if (context.strict == 0) {
+    if (!context.strict()) {
         context.stopCompleting = 1;
         if (args.entryValue) ClaUfoAssign(args.keyField, args.entryValue);
         return;
@@ -90,20 +90,20 @@ void handleMiss(LookupState& state, LookupContext& context) {
     --context.cursorPos;
     if (context.cursorPos <= 1) {
         ClaClearUfo(args.keyField, 0);
-        if (context.hasRelated) ClaClearUfo(args.relatedSource, 0);
+        if (context.hasRelated()) ClaClearUfo(args.relatedSource, 0);
     } else {
         ClaUfoAssignText(args.keyField, context.typedText.bytes, context.cursorPos - 1u);
     }
 }
 
-void finish(LookupContext& context) {
+void finish(LookupState& state, LookupContext& context) {
     const LookupFieldArgs& args = context.args;
-    if (context.hasRelated) ClaUfoAssign(args.relatedTarget, args.relatedSource);
+    if (context.hasRelated()) ClaUfoAssign(args.relatedTarget, args.relatedSource);
     if (args.entryValue) {
         ClaUfoAssign(args.entryValue, args.keyField);
-        changeEntryTo(args.entryValue);
+        changeEntryTo(state, args.entryValue);
     } else {
-        changeEntryTo(args.keyField);
+        changeEntryTo(state, args.keyField);
     }
     setSelectionStart(context.cursorPos);
 }
@@ -128,8 +128,8 @@ void typeAhead(LookupState& state, LookupContext& context) {
     if (context.cursorPos <= 1) {
         // Nothing before the cursor: the entry is emptied.
         ClaClearUfo(args.keyField, 0);
-        if (context.hasRelated) ClaClearUfo(args.relatedSource, 0);
-        finish(context);
+        if (context.hasRelated()) ClaClearUfo(args.relatedSource, 0);
+        finish(state, context);
         return;
     }
 
@@ -147,7 +147,7 @@ void typeAhead(LookupState& state, LookupContext& context) {
                 isBlank(context.typedText.bytes, static_cast<size_t>(typedCount));
     }
     if (!match) handleMiss(state, context);
-    finish(context);
+    finish(state, context);
 }
 
 }  // namespace lookup

@@ -1,5 +1,6 @@
 #include "sim/command_line.h"
 
+#include "exports/lookup.h"
 #include "sim/demo/demo.h"
 #include "sim/file_reading.h"
 #include "sim/scenario_error.h"
@@ -13,14 +14,19 @@ constexpr int kAllHeld = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kError = 2;
 
+constexpr const char* kUsage = "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
+
 int usage(std::ostream& err) {
-    err << "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
+    err << kUsage;
     return kError;
 }
 
 int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
     bool anyFailed = false;
+    // With several files, a header line tells their outputs and tallies apart.
+    const bool headed = files.size() > 1;
     for (const auto& path : files) {
+        if (headed) out << "== " << path << '\n';
         std::optional<std::string> content = readWholeFile(path);
         if (!content) {
             out.flush();
@@ -29,7 +35,11 @@ int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostr
         }
         try {
             Scenario scenario = parseScenario(path, *content);
-            ExpectTally tally = runScenario(scenario, out);
+            if (!scenario.warnings.empty()) {
+                out.flush();
+                for (const auto& warning : scenario.warnings) err << warning << '\n';
+            }
+            ExpectTally tally = runScenario(scenario, out, err);
             if (scenario.hasExpects()) {
                 out << tally.passed << " passed, " << tally.failed << " failed\n";
             }
@@ -47,11 +57,24 @@ int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostr
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) return usage(err);
+    if (args[0] == "--help" || args[0] == "-h") {
+        out << kUsage;
+        return kAllHeld;
+    }
+    if (args[0] == "--version") {
+        const char* version = LookupVersion();
+        out << "lookupfield " << (version != nullptr ? version : "") << '\n';
+        return kAllHeld;
+    }
+    if (args[0] != "run" && args[0] != "demo") {
+        err << "lookup-sim: unknown command " << args[0] << '\n';
+        return usage(err);
+    }
     if (args[0] == "demo") {
         if (args.size() != 2) return usage(err);
         return demo::runDemo(args[1], err);
     }
-    if (args[0] != "run" || args.size() < 2) return usage(err);
+    if (args.size() < 2) return usage(err);
     return runFiles({args.begin() + 1, args.end()}, out, err);
 }
 

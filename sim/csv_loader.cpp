@@ -1,6 +1,7 @@
 #include "sim/csv_loader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "sim/csv_reader.h"
@@ -21,7 +22,11 @@ std::string joined(const std::vector<std::string>& names) {
 
 void loadCsvInto(const std::string& path, KeyedFile& file) {
     std::optional<std::string> read = readWholeFile(path);
-    if (!read) throw CsvUnreadable("cannot read " + path);
+    if (!read) {
+        std::error_code ignored;
+        const std::string resolved = std::filesystem::absolute(path, ignored).lexically_normal().string();
+        throw CsvUnreadable("cannot read " + resolved + ": " + whyUnreadable(path));
+    }
     std::string_view content = *read;
     // Spreadsheet programs like to start UTF-8 files with a byte order mark.
     if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
@@ -32,12 +37,14 @@ void loadCsvInto(const std::string& path, KeyedFile& file) {
     file.reserveRecords(file.recordCount() + static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
 
     bool header = true;
+    size_t dataRow = 0;  // the records' rows, counted from 1 after the header
     try {
         forEachCsvRow(content, [&](const CsvRow& row) {
             if (header) {
                 if (row.values != fieldNames) {
                     throw ScenarioError(path, row.line,
-                                        "header must name the fields " + joined(fieldNames) + " in order");
+                                        "header must name the fields " + joined(fieldNames) + " in order, got " +
+                                            joined(row.values));
                 }
                 header = false;
                 return;
@@ -47,9 +54,15 @@ void loadCsvInto(const std::string& path, KeyedFile& file) {
                                     "row has " + std::to_string(row.values.size()) + " values, expected " +
                                         std::to_string(fieldNames.size()));
             }
+            ++dataRow;
             for (size_t i = 0; i < row.values.size(); ++i) {
                 auto converted = utf8ToWindows1252(row.values[i]);
-                if (!converted) throw ScenarioError(path, row.line, "invalid UTF-8");
+                if (!converted) {
+                    throw ScenarioError(path, row.line,
+                                        "invalid UTF-8 in data row " + std::to_string(dataRow) + ", column " +
+                                            std::to_string(i + 1) + " (" + fieldNames[i] +
+                                            "); a CSV file must be UTF-8");
+                }
                 file.field(i).assignText(*converted);
             }
             file.appendBuffer();

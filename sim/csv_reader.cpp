@@ -9,6 +9,9 @@ class CsvParser {
 
     // Reads the next row into `row`, keeping its strings' storage.
     bool next(CsvRow& row) {
+        // Empty lines (an editor's trailing blank line, a gap between rows)
+        // are no rows.
+        while (atLineBreak()) skipLineBreak();
         if (atEnd()) return false;
         row.line = line_;
         size_t count = 0;

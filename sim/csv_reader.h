@@ -1,6 +1,7 @@
 // CSV as RFC 4180 has it: values separated by commas, rows by CRLF or LF,
 // values in double quotes may hold commas, line breaks and `""` for a quote.
-// The final line break is optional. Bytes are kept as they are.
+// The final line break is optional; empty lines are skipped. Bytes are kept
+// as they are.
 #pragma once
 
 #include <functional>

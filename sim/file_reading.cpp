@@ -1,5 +1,8 @@
 #include "sim/file_reading.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +28,20 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     content.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return content;
+}
+
+std::string whyUnreadable(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error) return error.message();
+    if (std::filesystem::is_directory(status)) return std::strerror(EISDIR);
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    errno = 0;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+        return "read error";
+    }
+    return errno != 0 ? std::strerror(errno) : "cannot open";
 }
 
 }  // namespace sim

@@ -43,7 +43,7 @@ void Form::buildFile(const FileDecl& decl) {
 FileKey* Form::pickListKey(int16_t button, int16_t entry, size_t file) const {
     // The key of the button's own lookup field: the entry it belongs to, or
     // else a field that names it as its button; else the file's first key.
-    const LookupFieldArgs* byButton = nullptr;
+    const LookupFieldDecl* byButton = nullptr;
     for (const auto& decl : scenario_.controls) {
         if (!decl.lookupField || decl.lookupField->file != file) continue;
         if (decl.number == entry) return key(file, decl.lookupField->key);
@@ -58,7 +58,7 @@ void Form::addControl(const ControlDecl& decl) {
     if (decl.kind == standin::ControlKind::Button) {
         standin::Control& button = host.addButton(decl.number);
         if (!decl.lookupButton) return;
-        const LookupButtonArgs& args = *decl.lookupButton;
+        const LookupButtonDecl& args = *decl.lookupButton;
         // Without ENTRY the library takes the control before the button.
         int16_t entryControl = args.entry ? *args.entry : static_cast<int16_t>(decl.number - 1);
         SelectContext context{files_[args.file].get(), &value(args.request), &value(args.response),
@@ -77,7 +77,7 @@ void Form::addControl(const ControlDecl& decl) {
 
     standin::Control& entry = host.addEntry(decl.number, &value(decl.variable));
     if (!decl.lookupField) return;
-    const LookupFieldArgs& args = *decl.lookupField;
+    const LookupFieldDecl& args = *decl.lookupField;
     lookupEntries_.insert(decl.number);
     BoundValue* entryValue = optionalValue(args.entryValue);
     BoundValue* keyField = &value(args.keyField);

@@ -37,7 +37,7 @@ class Form {
     void queueAnswer(SelectAnswer answer) { answers_.push_back(answer); }
     // From now on the select procedure shows this pick list instead of
     // taking queued answers.
-    void showPickList(PickList pickList) { pickList_ = std::move(pickList); }
+    void usePickList(PickList pickList) { pickList_ = std::move(pickList); }
 
   private:
     void buildFile(const FileDecl& decl);

@@ -133,7 +133,7 @@ void ScenarioParser::lookupFieldLine(const std::vector<Word>& words) {
               "OPTIONS BUTTON",
               10, 10);
     const Word& number = args.next();
-    LookupFieldArgs lookup;
+    LookupFieldDecl lookup;
     lookup.entryValue = optionalValueRef(args.next(), "ENTRYVALUE");
     const Word& keyField = args.next();
     lookup.relatedSource = optionalValueRef(args.next(), "RELATEDSOURCE");
@@ -145,6 +145,7 @@ void ScenarioParser::lookupFieldLine(const std::vector<Word>& words) {
     if (!isOmitted(fileText)) lookup.fileText = textArg(fileText, "FILETEXT");
     lookup.options = optionsArg(args.next());
     lookup.button = libraryControlArg(args.next(), "BUTTON");
+    checkLookupField(lookup);
 
     ControlDecl control;
     control.number = newControl(number, standin::ControlKind::Entry);
@@ -157,7 +158,7 @@ void ScenarioParser::lookupFieldLine(const std::vector<Word>& words) {
 void ScenarioParser::lookupButtonLine(const std::vector<Word>& words) {
     Args args(words, "lookupbutton C SOURCE TARGET FILE REQUEST RESPONSE ENTRY", 7, 7);
     const Word& number = args.next();
-    LookupButtonArgs lookup;
+    LookupButtonDecl lookup;
     lookup.source = optionalValueRef(args.next(), "SOURCE");
     lookup.target = optionalValueRef(args.next(), "TARGET");
     lookup.file = fileRef(args.next(), "FILE");

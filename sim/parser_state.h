@@ -43,6 +43,7 @@ struct NameEntry {
     enum class Kind { File, Field, Key, Variable } kind = Kind::Variable;
     size_t file = 0;   // fields and keys: their file
     size_t index = 0;  // within the file for fields and keys
+    int line = 0;      // where it is declared
 };
 
 // How a word looks in a message: a quoted text quoted, a bare word as it is.
@@ -74,6 +75,9 @@ class ScenarioParser {
     void lookupButtonLine(const std::vector<Word>& words);
     void captionLine(const std::vector<Word>& words);
     void hideButtonLine(const std::vector<Word>& words);
+    // Warns about a lookup field whose every key would miss.
+    void checkLookupField(const LookupFieldDecl& lookup);
+    void warn(const std::string& message);
 
     // Steps.
     void initLine(const std::vector<Word>& words);
@@ -94,6 +98,8 @@ class ScenarioParser {
 
     // Names and controls.
     void declare(const Word& word, NameEntry entry);
+    // What a declared name is, for messages: "a variable", "a field of file f".
+    std::string described(const NameEntry& entry) const;
     const NameEntry& lookUp(const Word& word, const char* role);
     ValueRef valueRef(const Word& word, const char* role);
     ValueRef optionalValueRef(const Word& word, const char* role);
@@ -110,6 +116,7 @@ class ScenarioParser {
     Scenario scenario_;
     std::map<std::string, NameEntry> names_;
     std::map<int16_t, standin::ControlKind> controlKinds_;
+    std::map<int16_t, int> controlLines_;  // where each control is declared
     std::optional<size_t> currentFile_;
     std::vector<bool> fileHasRecords_;
     std::string_view currentLineText_;

@@ -66,7 +66,9 @@ struct VariableDecl {
     DeclaredType declared;
 };
 
-struct LookupFieldArgs {
+// What a `lookupfield` line declares: the arguments the host passes to
+// LOOKUPFIELD, as references into the form.
+struct LookupFieldDecl {
     ValueRef entryValue;
     ValueRef keyField;
     ValueRef relatedSource;
@@ -78,7 +80,8 @@ struct LookupFieldArgs {
     std::optional<int16_t> button;
 };
 
-struct LookupButtonArgs {
+// What a `lookupbutton` line declares, likewise for LookupButton.
+struct LookupButtonDecl {
     ValueRef source;
     ValueRef target;
     size_t file = 0;
@@ -91,8 +94,8 @@ struct ControlDecl {
     int16_t number = 0;
     standin::ControlKind kind = standin::ControlKind::Entry;
     ValueRef variable;  // entries
-    std::optional<LookupFieldArgs> lookupField;
-    std::optional<LookupButtonArgs> lookupButton;
+    std::optional<LookupFieldDecl> lookupField;
+    std::optional<LookupButtonDecl> lookupButton;
 };
 
 struct HideButtonCall {
@@ -159,6 +162,9 @@ struct Scenario {
     std::map<int16_t, std::string> captions;
     std::vector<HideButtonCall> hideButtonCalls;
     std::vector<Step> steps;
+    // Legal lines that probably do not do what was meant, as
+    // `FILE:LINE: warning: ...`; printed on standard error, nothing else changes.
+    std::vector<std::string> warnings;
 
     bool hasExpects() const;
 };

@@ -146,6 +146,13 @@ void ScenarioParser::parseLine(const std::vector<Word>& words) {
         {"show", &ScenarioParser::showLine},
     };
     const Word& command = words.front();
+    // `#` starts a comment only as a line's first word; after a command it
+    // would be taken as an argument and give a puzzling usage message.
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (!words[i].quoted && words[i].text.starts_with('#')) {
+            throw LineError("comments stand on lines of their own");
+        }
+    }
     if (!command.quoted) {
         if (command.text == "click" || command.text == "dblclick") {
             return clickLine(words, command.text == "dblclick");
@@ -163,7 +170,20 @@ void ScenarioParser::parseLine(const std::vector<Word>& words) {
 
 void ScenarioParser::declare(const Word& word, NameEntry entry) {
     if (word.quoted || !isName(word.text)) throw LineError(shownWord(word) + " is not a name");
-    if (!names_.emplace(word.text, entry).second) throw LineError(word.text + " is already declared");
+    entry.line = line_;
+    auto [found, added] = names_.emplace(word.text, entry);
+    if (!added) {
+        throw LineError(word.text + " is already declared on line " + std::to_string(found->second.line) + " (" +
+                        described(found->second) + ")");
+    }
+}
+
+std::string ScenarioParser::described(const NameEntry& entry) const {
+    switch (entry.kind) {
+        case NameEntry::Kind::Field: return "a field of file " + scenario_.files[entry.file].name;
+        case NameEntry::Kind::Key: return "a key of file " + scenario_.files[entry.file].name;
+        default: return kindName(entry.kind);
+    }
 }
 
 const NameEntry& ScenarioParser::lookUp(const Word& word, const char* role) {
@@ -225,9 +245,12 @@ DeclaredType ScenarioParser::declaredType(Args& args) {
 
 int16_t ScenarioParser::newControl(const Word& word, standin::ControlKind kind) {
     auto number = static_cast<int16_t>(numberArg(word, "C", 1, 32767));
-    if (!controlKinds_.emplace(number, kind).second) {
-        throw LineError("control " + std::to_string(number) + " is already declared");
+    auto [found, added] = controlKinds_.emplace(number, kind);
+    if (!added) {
+        throw LineError("control " + std::to_string(number) + " is already declared on line " +
+                        std::to_string(controlLines_[number]) + " (" + kindName(found->second) + ")");
     }
+    controlLines_[number] = line_;
     return number;
 }
 
@@ -240,6 +263,34 @@ int16_t ScenarioParser::declaredControl(const Word& word, std::optional<standin:
                         ", not " + kindName(*kind));
     }
     return number;
+}
+
+// --- warnings ----------------------------------------------------------------------
+
+void ScenarioParser::warn(const std::string& message) {
+    scenario_.warnings.push_back(path_ + ":" + std::to_string(line_) + ": warning: " + message);
+}
+
+void ScenarioParser::checkLookupField(const LookupFieldDecl& lookup) {
+    const FileDecl& file = scenario_.files[lookup.file];
+    if (lookup.fileText) {
+        // The library stores FILETEXT as the file's name before it reopens
+        // the file, and the file opens only under its own name.
+        std::string_view name = *lookup.fileText;
+        name = name.substr(0, name.find_last_not_of(' ') + 1);
+        if (!name.empty() && name != file.name) {
+            warn("FILETEXT " + quoteText(*lookup.fileText) + " is not the name of file " + file.name +
+                 ": the file does not open under it, so every key misses (the name must match byte for "
+                 "byte; only trailing blanks are dropped)");
+        }
+    }
+    const KeyDecl& key = file.keys[lookup.key];
+    if (lookup.keyField.index != key.field) {
+        warn("KEYFIELD " + file.fields[lookup.keyField.index].name + " is not the field of key " + key.name +
+             " (" + file.fields[key.field].name + "): the typed text goes into " +
+             file.fields[lookup.keyField.index].name + " but the file is searched by " +
+             file.fields[key.field].name + ", so keys miss");
+    }
 }
 
 size_t ScenarioParser::currentFile(const char* command) {

@@ -13,8 +13,9 @@ struct ExpectTally {
 };
 
 // Starts from a fresh host and library state, as if the library had just
-// been loaded. Shows and failed expects go to `out`. Throws ScenarioError at
-// the line of an action that cannot be carried out.
-ExpectTally runScenario(const Scenario& scenario, std::ostream& out);
+// been loaded. Shows and failed expects go to `out`, hints about a failed
+// expect to `err`. Throws ScenarioError at the line of an action that cannot
+// be carried out.
+ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err);
 
 }  // namespace sim

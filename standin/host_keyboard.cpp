@@ -8,18 +8,6 @@
 namespace standin {
 namespace {
 
-constexpr int32_t kKeyBackspace = 8;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
-constexpr int32_t kKeyDelete = 46;
-constexpr int32_t kKeyLeftClick = 1;
-constexpr int32_t kKeyDoubleClick = 5;
-constexpr int32_t kOtherByteBase = 8192;
-constexpr int32_t kCapitalBase = 256;
 // A number's text never needs more, sign and exponent included.
 constexpr size_t kNumberTextLimit = 24;
 
@@ -79,13 +67,13 @@ size_t lengthLimit(const Control& entry) {
 }
 
 // The entry's selection as the keys see it: the cursor a clamped into the
-// text, and the selected bytes a..last when there are any.
+// text, and the selected bytes cursor..last when there are any.
 struct Selection {
-    int64_t a;
-    int64_t last;
-    bool any() const { return a <= last; }
-    size_t index() const { return static_cast<size_t>(a - 1); }
-    size_t length() const { return static_cast<size_t>(last - a + 1); }
+    int64_t cursor;  // the selection start, within 1..n+1
+    int64_t last;    // the last selected byte
+    bool any() const { return cursor <= last; }
+    size_t index() const { return static_cast<size_t>(cursor - 1); }
+    size_t length() const { return static_cast<size_t>(last - cursor + 1); }
 };
 
 Selection selectionOf(const Control& entry) {
@@ -113,7 +101,7 @@ int32_t keyCodeOfByte(uint8_t byte) {
     return kOtherByteBase + byte;
 }
 
-void Host::editAndNotify(Control& entry, int32_t eventNumber, int32_t code) {
+void Host::notifyHandler(Control& entry, int32_t eventNumber, int32_t code) {
     runHandler(entry.number, eventNumber, code);
 }
 
@@ -124,7 +112,7 @@ bool Host::insertByte(Control& entry, uint8_t byte) {
         return false;
     }
     entry.screen.replace(sel.index(), replaced, 1, static_cast<char>(byte));
-    placeCursor(entry, sel.a + 1);
+    placeCursor(entry, sel.cursor + 1);
     return true;
 }
 
@@ -135,25 +123,25 @@ void Host::editEntry(Control& entry, NamedKey key) {
         case NamedKey::Backspace:
             if (sel.any()) {
                 entry.screen.erase(sel.index(), sel.length());
-                placeCursor(entry, sel.a);
-            } else if (sel.a > 1) {
+                placeCursor(entry, sel.cursor);
+            } else if (sel.cursor > 1) {
                 entry.screen.erase(sel.index() - 1, 1);
-                placeCursor(entry, sel.a - 1);
+                placeCursor(entry, sel.cursor - 1);
             }
             break;
         case NamedKey::Delete:
             if (sel.any()) {
                 entry.screen.erase(sel.index(), sel.length());
-            } else if (sel.a <= n) {
+            } else if (sel.cursor <= n) {
                 entry.screen.erase(sel.index(), 1);
             }
-            placeCursor(entry, sel.a);
+            placeCursor(entry, sel.cursor);
             break;
         case NamedKey::Left:
-            placeCursor(entry, sel.any() ? sel.a : std::max<int64_t>(sel.a - 1, 1));
+            placeCursor(entry, sel.any() ? sel.cursor : std::max<int64_t>(sel.cursor - 1, 1));
             break;
         case NamedKey::Right:
-            placeCursor(entry, sel.any() ? sel.last + 1 : std::min<int64_t>(sel.a + 1, n + 1));
+            placeCursor(entry, sel.any() ? sel.last + 1 : std::min<int64_t>(sel.cursor + 1, n + 1));
             break;
         case NamedKey::Home:
             placeCursor(entry, 1);
@@ -178,7 +166,7 @@ void Host::typeByte(uint8_t byte) {
         return;
     }
     if (insertByte(*c, byte)) {
-        editAndNotify(*c, kEventNewSelection, keyCodeOfByte(byte));
+        notifyHandler(*c, kEventNewSelection, keyCodeOfByte(byte));
     }
 }
 
@@ -208,7 +196,7 @@ void Host::pressKey(NamedKey key) {
         return;
     }
     editEntry(*c, key);
-    editAndNotify(*c, k->event, k->code);
+    notifyHandler(*c, k->event, k->code);
 }
 
 void Host::click(int64_t position, bool doubleClick) {
@@ -218,7 +206,7 @@ void Host::click(int64_t position, bool doubleClick) {
     }
     const int64_t n = static_cast<int64_t>(c->screen.size());
     placeCursor(*c, std::clamp<int64_t>(position, 1, n + 1));
-    editAndNotify(*c, kEventNewSelection, doubleClick ? kKeyDoubleClick : kKeyLeftClick);
+    notifyHandler(*c, kEventNewSelection, doubleClick ? kKeyDoubleClick : kKeyLeftClick);
 }
 
 void Host::pressCode(int32_t code) {

@@ -196,13 +196,13 @@ void Host::work(const QueueItem& item) {
             break;
         case QueueItem::Post: {
             Control* c = control(item.control);
-            if (item.a == kEventAccepted && c != nullptr && c->kind == ControlKind::Button && c->onAccept) {
+            if (item.code == kEventAccepted && c != nullptr && c->kind == ControlKind::Button && c->onAccept) {
                 acceptControl(item.control);
             }
             break;
         }
         case QueueItem::Press:
-            pressCode(item.a);
+            pressCode(item.code);
             break;
     }
 }
@@ -237,7 +237,7 @@ void Host::display(int16_t number) {
     }
 }
 
-void Host::queueSelect(int16_t number) { queue_.push_back({QueueItem::Select, number, number}); }
+void Host::queueSelect(int16_t number) { queue_.push_back({QueueItem::Select, 0, number}); }
 
 void Host::queuePost(int32_t eventNumber, int16_t number) {
     log.push_back("post(" + std::to_string(eventNumber) + "," + std::to_string(number) + ")");

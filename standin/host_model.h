@@ -13,20 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "host/host_codes.h"
 #include "standin/bound_value.h"
 
 namespace standin {
 
-constexpr int32_t kEventAccepted = 1;
-constexpr int32_t kEventNewSelection = 2;
-constexpr int32_t kEventAlertKey = 15;
-constexpr int32_t kEventSelected = 257;
-
-constexpr int32_t kPropSelStart = 0x7C8F;
-constexpr int32_t kPropSelEnd = 0x7C90;
-constexpr int32_t kPropHotKey = 0x7C6B;
-
-constexpr int32_t kKeyAltDown = 0x0428;
+// The event numbers, key codes and property numbers the library knows too.
+using namespace hostcodes;
 
 // Items worked off for one key or action before the queue counts as stuck.
 constexpr int kQueueLimit = 1000;
@@ -106,12 +99,13 @@ class Host {
   private:
     struct QueueItem {
         enum Kind { Select, Post, Press } kind;
-        int32_t a;  // control, event or key code
-        int16_t control;
+        int32_t code;     // Post: the event; Press: the key code
+        int16_t control;  // Select and Post: the control
     };
     void work(const QueueItem& item);
     void pressCode(int32_t keyCode);  // a key pressed through the queue
-    void editAndNotify(Control& entry, int32_t event, int32_t keyCode);
+    // Tells the entry's handler about a key or click the entry has taken.
+    void notifyHandler(Control& entry, int32_t event, int32_t keyCode);
     // False when the byte is refused (the text would outgrow the variable).
     bool insertByte(Control& entry, uint8_t byte);
     void editEntry(Control& entry, NamedKey key);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_codes.h"
 #include "standin/bound_value.h"
 #include "standin/record_store.h"
 
@@ -26,7 +27,8 @@ enum FileError : int32_t {
     kFileAlreadyOpen = 52,
 };
 
-constexpr int32_t kFileNameProperty = 0x7CB8;
+// File property: the file's name (open checks it).
+constexpr int32_t kFileNameProperty = hostcodes::kPropFileName;
 
 }  // namespace standin
 

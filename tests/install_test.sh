@@ -1,26 +1,57 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, then builds and runs a tiny
-# host against it twice: through the CMake package and through pkg-config.
+# Installs the build into a temporary prefix, then builds and runs two tiny
+# hosts against it (one in C++, one in C), through the CMake package and
+# through pkg-config; and checks the installed shared objects' names and
+# the package files a host reads.
 set -euo pipefail
 build=$1
 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+fail() { echo "install test: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" >/dev/null
 
-cmake -S "$source/tests/tiny_host" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+# Versioned shared objects: the SONAME carries the major version, with the
+# usual links beside the file.
+for lib in liblookup libstandin-runtime; do
+  [ -f "$prefix/lib/$lib.so.4.1" ] || fail "$lib.so.4.1 missing"
+  [ "$(readlink "$prefix/lib/$lib.so.4")" = "$lib.so.4.1" ] || fail "$lib.so.4 is no link to $lib.so.4.1"
+  [ "$(readlink "$prefix/lib/$lib.so")" = "$lib.so.4" ] || fail "$lib.so is no link to $lib.so.4"
+  soname=$(objdump -p "$prefix/lib/$lib.so.4.1" | awk '$1 == "SONAME" { print $2 }')
+  [ "$soname" = "$lib.so.4" ] || fail "$lib has SONAME '$soname'"
+done
+
+# The exported targets name their include folder once each.
+targets="$prefix/lib/cmake/lookupfield/lookupfieldTargets.cmake"
+grep 'INTERFACE_INCLUDE_DIRECTORIES' "$targets" | grep -q 'lookupfield;' && fail "include folder listed twice: $targets"
+
+cmake -S "$source/tests/tiny_host" -B "$work/cmake-host" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/cmake-host" >/dev/null
 "$work/cmake-host/tiny_host"
+"$work/cmake-host/tiny_host_c"
 
 if command -v pkg-config >/dev/null; then
-  export PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig"
+  export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+  # The rpath is the plain library folder, not one spelt through the pkg-config folder.
+  libs=$(pkg-config --libs lookupfield)
+  case " $libs " in
+    *" -Wl,-rpath,$prefix/lib "*) ;;
+    *) fail "pkg-config --libs lookupfield gives '$libs'" ;;
+  esac
   # shellcheck disable=SC2046
   ${CXX:-c++} -std=c++20 "$source/tests/tiny_host/tiny_host.cpp" -o "$work/pc-host" \
     $(pkg-config --cflags --libs lookupfield lookupfield-standin)
   "$work/pc-host"
+  # shellcheck disable=SC2046
+  ${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror "$source/tests/tiny_host/tiny_host_c.c" -o "$work/pc-host-c" \
+    $(pkg-config --cflags --libs lookupfield)
+  "$work/pc-host-c"
+  # The C host's calls bind to the versioned entry point names.
+  nm "$work/pc-host-c" | grep -q 'U LookupVersion@F$' || fail "the C host does not bind LookupVersion@F"
 fi
 
 # The installed lookup-sim runs from its own folder.
-test -x "$work/prefix/bin/lookup-sim"
-"$work/prefix/bin/lookup-sim" run "$source/examples/customers.scenario" >/dev/null
+test -x "$prefix/bin/lookup-sim"
+"$prefix/bin/lookup-sim" run "$source/examples/customers.scenario" >/dev/null

@@ -58,7 +58,7 @@ class Session {
         const char* version = LookupVersion();
         status_.version = version != nullptr ? version : "";
         pickStyle_ = PickListStyle{style_.utf8, altDown_, [this] { draw(); }};
-        form.showPickList([this](const PickRequest& request) {
+        form.usePickList([this](const PickRequest& request) {
             // The list opens in the middle of an action: what the library
             // did before it (an alert on a miss) shows first.
             soundAlerts();
@@ -66,7 +66,7 @@ class Session {
             return runPickList(request, pickStyle_);
         });
     }
-    ~Session() { form_.showPickList({}); }
+    ~Session() { form_.usePickList({}); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -172,6 +172,8 @@ int runDemo(const std::string& path, std::ostream& err) {
     std::optional<Scenario> scenario;
     try {
         scenario.emplace(parseScenario(path, *content));
+        // Before the terminal is taken over, so that they are still there after.
+        for (const auto& warning : scenario->warnings) err << warning << '\n';
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';
         return kError;

@@ -28,12 +28,34 @@ Outcome runArgs(const std::vector<std::string>& args) {
 constexpr const char* kUsage = "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
 
 TEST(CommandLine, UsageErrorsExit2) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"run"}, {"replay", "x.scenario"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"run"}}) {
         Outcome outcome = runArgs(args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.err, kUsage);
         EXPECT_EQ(outcome.out, "");
     }
+}
+
+TEST(CommandLine, AnUnknownCommandIsNamedBeforeTheUsage) {
+    for (const std::string command : {"runn", "replay", "--verbose"}) {
+        Outcome outcome = runArgs({command, "x.scenario"});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, "lookup-sim: unknown command " + command + "\n" + kUsage);
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndExit0) {
+    for (const std::string option : {"--help", "-h"}) {
+        Outcome help = runArgs({option});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out, kUsage);
+        EXPECT_EQ(help.err, "");
+    }
+    Outcome version = runArgs({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "lookupfield 4.1\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(CommandLine, DemoTakesExactlyOneFile) {
@@ -57,7 +79,7 @@ TEST(CommandLine, DemoReportsABadScenarioBeforeTheTerminal) {
     const Case cases[] = {
         {"parse.scenario", "entry 1\n", "@/parse.scenario:1: usage: entry C VAR\n"},
         {"missing_csv.scenario", "file f\nfield name string 4\nload \"none.csv\"\n",
-         "@/missing_csv.scenario:3: cannot read @/none.csv\n"},
+         "@/missing_csv.scenario:3: cannot read @/none.csv: No such file or directory\n"},
         {"bad_csv.scenario", "file f\nfield name string 4\nload \"bad.csv\"\n",
          "@/bad.csv:2: unterminated quoted value\n"},
         {"run_time.scenario", "var v long\nentry 1 v\nfocus 1\ncall 2 0\n",
@@ -162,6 +184,60 @@ TEST(Run, ReportsMismatchesGoesOnAndExits1) {
                                "1 passed, 3 failed\n");
 }
 
+// Legal lines that make every key a miss are run as written, with a
+// warning on standard error at parse time: output and exit status unchanged.
+TEST(Run, WarnsAtParseTimeAboutALookupFieldWhoseKeysAllMiss) {
+    testing::TempFolder folder;
+    const std::string form =
+        "file clients\n"                  // 1
+        "field name string 8\n"           // 2
+        "field city string 8\n"           // 3
+        "key byName name nocase\n"        // 4
+        "record \"Ann\" \"Rome\"\n"       // 5
+        "var v string 8\n";               // 6
+    std::string scenario = folder.write("warned.scenario", form +
+        "lookupfield 1 v name - clients byName - \"Clients\" - -\n"   // 7: another name
+        "lookupfield 2 v city - clients byName - - - -\n"              // 8: not the key's field
+        "lookupfield 3 v name - clients byName - \"clients  \" - -\n"  // 9: the name, blank-padded
+        "lookupfield 4 v name - clients byName - \"\" - -\n"           // 10: blank: opens
+        "focus 1\ntype \"a\"\nexpect text 1 \"\"\nshow focus\n");  // the key missed
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "focus 1\n1 passed, 0 failed\n");
+    EXPECT_EQ(outcome.err,
+              scenario + ":7: warning: FILETEXT \"Clients\" is not the name of file clients: the file does not "
+                         "open under it, so every key misses (the name must match byte for byte; only trailing "
+                         "blanks are dropped)\n" +
+                  scenario + ":8: warning: KEYFIELD city is not the field of key byName (name): the typed text "
+                             "goes into city but the file is searched by name, so keys miss\n");
+}
+
+// A scenario saved as UTF-8 holds `ü` as the two bytes C3 BC: a failed
+// expect of such a text says how the host's byte is written.
+TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("utf8.scenario",
+                                        "var s string 8\n"
+                                        "set s \"Z\\xfcrich\"\n"
+                                        "expect var s \"Z\xc3\xbcrich\"\n"   // 3: UTF-8 ü
+                                        "expect var s \"\xd0\xb6\"\n"         // 4: UTF-8 ж, no Windows-1252 byte
+                                        "expect var s \"Zurich\"\n"            // 5: ASCII: no hint
+                                        "expect var s \"Z\\xfcrick\"\n"      // 6: the byte itself: no hint
+                                        "expect var s \"Z\\xfcrich\"\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, scenario + ":3: expected var s \"Z\xc3\xbcrich\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":4: expected var s \"\xd0\xb6\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":5: expected var s \"Zurich\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":6: expected var s \"Z\\xfcrick\", got var s \"Z\\xfcrich\"\n" +
+                               "1 passed, 4 failed\n");
+    EXPECT_EQ(outcome.err,
+              scenario + ":3: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
+                         "write \\xfc for \xc3\xbc\n" +
+                  scenario + ":4: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
+                             "\xd0\xb6 has no Windows-1252 byte\n");
+}
+
 TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
     testing::TempFolder folder;
     std::string failing = folder.write("failing.scenario", "expect focus 3\n");
@@ -169,10 +245,13 @@ TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
     std::string passing = folder.write("passing.scenario", "expect focus 0\nexpect focus 0\n");
     Outcome outcome = runArgs({"run", failing, quiet, passing});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, failing + ":1: expected focus 3, got focus 0\n0 passed, 1 failed\n"
-                           "focus 0\n"
-                           "2 passed, 0 failed\n");
+    // Each file's output after a line naming it, so that the tallies can be told apart.
+    EXPECT_EQ(outcome.out, "== " + failing + "\n" + failing + ":1: expected focus 3, got focus 0\n0 passed, 1 failed\n" +
+                               "== " + quiet + "\nfocus 0\n" +
+                               "== " + passing + "\n2 passed, 0 failed\n");
     EXPECT_EQ(runArgs({"run", passing, quiet}).status, 0);
+    // One file needs no header.
+    EXPECT_EQ(runArgs({"run", passing}).out, "2 passed, 0 failed\n");
 }
 
 TEST(Run, StopsAtTheFirstErrorOfAnyFile) {
@@ -183,7 +262,7 @@ TEST(Run, StopsAtTheFirstErrorOfAnyFile) {
     Outcome outcome = runArgs({"run", first, broken, never});
     EXPECT_EQ(outcome.status, 2);
     // The broken file is parsed whole before it runs, so it shows nothing.
-    EXPECT_EQ(outcome.out, "focus 0\n");
+    EXPECT_EQ(outcome.out, "== " + first + "\nfocus 0\n== " + broken + "\n");
     EXPECT_EQ(outcome.err.substr(0, broken.size() + 3), broken + ":2:");
 }
 
@@ -213,7 +292,7 @@ TEST(Run, EachFileStartsWithAFreshHostAndLibraryState) {
     std::string dirtyPart = outcome.out.substr(0, outcome.out.find("focus 1\n"));
     EXPECT_NE(dirtyPart, freshState) << "init should have changed the state";
     EXPECT_EQ(outcome.out.substr(outcome.out.find("focus 1\n") + 8),
-              freshState + "focus 0\ntext 1 \"\"\nlog -\n");
+              "== " + fresh + "\n" + freshState + "focus 0\ntext 1 \"\"\nlog -\n");
 }
 
 }  // namespace
