@@ -3,6 +3,8 @@
 #include "exports/lookup.h"
 #include "sim/demo/demo.h"
 #include "sim/file_reading.h"
+#include "sim/import_command.h"
+#include "sim/scratch_folder.h"
 #include "sim/scenario_error.h"
 #include "sim/scenario_parser.h"
 #include "sim/scenario_runner.h"
@@ -14,14 +16,31 @@ constexpr int kAllHeld = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kError = 2;
 
-constexpr const char* kUsage = "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
+constexpr const char* kUsage =
+    "usage: lookup-sim run [--store memory|sqlite] FILE... | lookup-sim demo FILE | "
+    "lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... [--replace]\n";
 
 int usage(std::ostream& err) {
     err << kUsage;
     return kError;
 }
 
-int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+// The store the scenario's plain files go on, made for one scenario and
+// gone after it.
+struct RunStore {
+    explicit RunStore(StoreChoice::Kind kind) {
+        choice.kind = kind;
+        if (kind == StoreChoice::Kind::Sqlite) {
+            folder.emplace();
+            choice.folder = folder->path();
+        }
+    }
+    std::optional<ScratchFolder> folder;
+    StoreChoice choice;
+};
+
+int runFiles(const std::vector<std::string>& files, StoreChoice::Kind store, std::ostream& out,
+             std::ostream& err) {
     bool anyFailed = false;
     // With several files, a header line tells their outputs and tallies apart.
     const bool headed = files.size() > 1;
@@ -39,7 +58,8 @@ int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostr
                 out.flush();
                 for (const auto& warning : scenario.warnings) err << warning << '\n';
             }
-            ExpectTally tally = runScenario(scenario, out, err);
+            RunStore runStore(store);
+            ExpectTally tally = runScenario(scenario, out, err, runStore.choice);
             if (scenario.hasExpects()) {
                 out << tally.passed << " passed, " << tally.failed << " failed\n";
             }
@@ -47,6 +67,10 @@ int runFiles(const std::vector<std::string>& files, std::ostream& out, std::ostr
         } catch (const ScenarioError& e) {
             out.flush();
             err << e.what() << '\n';
+            return kError;
+        } catch (const std::runtime_error& e) {  // no temporary folder
+            out.flush();
+            err << "lookup-sim: " << e.what() << '\n';
             return kError;
         }
     }
@@ -66,6 +90,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         out << "lookupfield " << (version != nullptr ? version : "") << '\n';
         return kAllHeld;
     }
+    if (args[0] == "import") return runImport({args.begin() + 1, args.end()}, err);
     if (args[0] != "run" && args[0] != "demo") {
         err << "lookup-sim: unknown command " << args[0] << '\n';
         return usage(err);
@@ -74,8 +99,16 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         if (args.size() != 2) return usage(err);
         return demo::runDemo(args[1], err);
     }
-    if (args.size() < 2) return usage(err);
-    return runFiles({args.begin() + 1, args.end()}, out, err);
+    size_t first = 1;
+    StoreChoice::Kind store = StoreChoice::Kind::Memory;
+    if (args.size() > 1 && args[1] == "--store") {
+        std::optional<StoreChoice::Kind> named = args.size() > 2 ? storeKindNamed(args[2]) : std::nullopt;
+        if (!named) return usage(err);
+        store = *named;
+        first = 3;
+    }
+    if (args.size() <= first) return usage(err);
+    return runFiles({args.begin() + static_cast<std::ptrdiff_t>(first), args.end()}, store, out, err);
 }
 
 }  // namespace sim

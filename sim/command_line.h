@@ -1,4 +1,5 @@
-// lookup-sim's command line: `run FILE...` and `demo FILE`.
+// lookup-sim's command line: `run [--store memory|sqlite] FILE...`, `demo
+// FILE` and `import CSV DB TABLE ...`.
 #pragma once
 
 #include <ostream>

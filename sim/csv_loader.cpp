@@ -20,7 +20,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void loadCsvInto(const std::string& path, KeyedFile& file) {
+void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord) {
     std::optional<std::string> read = readWholeFile(path);
     if (!read) {
         std::error_code ignored;
@@ -37,6 +37,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file) {
     file.reserveRecords(file.recordCount() + static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
 
     bool header = true;
+    size_t added = 0;
     size_t dataRow = 0;  // the records' rows, counted from 1 after the header
     try {
         forEachCsvRow(content, [&](const CsvRow& row) {
@@ -66,6 +67,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file) {
                 file.field(i).assignText(*converted);
             }
             file.appendBuffer();
+            if (onRecord) onRecord(++added);
         });
     } catch (const CsvError& e) {
         throw ScenarioError(path, e.line(), e.what());

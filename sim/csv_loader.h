@@ -3,6 +3,7 @@
 // file and are stored in Windows-1252, each assigned to its field as a text.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -18,7 +19,8 @@ class CsvUnreadable : public std::runtime_error {
 // Adds the CSV file's records to `file`, row by row, so that a large file
 // costs no more than its records. Throws ScenarioError at the CSV file's line
 // when its content is wrong (the file then holds the rows before it), and
-// CsvUnreadable when it cannot be read at all.
-void loadCsvInto(const std::string& path, KeyedFile& file);
+// CsvUnreadable when it cannot be read at all. `onRecord`, when given, is
+// called after each record with the number added so far.
+void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord = {});
 
 }  // namespace sim

@@ -3,13 +3,14 @@
 #include <stdexcept>
 
 #include "exports/lookup.h"
+#include "sim/file_builder.h"
 #include "sim/values.h"
 #include "standin/host_model.h"
 
 namespace sim {
 
-Form::Form(const Scenario& scenario) : scenario_(scenario) {
-    for (const auto& decl : scenario.files) buildFile(decl);
+Form::Form(const Scenario& scenario, const StoreChoice& choice) : scenario_(scenario) {
+    for (const auto& decl : scenario.files) files_.push_back(buildFile(decl, scenario.path, choice));
     for (const auto& decl : scenario.variables) {
         variables_.push_back(std::make_unique<BoundValue>(makeValue(decl.declared)));
     }
@@ -30,14 +31,6 @@ void Form::idle() {
 
 BoundValue* Form::optionalValue(const ValueRef& ref) {
     return ref.omitted() ? nullptr : &value(ref);
-}
-
-void Form::buildFile(const FileDecl& decl) {
-    // The parser built the file with its fields, keys and records; the form
-    // runs on it. A form starts with blank record buffers, not with whatever
-    // record was added last, so that entries on file fields start out empty.
-    decl.file->clearBuffer();
-    files_.push_back(decl.file);
 }
 
 FileKey* Form::pickListKey(int16_t button, int16_t entry, size_t file) const {

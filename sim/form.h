@@ -13,6 +13,7 @@
 
 #include "sim/scenario.h"
 #include "sim/select_procedure.h"
+#include "sim/store_choice.h"
 #include "standin/bound_value.h"
 #include "standin/keyed_file.h"
 
@@ -20,8 +21,10 @@ namespace sim {
 
 class Form {
   public:
-    // Builds on standin::host(), which should be fresh.
-    explicit Form(const Scenario& scenario);
+    // Builds on standin::host(), which should be fresh: each file on the
+    // store its declaration (or `choice`, for plain files) names, filled from
+    // its records. Throws ScenarioError when a file cannot be made.
+    explicit Form(const Scenario& scenario, const StoreChoice& choice = {});
     // The host's controls point into the form, so the host goes with it.
     ~Form();
     Form(const Form&) = delete;
@@ -40,7 +43,6 @@ class Form {
     void usePickList(PickList pickList) { pickList_ = std::move(pickList); }
 
   private:
-    void buildFile(const FileDecl& decl);
     void addControl(const ControlDecl& decl);
     BoundValue* optionalValue(const ValueRef& ref);
     FileKey* key(size_t file, size_t index) const { return files_[file]->keys[index].get(); }

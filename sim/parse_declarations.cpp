@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "sim/csv_loader.h"
 #include "sim/parser_state.h"
 #include "sim/values.h"
 
@@ -27,11 +26,28 @@ std::optional<int16_t> libraryControlArg(const Word& word, const char* role) {
 }  // namespace
 
 void ScenarioParser::fileLine(const std::vector<Word>& words) {
-    Args args(words, "file NAME", 1, 1);
+    Args args(words, "file NAME | file NAME sqlite PATH [TABLE]", 1, 4);
     const Word& name = args.next();
+    FileDecl decl{name.text, line_, {}, {}, {}, {}};
+    decl.storage.table = name.text;
+    if (args.more()) {
+        const Word& kind = args.next();
+        if (kind.quoted || kind.text != "sqlite") throw LineError("expected sqlite, got " + shownWord(kind));
+        decl.storage.kind = FileStorage::Kind::Sqlite;
+        decl.storage.location = (std::filesystem::path(folder_) / textArg(args.next(), "PATH")).string();
+        if (args.more()) {
+            const Word& table = args.next();
+            if (!isOmitted(table)) {
+                if (table.quoted || !isName(table.text)) throw LineError("TABLE must be a name, got " + shownWord(table));
+                decl.storage.table = table.text;
+            }
+        }
+    } else {
+        args.done();
+    }
     declare(name, {NameEntry::Kind::File, 0, scenario_.files.size()});
     currentFile_ = scenario_.files.size();
-    scenario_.files.push_back(FileDecl{name.text, {}, {}, std::make_shared<KeyedFile>(name.text)});
+    scenario_.files.push_back(std::move(decl));
     fileHasRecords_.push_back(false);
 }
 
@@ -46,8 +62,7 @@ void ScenarioParser::fieldLine(const std::vector<Word>& words) {
     DeclaredType declared = declaredType(args);
     args.done();
     declare(name, {NameEntry::Kind::Field, file, decl.fields.size()});
-    decl.fields.push_back(FieldDecl{name.text, declared});
-    decl.file->addField(name.text, makeValue(declared));
+    decl.fields.push_back(FieldDecl{name.text, declared, line_});
 }
 
 void ScenarioParser::keyLine(const std::vector<Word>& words) {
@@ -65,8 +80,7 @@ void ScenarioParser::keyLine(const std::vector<Word>& words) {
     }
     FileDecl& decl = scenario_.files[file];
     declare(name, {NameEntry::Kind::Key, file, decl.keys.size()});
-    decl.keys.push_back(KeyDecl{name.text, field, nocase});
-    decl.file->addKey(name.text, field, nocase);
+    decl.keys.push_back(KeyDecl{name.text, field, nocase, line_});
 }
 
 void ScenarioParser::recordLine(const std::vector<Word>& words) {
@@ -81,8 +95,7 @@ void ScenarioParser::recordLine(const std::vector<Word>& words) {
         throw LineError("record has " + std::to_string(record.size()) + " values, file " + decl.name +
                         " has " + std::to_string(decl.fields.size()) + " fields");
     }
-    for (size_t i = 0; i < record.size(); ++i) assignLiteral(decl.file->field(i), record[i]);
-    decl.file->appendBuffer();
+    decl.records.push_back(RecordSource{line_, std::move(record), std::nullopt});
     fileHasRecords_[file] = true;
 }
 
@@ -91,11 +104,7 @@ void ScenarioParser::loadLine(const std::vector<Word>& words) {
     size_t file = currentFile("load");
     std::string relative = textArg(args.next(), "PATH");
     std::string path = (std::filesystem::path(folder_) / relative).string();
-    try {
-        loadCsvInto(path, *scenario_.files[file].file);
-    } catch (const CsvUnreadable& e) {
-        throw LineError(e.what());
-    }
+    scenario_.files[file].records.push_back(RecordSource{line_, {}, std::move(path)});
     fileHasRecords_[file] = true;
 }
 

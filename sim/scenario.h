@@ -15,7 +15,6 @@
 #include "sim/scenario_words.h"
 #include "standin/bound_value.h"
 #include "standin/host_model.h"
-#include "standin/keyed_file.h"
 
 namespace sim {
 
@@ -43,22 +42,39 @@ struct ValueRef {
 struct FieldDecl {
     std::string name;
     DeclaredType declared;
+    int line = 0;
 };
 
 struct KeyDecl {
     std::string name;
     size_t field = 0;
     bool nocase = false;
+    int line = 0;
+};
+
+// Where a file's records live, as its `file` line says.
+struct FileStorage {
+    enum class Kind { Memory, Sqlite } kind = Kind::Memory;
+    std::string location;  // sqlite: the database's path, from the scenario's folder on
+    std::string table;     // the table's name (the file's name unless given)
+};
+
+// One `record` line (its values) or `load` line (its CSV file, from the
+// scenario's folder on). The form reads them when it builds the file, so
+// that a loaded file is held once, as records, and not as parsed text too.
+struct RecordSource {
+    int line = 0;
+    std::vector<Literal> values;
+    std::optional<std::string> csvPath;
 };
 
 struct FileDecl {
     std::string name;
+    int line = 0;
     std::vector<FieldDecl> fields;
     std::vector<KeyDecl> keys;
-    // Built as the lines are read: its fields, keys and records, so that a
-    // loaded file is held once, as records, and not as parsed text as well.
-    // The form built from the scenario runs on it.
-    std::shared_ptr<KeyedFile> file;
+    FileStorage storage;
+    std::vector<RecordSource> records;
 };
 
 struct VariableDecl {

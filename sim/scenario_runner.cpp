@@ -54,11 +54,11 @@ std::string windows1252Hint(const Expect& expect) {
 
 class Runner {
   public:
-    Runner(const Scenario& scenario, std::ostream& out, std::ostream& err)
-        : scenario_(scenario), out_(out), err_(err) {}
+    Runner(const Scenario& scenario, std::ostream& out, std::ostream& err, const StoreChoice& choice)
+        : scenario_(scenario), out_(out), err_(err), choice_(choice) {}
 
     ExpectTally run() {
-        Form form(scenario_);
+        Form form(scenario_, choice_);
         for (const Step& step : scenario_.steps) {
             try {
                 std::visit([&](const auto& what) { take(form, step.line, what); }, step.what);
@@ -92,15 +92,16 @@ class Runner {
     const Scenario& scenario_;
     std::ostream& out_;
     std::ostream& err_;
+    const StoreChoice& choice_;
     ExpectTally tally_;
 };
 
 }  // namespace
 
-ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err) {
+ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err, const StoreChoice& choice) {
     standin::resetHost();
     lookup::processLookupState() = lookup::LookupState{};
-    return Runner(scenario, out, err).run();
+    return Runner(scenario, out, err, choice).run();
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "sim/scenario.h"
+#include "sim/store_choice.h"
 
 namespace sim {
 
@@ -13,9 +14,11 @@ struct ExpectTally {
 };
 
 // Starts from a fresh host and library state, as if the library had just
-// been loaded. Shows and failed expects go to `out`, hints about a failed
-// expect to `err`. Throws ScenarioError at the line of an action that cannot
-// be carried out.
-ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err);
+// been loaded, with the form's plain files on the store `choice` names.
+// Shows and failed expects go to `out`, hints about a failed expect to
+// `err`. Throws ScenarioError at the line of a file that cannot be made, or
+// of an action that cannot be carried out.
+ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err,
+                        const StoreChoice& choice = {});
 
 }  // namespace sim

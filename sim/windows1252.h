@@ -1,5 +1,5 @@
 // Texts between UTF-8 and the host's character set, Windows-1252: the
-// runtime's conversion (its stores keep texts as UTF-8), under sim's names.
+// runtime's own conversions (its SQLite store needs them as well).
 #pragma once
 
 #include "standin/windows1252.h"

@@ -53,6 +53,8 @@ void KeyedFile::appendBuffer() {
 
 void KeyedFile::reserveRecords(size_t count) { store_->reserve(count); }
 
+void KeyedFile::finishFilling() { store_->filled(); }
+
 void KeyedFile::clearBuffer() {
     for (auto& value : buffer_) {
         value->clear(0);

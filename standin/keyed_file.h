@@ -59,6 +59,8 @@ struct KeyedFile {
     // Makes room for this many records in all, so that adding them does not
     // grow the storage step by step.
     void reserveRecords(size_t count);
+    // The last record is in: the store may now make its indexes, commit.
+    void finishFilling();
     void clearBuffer();  // every field blank (0 for numbers)
 
     // --- inspecting ------------------------------------------------------

@@ -21,13 +21,17 @@
 // - `idle` is said when the form waits for the user: a store must hold
 //   nothing then that blocks a writer elsewhere (no open read transaction).
 // - Records are appended only while the file is being filled, before the
-//   form runs; the schema (fields and keys) is complete by then.
+//   form runs; the schema (fields and keys) is complete by then, and
+//   `filled` is said once the last one is in.
+// - A store that cannot be made or opened (a missing table, a column of
+//   another type) throws StoreError, naming the field or key at fault.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +72,16 @@ struct StoreRow {
 
 enum class StoreResult { Ok, None, Failed };
 
+// A store that cannot be made or opened on the schema, and what is at fault.
+class StoreError : public std::runtime_error {
+  public:
+    enum class Part { File, Field, Key };
+    explicit StoreError(const std::string& message, Part atFault = Part::File, size_t faultIndex = 0)
+        : std::runtime_error(message), part(atFault), index(faultIndex) {}
+    Part part;
+    size_t index;  // the field's or key's, in the schema
+};
+
 class RecordStore {
   public:
     virtual ~RecordStore() = default;
@@ -95,6 +109,7 @@ class RecordStore {
     // throw.
     virtual void append(std::span<const std::unique_ptr<BoundValue>> values) = 0;
     virtual void reserve(size_t /*records in all*/) {}
+    virtual void filled() {}
 };
 
 }  // namespace standin

@@ -97,4 +97,27 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
     return out;
 }
 
+void utf8ToWindows1252Lossy(std::string_view utf8, std::string& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < utf8.size()) {
+        if (static_cast<uint8_t>(utf8[i]) < 0x80) {
+            out += utf8[i++];
+            continue;
+        }
+        auto c = decode(utf8, i);
+        if (!c) {
+            ++i;  // a malformed byte stands for a character that is not there
+            out += '?';
+            continue;
+        }
+        out += static_cast<char>(windows1252Byte(*c).value_or('?'));
+    }
+}
+
+void windows1252ToUtf8(std::string_view bytes, std::string& out) {
+    out.clear();
+    for (char byte : bytes) appendUtf8(out, windows1252Character(static_cast<uint8_t>(byte)));
+}
+
 }  // namespace standin

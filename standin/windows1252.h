@@ -21,5 +21,12 @@ char32_t windows1252Character(uint8_t byte);
 
 // Each byte as its character in UTF-8.
 std::string windows1252ToUtf8(std::string_view bytes);
+// The same into `out`, reusing its storage.
+void windows1252ToUtf8(std::string_view bytes, std::string& out);
+
+// Text from elsewhere (a database), which may be anything: into `out`, each
+// character as its Windows-1252 byte and `?` where it has none, a malformed
+// byte as `?` too.
+void utf8ToWindows1252Lossy(std::string_view utf8, std::string& out);
 
 }  // namespace standin

@@ -180,9 +180,10 @@ int runDemo(const std::string& path, std::ostream& err) {
     }
     standin::resetHost();
     lookup::processLookupState() = lookup::LookupState{};
-    Form form(*scenario);
+    std::optional<Form> form;
     try {
-        replayActions(form, *scenario);
+        form.emplace(*scenario);
+        replayActions(*form, *scenario);
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';
         return kError;
@@ -192,7 +193,7 @@ int runDemo(const std::string& path, std::ostream& err) {
     std::string failure;
     try {
         Terminal terminal;
-        Session session(form, terminal);
+        Session session(*form, terminal);
         session.run();
     } catch (const std::exception& e) {
         failure = e.what();  // reported once the terminal is given back

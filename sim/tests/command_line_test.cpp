@@ -25,10 +25,13 @@ Outcome runArgs(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
-constexpr const char* kUsage = "usage: lookup-sim run FILE... | lookup-sim demo FILE\n";
+constexpr const char* kUsage =
+    "usage: lookup-sim run [--store memory|sqlite] FILE... | lookup-sim demo FILE | "
+    "lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... [--replace]\n";
 
 TEST(CommandLine, UsageErrorsExit2) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"run"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"run"}, {"run", "--store"}, {"run", "--store", "sqlite"}, {"run", "--store", "disk", "x.scenario"}}) {
         Outcome outcome = runArgs(args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.err, kUsage);

@@ -1,0 +1,36 @@
+// A progress bar on a terminal: rows done, rows per second, time left,
+// redrawn in place at most a few times a second. Silent when the stream is
+// no terminal (a pipe, a log, CI).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace sim {
+
+class ProgressBar {
+  public:
+    // Draws on `out` only when it is a terminal.
+    ProgressBar(std::FILE* out, size_t total);
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    void update(size_t done);
+    // A closing word in place of the time left ("indexing", "done").
+    void say(const std::string& phase);
+
+  private:
+    void draw(const std::string& tail);
+
+    std::FILE* out_;
+    bool shown_;
+    size_t total_;
+    size_t done_ = 0;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point drawn_;
+};
+
+}  // namespace sim

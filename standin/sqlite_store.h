@@ -1,0 +1,78 @@
+// Records in a SQLite table (the layout is in sqlite_schema.h). Nothing of
+// the table is loaded: each read is one prepared statement that seeks an
+// index and stops at the first row it needs. Reading, the database is open
+// read-only and every statement is reset as soon as its row is read, so no
+// read transaction outlives a read: a form that waits never blocks a writer
+// elsewhere, and the next read sees what that writer committed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "standin/record_store.h"
+#include "standin/sqlite_handles.h"
+
+namespace standin {
+
+class SqliteStore final : public RecordStore {
+  public:
+    // Reads table `table` of the database at `path`, checked against the
+    // schema. Throws StoreError when the database, the table, a field's
+    // column or a key's index is missing or does not fit.
+    static std::unique_ptr<SqliteStore> open(const FileSchema& schema, std::string path, std::string table);
+    // Makes table `table` anew in one transaction: `replace` drops a table
+    // of that name, else one that exists is an error. The records appended
+    // go into it; `filled` indexes, commits, and opens it for reading. A
+    // store dropped before that leaves the database as it was.
+    static std::unique_ptr<SqliteStore> create(const FileSchema& schema, std::string path, std::string table,
+                                               bool replace);
+    ~SqliteStore() override;
+
+    StoreResult end(size_t key, bool last, StoreRow& row) override;
+    StoreResult seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) override;
+    StoreResult step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) override;
+    StoreResult read(uint32_t record, StoreRow& row) override;
+    std::optional<uint32_t> recordCount() override;
+    // Another name is the path of another database with the same table
+    // (relative to the declared database's folder).
+    StoreResult open(std::optional<std::string_view> otherName) override;
+    void idle() override;
+    void append(std::span<const std::unique_ptr<BoundValue>> values) override;
+    void filled() override;
+
+  private:
+    // One key's statements, each prepared once.
+    struct KeyReads {
+        sqlite::Statement first, last, atOrAfter, atOrBefore, after, before;
+    };
+    // What one open database gives.
+    struct Reading {
+        sqlite::Connection db;
+        std::vector<KeyReads> keys;
+        sqlite::Statement byRecord;
+        sqlite::Statement count;
+    };
+
+    SqliteStore(const FileSchema& schema, std::string path, std::string table);
+    Reading openReading(const std::string& path) const;
+    StoreResult run(sqlite3_stmt* statement, StoreRow& row);
+    void decode(sqlite3_stmt* statement, StoreRow& row);
+    KeyReads& reads(size_t key);
+
+    const FileSchema& schema_;
+    std::string declaredPath_;
+    std::string table_;
+    std::string currentPath_;
+    Reading reading_;
+    // While filling.
+    sqlite::Connection writer_;
+    sqlite::Statement insert_;
+    int64_t appended_ = 0;
+    std::vector<size_t> orderKeys_;  // per order column, the key that fills it
+    // Scratch reused by every read and append.
+    std::string bound_;
+    std::string text_;
+    std::vector<std::string> orderValues_;
+};
+
+}  // namespace standin
