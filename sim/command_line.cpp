@@ -4,6 +4,8 @@
 #include "sim/demo/demo.h"
 #include "sim/file_reading.h"
 #include "sim/import_command.h"
+#include "sim/postgres_conninfo.h"
+#include "sim/postgres_scratch.h"
 #include "sim/scratch_folder.h"
 #include "sim/scenario_error.h"
 #include "sim/scenario_parser.h"
@@ -17,8 +19,9 @@ constexpr int kSomeFailed = 1;
 constexpr int kError = 2;
 
 constexpr const char* kUsage =
-    "usage: lookup-sim run [--store memory|sqlite] FILE... | lookup-sim demo FILE | "
-    "lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... [--replace]\n";
+    "usage: lookup-sim run [--store memory|sqlite|postgres=CONNINFO] FILE... | lookup-sim demo FILE | "
+    "lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
+    "[--replace]\n";
 
 int usage(std::ostream& err) {
     err << kUsage;
@@ -28,18 +31,24 @@ int usage(std::ostream& err) {
 // The store the scenario's plain files go on, made for one scenario and
 // gone after it.
 struct RunStore {
-    explicit RunStore(StoreChoice::Kind kind) {
-        choice.kind = kind;
-        if (kind == StoreChoice::Kind::Sqlite) {
+    explicit RunStore(const StoreChoice& store) {
+        choice.kind = store.kind;
+        if (store.kind == StoreChoice::Kind::Sqlite) {
             folder.emplace();
             choice.folder = folder->path();
         }
+        if (store.kind == StoreChoice::Kind::Postgres) {
+            schema.emplace(store.conninfo);
+            choice.conninfo = store.conninfo;
+            choice.schema = schema->schema();
+        }
     }
     std::optional<ScratchFolder> folder;
+    std::optional<PostgresScratch> schema;
     StoreChoice choice;
 };
 
-int runFiles(const std::vector<std::string>& files, StoreChoice::Kind store, std::ostream& out,
+int runFiles(const std::vector<std::string>& files, const StoreChoice& store, std::ostream& out,
              std::ostream& err) {
     bool anyFailed = false;
     // With several files, a header line tells their outputs and tallies apart.
@@ -68,7 +77,7 @@ int runFiles(const std::vector<std::string>& files, StoreChoice::Kind store, std
             out.flush();
             err << e.what() << '\n';
             return kError;
-        } catch (const std::runtime_error& e) {  // no temporary folder
+        } catch (const std::runtime_error& e) {  // no temporary folder or schema
             out.flush();
             err << "lookup-sim: " << e.what() << '\n';
             return kError;
@@ -100,11 +109,18 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return demo::runDemo(args[1], err);
     }
     size_t first = 1;
-    StoreChoice::Kind store = StoreChoice::Kind::Memory;
+    StoreChoice store;
     if (args.size() > 1 && args[1] == "--store") {
         std::optional<StoreChoice::Kind> named = args.size() > 2 ? storeKindNamed(args[2]) : std::nullopt;
         if (!named) return usage(err);
-        store = *named;
+        store.kind = *named;
+        if (store.kind == StoreChoice::Kind::Postgres) {
+            store.conninfo = args[2].substr(std::string("postgres=").size());
+            if (auto wrong = postgresConninfoProblem(store.conninfo)) {
+                err << "lookup-sim: --store postgres=: " << *wrong << '\n';
+                return kError;
+            }
+        }
         first = 3;
     }
     if (args.size() <= first) return usage(err);

@@ -22,12 +22,20 @@ std::string bigEndian(uint64_t value, int bytes) {
     return out;
 }
 
-// libpq's messages end in a newline and may run over several lines.
-std::string oneLine(std::string message) {
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    std::replace(message.begin(), message.end(), '\t', ' ');
-    return message;
+// libpq's messages end in a newline and may run over several lines: one
+// line, each run of blanks one blank.
+std::string oneLine(const std::string& message) {
+    std::string out;
+    for (char c : message) {
+        const bool blank = c == '\n' || c == '\t' || c == '\r' || c == ' ';
+        if (blank) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "standin/postgres/postgres_store.h"
 
+#include <limits>
+
 #include "standin/postgres/conninfo.h"
 #include "standin/postgres/row_codec.h"
 #include "standin/postgres/table_check.h"
@@ -28,16 +30,19 @@ PostgresStore::Source::Source(std::shared_ptr<Connection> c, TableLayout l)
 PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connections> connections, std::string conninfo,
                              TableName table, Table how)
     : schema_(schema), connections_(std::move(connections)), tableName_(table.table) {
+    if (!connections_) connections_ = std::make_shared<Connections>();
     std::shared_ptr<Connection> connection = connections_->forDatabase(conninfo);
     if (!connection->connect()) throw PostgresError(connection->lastError());
     table.schema = schemaOf(*connection, table, how == Table::Existing);
     TableLayout layout(schema_, std::move(table));
     if (how == Table::Existing) {
-        if (std::string wrong = checkTable(*connection, layout); !wrong.empty()) throw PostgresError(wrong);
+        if (auto wrong = checkTable(*connection, layout)) throw PostgresError(wrong->what(), wrong->part, wrong->index);
     }
     home_ = std::make_shared<Source>(std::move(connection), std::move(layout));
     source_ = home_;
-    if (how == Table::Made) writer_ = std::make_unique<TableWriter>(*home_->connection, home_->layout, true);
+    if (how != Table::Existing) {
+        writer_ = std::make_unique<TableWriter>(*home_->connection, home_->layout, how == Table::Made);
+    }
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -86,7 +91,8 @@ StoreResult PostgresStore::read(uint32_t record, StoreRow& row) {
 }
 
 std::optional<uint32_t> PostgresStore::recordCount() {
-    if (!ready()) return std::nullopt;
+    if (writer_) return writer_->rows();  // still being filled
+
     const Result result = source_->connection->execute(source_->count, noParams());
     if (!result || result.rows() != 1) return std::nullopt;
     const int64_t count = result.int64At(0, 0);
@@ -120,7 +126,7 @@ StoreResult PostgresStore::openOther(std::string_view name) {
         TableName table{{}, tableName_};
         table.schema = schemaOf(*connection, table, true);
         TableLayout layout(schema_, std::move(table));
-        if (!checkTable(*connection, layout).empty()) return StoreResult::Failed;
+        if (checkTable(*connection, layout)) return StoreResult::Failed;
         source_ = std::make_shared<Source>(std::move(connection), std::move(layout));
         return StoreResult::Ok;
     } catch (const std::exception&) {
@@ -129,6 +135,8 @@ StoreResult PostgresStore::openOther(std::string_view name) {
 }
 
 void PostgresStore::idle() { ready(); }
+
+void PostgresStore::filled() { finishMaking(); }
 
 void PostgresStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
     if (!writer_) throw PostgresError("the records of table " + tableName_ + " are only read");

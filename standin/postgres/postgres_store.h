@@ -23,6 +23,7 @@ class PostgresStore final : public RecordStore {
     enum class Table {
         Existing,  // must hold the file's fields and keys (checked at once)
         Made,      // made anew (replacing one of that name) from the records appended
+        MadeNew,   // likewise, where no table of that name exists
     };
 
     // Throws PostgresError when the server cannot be reached, or the table
@@ -47,6 +48,8 @@ class PostgresStore final : public RecordStore {
     // table, which the store then reads.
     StoreResult open(std::optional<std::string_view> otherName) override;
     void idle() override;
+    // The last record is in: the table is committed (finishMaking).
+    void filled() override;
     void append(std::span<const std::unique_ptr<BoundValue>> values) override;
 
     // The statements the reads run, for checking their plans.

@@ -25,21 +25,23 @@ std::vector<int> columnNumbers(const std::string& listed) {
 
 }  // namespace
 
-std::string checkTable(Connection& connection, const TableLayout& layout) {
+std::optional<StoreError> checkTable(Connection& connection, const TableLayout& layout) {
+    using Part = StoreError::Part;
+    auto wrongFile = [](std::string message) { return StoreError(std::move(message)); };
     const std::string table = layout.name().table;
     const std::string where = " on " + connection.described();
-    if (!connection.connect()) return connection.lastError();
+    if (!connection.connect()) return wrongFile(connection.lastError());
 
     Result found = connection.run("SELECT to_regclass($1)::oid::text", {layout.table()});
-    if (!found) return connection.lastError();
-    if (found.isNull(0, 0)) return "table " + table + " does not exist" + where;
+    if (!found) return wrongFile(connection.lastError());
+    if (found.isNull(0, 0)) return wrongFile("table " + table + " does not exist" + where);
     const std::string oid = text(found, 0, 0);
 
     Result columns = connection.run(
         "SELECT attname, format_type(atttypid, atttypmod), attnum::text FROM pg_attribute"
         " WHERE attrelid = $1::oid AND attnum > 0 AND NOT attisdropped",
         {oid});
-    if (!columns) return connection.lastError();
+    if (!columns) return wrongFile(connection.lastError());
     std::map<std::string, Column> byName;
     for (int r = 0; r < columns.rows(); ++r) {
         byName[text(columns, r, 0)] = {text(columns, r, 1), std::stoi(text(columns, r, 2))};
@@ -54,37 +56,49 @@ std::string checkTable(Connection& connection, const TableLayout& layout) {
     };
 
     const FileSchema& schema = layout.schema();
-    for (const FieldSpec& field : schema.fields) {
-        if (auto wrong = has(field.name, TableLayout::sqlType(field.type)); !wrong.empty()) return wrong;
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const FieldSpec& field = schema.fields[i];
+        if (auto wrong = has(field.name, TableLayout::sqlType(field.type)); !wrong.empty()) {
+            return StoreError(wrong, Part::Field, i);
+        }
         if (field.type == ValueType::String) {
-            if (auto wrong = has(TableLayout::bytesColumn(field), "bytea"); !wrong.empty()) return wrong;
+            if (auto wrong = has(TableLayout::bytesColumn(field), "bytea"); !wrong.empty()) {
+                return StoreError(wrong, Part::Field, i);
+            }
         }
     }
-    if (auto wrong = has(TableLayout::recordColumn(), "bigint"); !wrong.empty()) return wrong;
+    if (auto wrong = has(TableLayout::recordColumn(), "bigint"); !wrong.empty()) return wrongFile(wrong);
 
     Result recorded = connection.run("SELECT to_regclass($1) IS NOT NULL", {layout.fieldsTable()});
-    if (!recorded) return connection.lastError();
+    if (!recorded) return wrongFile(connection.lastError());
     if (text(recorded, 0, 0) != "t") {
-        return "no lookup_fields table beside table " + table + " records its fields' types and widths" + where +
-               " (lookup-sim import makes it)";
+        return wrongFile("no lookup_fields table beside table " + table + " records its fields' types and widths" +
+                         where + " (lookup-sim import makes it)");
     }
     Result widths = connection.run("SELECT field, type, width::text FROM " + layout.fieldsTable() +
                                        " WHERE table_name = $1",
                                    {table});
-    if (!widths) return connection.lastError();
+    if (!widths) return wrongFile(connection.lastError());
     std::map<std::string, std::pair<std::string, std::string>> declared;
     for (int r = 0; r < widths.rows(); ++r) declared[text(widths, r, 0)] = {text(widths, r, 1), text(widths, r, 2)};
-    for (const FieldSpec& field : schema.fields) {
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const FieldSpec& field = schema.fields[i];
         auto it = declared.find(field.name);
         const std::string type = TableLayout::typeWord(field.type);
         const std::string width = std::to_string(field.width);
-        if (it == declared.end()) return "lookup_fields records no field " + field.name + " of table " + table + where;
+        if (it == declared.end()) {
+            return StoreError("lookup_fields records no field " + field.name + " of table " + table + where,
+                              Part::Field, i);
+        }
         if (it->second.first != type) {
-            return "field " + field.name + " of table " + table + " is " + it->second.first + ", not " + type + where;
+            return StoreError("field " + field.name + " of table " + table + " is " + it->second.first + ", not " +
+                                  type + where,
+                              Part::Field, i);
         }
         if (field.type == ValueType::String && it->second.second != width) {
-            return "field " + field.name + " of table " + table + " is a string " + it->second.second +
-                   ", not a string " + width + where;
+            return StoreError("field " + field.name + " of table " + table + " is a string " + it->second.second +
+                                  ", not a string " + width + where,
+                              Part::Field, i);
         }
     }
 
@@ -93,7 +107,7 @@ std::string checkTable(Connection& connection, const TableLayout& layout) {
         " JOIN pg_am am ON am.oid = c.relam WHERE i.indrelid = $1::oid AND am.amname = 'btree'"
         " AND i.indisvalid AND i.indpred IS NULL AND i.indexprs IS NULL",
         {oid});
-    if (!indexes) return connection.lastError();
+    if (!indexes) return wrongFile(connection.lastError());
     std::vector<std::vector<int>> indexColumns;
     for (int r = 0; r < indexes.rows(); ++r) indexColumns.push_back(columnNumbers(text(indexes, r, 0)));
     const int record = byName[TableLayout::recordColumn()].number;
@@ -106,18 +120,21 @@ std::string checkTable(Connection& connection, const TableLayout& layout) {
         }
         return false;
     };
-    if (!indexed({record})) return "table " + table + " has no index on _record" + where;
-    for (const TableLayout::SortColumn& column : layout.sortColumns()) {
+    if (!indexed({record})) return wrongFile("table " + table + " has no index on _record" + where);
+    for (size_t k = 0; k < schema.keys.size(); ++k) {
+        const TableLayout::SortColumn& column = layout.sortColumns()[layout.sortColumnOfKey(k)];
         if (auto wrong = has(column.name, "bytea"); !wrong.empty()) {
-            return wrong + " (the key on " + schema.fields[column.field].name + (column.nocase ? " nocase" : "") +
-                   " is not indexed)";
+            return StoreError(wrong + " (the key on " + schema.fields[column.field].name +
+                                  (column.nocase ? " nocase" : "") + " is not indexed)",
+                              Part::Key, k);
         }
         if (!indexed({byName[column.name].number, record})) {
-            return "table " + table + " has no index on (" + column.name + ", _record) for the key on " +
-                   schema.fields[column.field].name + where;
+            return StoreError("table " + table + " has no index on (" + column.name + ", _record) for the key on " +
+                                  schema.fields[column.field].name + where,
+                              Part::Key, k);
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace standin::postgres

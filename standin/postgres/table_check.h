@@ -5,15 +5,17 @@
 // finds out at its start, not at its first keystroke.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "standin/postgres/connection.h"
 #include "standin/postgres/table_layout.h"
+#include "standin/record_store.h"
 
 namespace standin::postgres {
 
-// Empty when the table is fit to read; else what is wrong, in a sentence.
-// A failing connection is reported as such.
-std::string checkTable(Connection& connection, const TableLayout& layout);
+// Nothing when the table is fit to read; else what is wrong, in a sentence,
+// naming the field or key at fault. A failing connection is said as such.
+std::optional<StoreError> checkTable(Connection& connection, const TableLayout& layout);
 
 }  // namespace standin::postgres

@@ -40,8 +40,7 @@ TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool
     require(static_cast<bool>(exists), "looking for the table");
     if (text(exists, 0, 0) == "t") {
         if (!replace) {
-            abandon("table " + layout_.name().table + " already exists on " + connection_.described() +
-                    " (--replace replaces it)");
+            abandon("table " + layout_.name().table + " already exists on " + connection_.described());
         }
         require(static_cast<bool>(connection_.run("DROP TABLE " + layout_.table())), "dropping the old table");
     }

@@ -14,13 +14,14 @@
 
 #include "standin/postgres/connection.h"
 #include "standin/postgres/table_layout.h"
+#include "standin/record_store.h"
 
 namespace standin::postgres {
 
 // A failure of the server or of the table, said without any secret.
-class PostgresError : public std::runtime_error {
+class PostgresError : public StoreError {
   public:
-    using std::runtime_error::runtime_error;
+    using StoreError::StoreError;
 };
 
 // The schema a table name means: its own, or else where the search path
