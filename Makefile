@@ -2,15 +2,21 @@
 # sanitizer build).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The builds CMake runs are make's children: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: build test run asan bench fuzz clean
 
+# Configured once; after that the build re-runs CMake itself when a
+# CMakeLists.txt changes. On a built tree with nothing changed, `make build`
+# (and so `make test` and `make run`) prints nothing of its own.
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@cmake --build $(BUILD) -j $(JOBS)
 
+# One line per test, or one line in all on a terminal; failures in full.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure --progress -j $(JOBS)
 
 # The example form in the terminal; without a terminal (CI, a pipe) the
 # replay of the examples instead, so that it never waits for a person.

@@ -202,6 +202,8 @@ int runDemo(const std::string& path, std::ostream& err) {
         err << "lookup-sim: " << failure << '\n';
         return kError;
     }
+    // Ended by a signal: the terminal is back, the status says which one.
+    if (int signal = Terminal::caughtSignal(); signal != 0) return 128 + signal;
     return 0;
 }
 

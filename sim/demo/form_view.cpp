@@ -68,8 +68,10 @@ struct FormPainter {
             // theirs in the runtime, but two highlighted places on one form
             // would leave the person guessing where the next key goes.
             bool selected = focused && position >= a && position <= lastSelected;
-            put(place.row, place.column + cell, std::wstring(1, ch),
-                selected ? (box | A_REVERSE) : box, boxPair);
+            // A 0x00 byte is marked, dimmed: it is no character of the text.
+            bool nul = position <= n && c.screen[static_cast<size_t>(position - 1)] == '\0';
+            attr_t look = selected ? (box | A_REVERSE) : box;
+            put(place.row, place.column + cell, std::wstring(1, ch), nul ? (look | A_DIM) : look, boxPair);
         }
         if (focused) {
             cursorRow = place.row;
@@ -77,9 +79,10 @@ struct FormPainter {
         }
     }
 
-    void button(const ControlPlace& place, const standin::Control& c) {
+    void button(const ControlPlace& place, const FormLayout& layout, const standin::Control& c) {
         if (!c.visible) return;
         bool focused = host.focus() == place.number;
+        marker(place, layout, focused);
         std::wstring face = L"[ " + screenText(place.caption, style.utf8) + L" ]";
         attr_t look = c.enabled ? A_NORMAL : A_DIM;
         if (focused) look |= A_REVERSE | A_BOLD;
@@ -136,7 +139,7 @@ std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const standin::Hos
         if (place.entry) {
             painter.entry(place, layout, found->second);
         } else {
-            painter.button(place, found->second);
+            painter.button(place, layout, found->second);
         }
     }
     drawStatus(status, style);
@@ -156,9 +159,16 @@ void drawTooSmall(int rowsNeeded, int columnsNeeded, bool utf8) {
     std::wstring have = std::to_wstring(COLS) + (utf8 ? L"\u00D7" : L"x") + std::to_wstring(LINES);
     std::wstring need =
         std::to_wstring(columnsNeeded) + (utf8 ? L"\u00D7" : L"x") + std::to_wstring(rowsNeeded);
-    put(0, 0, L"The terminal is too small for the form: it is " + have + L", the form needs " + need + L".",
-        A_BOLD);
-    put(1, 0, L"Make the window larger (F10 or Ctrl+Q quits).", A_NORMAL);
+    // Wrapped to the screen, the size the form needs first, so that it can
+    // be read however small the terminal is.
+    int row = 0;
+    for (const std::wstring& line :
+         wrappedLines(L"The form needs " + need + L"; the terminal is too small (" + have + L").", COLS)) {
+        put(row++, 0, line, A_BOLD);
+    }
+    for (const std::wstring& line : wrappedLines(L"Make the window larger (F10 or Ctrl+Q quits).", COLS)) {
+        put(row++, 0, line, A_NORMAL);
+    }
     refresh();
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "sim/demo/terminal.h"
+
 namespace sim::demo {
 namespace {
 
@@ -15,6 +17,9 @@ constexpr char32_t kCtrlQ = 0x11;
 // How long the rest of an escape sequence may take to arrive.
 constexpr int kSequenceWaitMs = 50;
 constexpr size_t kLongestSequence = 16;
+// How often a wait for a key looks whether a signal asked the demo to end,
+// in case curses restarts the read the signal interrupted.
+constexpr int kSignalCheckMs = 200;
 
 // The named key of a cursor or editing key's final byte (CSI or SS3).
 Input cursorKey(char32_t final) {
@@ -136,8 +141,13 @@ int altDownKeyCode() {
 
 Input readInput(int altDownCode) {
     wint_t c = 0;
-    int status = get_wch(&c);
-    if (status == ERR) return {};
+    int status = ERR;
+    if (Terminal::caughtSignal() != 0) return Input::of(InputKind::Quit);
+    timeout(kSignalCheckMs);
+    while ((status = get_wch(&c)) == ERR) {
+        if (Terminal::caughtSignal() != 0) return Input::of(InputKind::Quit);
+    }
+    timeout(-1);
     if (status == KEY_CODE_YES) {
         if (c == KEY_MOUSE) {
             MEVENT event{};

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <vector>
 
 #include "sim/demo/input.h"
@@ -16,6 +17,16 @@ namespace {
 constexpr int kFrame = 2;
 constexpr int kColumnGap = 2;
 constexpr int kMostColumnsShown = 60;
+// The footer's hints, longest first: a list too narrow for one shows the
+// next, so that "type to find" and the position stay in sight.
+constexpr const wchar_t* kFooterHints[] = {
+    L" Enter chooses  Esc cancels  type to find ",
+    L" Esc cancels  type to find ",
+    L" type to find ",
+};
+// Cells of the bottom edge besides the footer and the position: the corners
+// and the rule before, between and after them.
+constexpr int kFooterEdges = 6;
 
 // The widest clipped value of each field, the key field first.
 std::vector<size_t> fieldOrder(const KeyedFile& file, size_t keyField) {
@@ -135,9 +146,18 @@ class PickListWindow {
         return line;
     }
 
+    // The position, " 12/345 ", at its widest.
+    int widestCount() const { return 2 * static_cast<int>(std::to_wstring(model_.size()).size()) + 3; }
+
+    bool footerFits(const std::wstring& footer, int countCells) const {
+        return width_ - 2 - countCells > static_cast<int>(footer.size()) + 2;
+    }
+
     void place() {
         int wanted = kFrame + 2;
         for (int w : widths_) wanted += w + kColumnGap;
+        // However narrow the records, the footer's hints and the position fit.
+        wanted = std::max(wanted, static_cast<int>(std::wcslen(kFooterHints[0])) + widestCount() + kFooterEdges);
         width_ = std::clamp(wanted, 20, std::max(20, COLS - 4));
         height_ = std::clamp(static_cast<int>(model_.size()) + kFrame + 1, 5, std::max(5, LINES - 4));
         top_ = std::max(0, (LINES - height_) / 2);
@@ -191,11 +211,15 @@ class PickListWindow {
         }
         if (model_.size() == 0) putLine(2, L" (no records)", A_DIM);
 
-        std::wstring footer = L" Enter chooses  Esc cancels  type to find ";
-        if (!model_.typed().empty()) footer = L" find: " + screenText(model_.typed(), style_.utf8) + L" ";
-        if (!notice_.empty()) footer = L" " + notice_ + L" ";
         std::wstring count = L" " + std::to_wstring(model_.size() == 0 ? 0 : selected + 1) + L"/" +
                              std::to_wstring(model_.size()) + L" ";
+        std::wstring footer;
+        for (const wchar_t* hint : kFooterHints) {
+            footer = hint;
+            if (footerFits(footer, static_cast<int>(count.size()))) break;
+        }
+        if (!model_.typed().empty()) footer = L" find: " + screenText(model_.typed(), style_.utf8) + L" ";
+        if (!notice_.empty()) footer = L" " + notice_ + L" ";
         mvwaddnwstr(window_, height_ - 1, 2, footer.c_str(), std::min<int>(width_ - 4, static_cast<int>(footer.size())));
         int countColumn = width_ - 2 - static_cast<int>(count.size());
         if (countColumn > static_cast<int>(footer.size()) + 2) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -17,12 +18,15 @@ constexpr int kEscapeDelayMs = 25;
 constexpr int kDoubleClickMs = 300;
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void restoreAndExit(int signal) {
-    endwin();
-    _exit(128 + signal);
-}
+volatile std::sig_atomic_t caught = 0;
+
+// Only what is safe in a signal handler: the terminal is restored by the
+// demo itself once it has seen the flag (curses is not async-signal-safe).
+extern "C" void noteSignal(int signal) { caught = signal; }
 
 }  // namespace
+
+int Terminal::caughtSignal() { return caught; }
 
 Terminal::Terminal() {
     std::setlocale(LC_ALL, "");
@@ -33,7 +37,14 @@ Terminal::Terminal() {
     }
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) throw std::runtime_error("cannot start the terminal (is TERM set?)");
-    for (int s : kSignals) std::signal(s, restoreAndExit);
+    caught = 0;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        struct sigaction action = {};
+        action.sa_handler = noteSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;  // no SA_RESTART: a read waiting for a key returns
+        sigaction(kSignals[i], &action, &previous_[i]);
+    }
     raw();
     noecho();
     nonl();
@@ -55,7 +66,7 @@ Terminal::Terminal() {
 Terminal::~Terminal() {
     endwin();
     delscreen(screen_);
-    for (int s : kSignals) std::signal(s, SIG_DFL);
+    for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
 }  // namespace sim::demo

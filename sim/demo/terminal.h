@@ -1,7 +1,11 @@
 // The terminal while the demo runs: curses started in raw mode with the
 // keypad, the mouse and a short escape delay, and always given back as it
 // was found, whether the demo ends normally, by an exception or by a signal.
+// A signal (SIGINT, SIGTERM, SIGHUP) only notes itself: the demo sees it
+// while waiting for input, ends, and the terminal is restored on the way out.
 #pragma once
+
+#include <csignal>
 
 struct screen;
 
@@ -21,10 +25,14 @@ class Terminal {
     bool utf8() const { return utf8_; }
     bool colors() const { return colors_; }
 
+    // The signal that asked the demo to end, 0 when none has.
+    static int caughtSignal();
+
   private:
     struct screen* screen_ = nullptr;
     bool utf8_ = false;
     bool colors_ = false;
+    struct sigaction previous_[3] = {};  // what each signal did before
 };
 
 // Color pairs the views use when the terminal has colors.

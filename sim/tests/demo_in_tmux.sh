@@ -34,9 +34,9 @@ work=$(mktemp -d)
 
 # The demo shows wide characters in a UTF-8 locale and ASCII in any other.
 if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
-    locale=C.UTF-8 marker="▶"
+    locale=C.UTF-8 marker="▶" times="×"
 else
-    locale=C marker=">"
+    locale=C marker=">" times="x"
 fi
 
 failures=0
@@ -226,7 +226,10 @@ wait_for $s "focus 1 | $text_line | $sel_line"
 s=small
 tmux_ new-session -d -s $s -x 40 -y 10 \
     "env LANG=$locale LC_ALL=$locale '$sim' demo '$examples/form.scenario'; echo \"demo exited \$?\"; sleep 60"
-wait_for $s "too small"
+wait_for $s "too small" "The form needs 32${times}20" "(40${times}10)"
+# However narrow, the message wraps so that the size needed stays in sight.
+tmux_ resize-window -t $s -x 16 -y 6
+wait_for $s "32${times}20" "(16${times}6)"
 tmux_ resize-window -t $s -x 100 -y 30
 wait_for $s "Country" "[ Countries... ]  Alt+Down"
 typed $s "fr"
@@ -242,6 +245,27 @@ if [ -n "$demo_pid" ]; then
 else
     fail "the demo's process was not found"
 fi
+
+# --- a pick list of narrow records keeps its footer -------------------------------
+cat >"$work/narrow.scenario" <<'NARROW'
+file f
+field n string 4
+key k n
+record "ab"
+record "cd"
+var v string 4
+var request long
+var response long
+lookupfield 1 v n - f k - - - 2
+lookupbutton 2 n v f request response 1
+hidebutton 1 2 1
+focus 1
+NARROW
+s=narrow
+start_demo $s "$work/narrow.scenario"
+wait_for $s "Entry 1" "[ Button 2 ]  Alt+Down"
+keys $s M-Down
+wait_for $s "Choose from f" "type to find" " 1/2 "
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -10,6 +10,7 @@
 #include "sim/demo/form_layout.h"
 #include "sim/demo/input.h"
 #include "sim/demo/pick_list_model.h"
+#include "sim/demo/screen_text.h"
 #include "standin/host_model.h"
 
 namespace sim::demo {
@@ -284,6 +285,35 @@ TEST(PickListEmpty, HasNothingToChoose) {
     model.moveBy(1);
     model.moveTo(3);
     EXPECT_FALSE(model.type('a'));
+}
+
+// Host bytes on the screen: a 0x00 byte (the chr(0) a search leaves behind)
+// gets a mark of its own, not the `?` of the other control bytes.
+TEST(DemoText, ControlBytesAndTheZeroByte) {
+    using namespace std::string_literals;
+    EXPECT_EQ(screenText("ab\0"s, true), L"ab\u00B7");
+    EXPECT_EQ(screenText("ab\0"s, false), L"ab.");
+    EXPECT_EQ(screenText("\x01\x1f\x7f\x81", true), L"????");
+    EXPECT_EQ(screenText("\xfc\x80", true), L"\u00FC\u20AC");
+    EXPECT_EQ(screenText("\xfc\x80", false), L"??");
+}
+
+TEST(DemoText, MessagesWrapBetweenWordsToTheScreen) {
+    struct Case {
+        std::wstring message;
+        int width;
+        std::vector<std::wstring> lines;
+    };
+    const Case cases[] = {
+        {L"The form needs 84x24; the terminal is too small (40x10).", 40,
+         {L"The form needs 84x24; the terminal is", L"too small (40x10)."}},
+        {L"fits", 10, {L"fits"}},
+        {L"  blanks   between  ", 8, {L"blanks", L"between"}},
+        {L"abcdefghij k", 4, {L"abcd", L"efgh", L"ij k"}},
+        {L"a b", 0, {L"a", L"b"}},
+        {L"", 5, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrappedLines(c.message, c.width), c.lines) << c.width;
 }
 
 TEST(DemoAlerts, SoundNamesAndTheLogsBeeps) {
