@@ -29,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         // `load` paths start from a folder that does not exist.
         const sim::Scenario scenario = sim::parseScenario("/nonexistent/fuzz.scenario", content);
+        // A SQLite file may name any path, and its records would write a
+        // database there: parsed, never run.
+        for (const sim::FileDecl& file : scenario.files) {
+            if (file.storage.kind != sim::FileStorage::Kind::Memory) return 0;
+        }
         sim::runScenario(scenario, out, out);
     } catch (const sim::ScenarioError&) {
     }

@@ -273,7 +273,8 @@ void ScenarioParser::warn(const std::string& message) {
 
 void ScenarioParser::checkLookupField(const LookupFieldDecl& lookup) {
     const FileDecl& file = scenario_.files[lookup.file];
-    if (lookup.fileText) {
+    // A SQLite file's name may also be another database: not a mistake.
+    if (lookup.fileText && file.storage.kind == FileStorage::Kind::Memory) {
         // The library stores FILETEXT as the file's name before it reopens
         // the file, and the file opens only under its own name.
         std::string_view name = *lookup.fileText;

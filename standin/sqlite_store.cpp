@@ -210,6 +210,18 @@ StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
     }
 }
 
+std::vector<std::string> SqliteStore::readStatements() const {
+    std::vector<std::string> texts;
+    for (const KeyReads& r : reading_.keys) {
+        for (sqlite3_stmt* s : {r.first.get(), r.last.get(), r.atOrAfter.get(), r.atOrBefore.get(), r.after.get(),
+                                r.before.get()}) {
+            texts.emplace_back(sqlite3_sql(s));
+        }
+    }
+    if (reading_.byRecord) texts.emplace_back(sqlite3_sql(reading_.byRecord.get()));
+    return texts;
+}
+
 void SqliteStore::idle() {
     // Each read resets its statement already; this holds whatever a read
     // left behind to the same rule.

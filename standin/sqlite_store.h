@@ -40,6 +40,9 @@ class SqliteStore final : public RecordStore {
     void append(std::span<const std::unique_ptr<BoundValue>> values) override;
     void filled() override;
 
+    // The text of every read statement (for a look at their query plans).
+    std::vector<std::string> readStatements() const;
+
   private:
     // One key's statements, each prepared once.
     struct KeyReads {

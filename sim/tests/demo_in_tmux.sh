@@ -186,7 +186,7 @@ box_column() {
 country_row() { screen "$1" | grep -n -m1 "Country" | cut -d: -f1 | awk '{ print $1 - 1 }'; }
 
 # --- the same keys in the demo and in `run` ----------------------------------
-cp "$examples/form.scenario" "$examples"/*.csv "$work/"
+cp "$examples/form.scenario" "$examples"/*.csv "$examples"/*.db "$work/"
 cat >>"$work/form.scenario" <<'KEYS'
 type "uni"
 press Down Down Up Backspace Backspace
