@@ -139,7 +139,12 @@ bool Connection::alive() {
     for (int round = 0; round < 8; ++round) {
         pollfd fd{PQsocket(conn_), POLLIN, 0};
         if (poll(&fd, 1, 0) <= 0) break;
-        if (PQconsumeInput(conn_) == 0 || (PQisBusy(conn_), PQstatus(conn_) == CONNECTION_BAD)) {
+        if (PQconsumeInput(conn_) == 0) {
+            drop();
+            return false;
+        }
+        PQisBusy(conn_);  // takes in what came, which may leave the connection bad
+        if (PQstatus(conn_) == CONNECTION_BAD) {
             drop();
             return false;
         }

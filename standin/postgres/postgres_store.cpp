@@ -123,6 +123,9 @@ StoreResult PostgresStore::openOther(std::string_view name) {
             source_ = home_;
             return StoreResult::Ok;
         }
+        // The library reopens at every keystroke: a database already
+        // checked is not checked again.
+        if (connection == source_->connection) return StoreResult::Ok;
         TableName table{{}, tableName_};
         table.schema = schemaOf(*connection, table, true);
         TableLayout layout(schema_, std::move(table));

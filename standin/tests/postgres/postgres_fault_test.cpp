@@ -136,3 +136,51 @@ TEST(Conninfo, DescriptionsLeaveSecretsOut) {
 
 }  // namespace
 }  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// The file's name may be another database's connection string: open then
+// reads that database's table; any other name fails with 2 and the file
+// goes on reading where it read before.
+TEST_F(ServerGoesAway, TheNameMayBeAnotherDatabaseHoldingTheTable) {
+    admin->run("DROP DATABASE IF EXISTS lookup_other");
+    ASSERT_TRUE(admin->run("CREATE DATABASE lookup_other")) << admin->lastError();
+    {
+        Connection other("dbname=lookup_other");
+        ASSERT_TRUE(other.connect()) << other.lastError();
+        ASSERT_TRUE(other.run("CREATE SCHEMA " + standin::postgres::quoteIdentifier(schema)));
+        KeyedFile elsewhere("people");
+        elsewhere.addField("name", BoundValue::makeString(10));
+        elsewhere.addKey("byName", 0, true);
+        auto store = std::make_unique<PostgresStore>(elsewhere.schema(), std::make_shared<Connections>(),
+                                                     "dbname=lookup_other", table("people"),
+                                                     PostgresStore::Table::Made);
+        PostgresStore* raw = store.get();
+        elsewhere.useStore(std::move(store));
+        for (const char* n : {"OTTO", "ZED"}) {
+            elsewhere.field(0).assignText(n);
+            elsewhere.appendBuffer();
+        }
+        raw->finishMaking();
+    }
+    auto keystrokeUnder = [&](const std::string& name, const char* text) {
+        file.setProperty(standin::kFileNameProperty, name);
+        return keystroke(text);
+    };
+    const std::string otherDatabase = "dbname=lookup_other options='-c search_path=" + schema + "'";
+    EXPECT_EQ(keystrokeUnder(otherDatabase, "Z"), opened(kNoError, kNoError));
+    EXPECT_EQ(file.field(0).bytes, "ZED       ");
+    for (const std::string& name : {std::string("elsewhere"), std::string("dbname=lookup_nowhere"),
+                                    std::string("dbname=lookup_other password=hunter2")}) {
+        EXPECT_EQ(keystrokeUnder(name, "O"), opened(kFileNotFound, standin::kFileNotOpen)) << name;
+    }
+    // The declared name goes back to the table the file was made on.
+    EXPECT_EQ(keystrokeUnder("people", "J"), opened(kNoError, kNoError));
+    EXPECT_EQ(file.field(0).bytes, "JONES     ");
+    file.close();
+    admin->run("DROP DATABASE lookup_other WITH (FORCE)");
+}
+
+}  // namespace
+}  // namespace postgres_test
