@@ -35,11 +35,14 @@ asan:
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 # The benchmark suite, in its own optimised build; prints a summary of the
-# figures against their targets at the end. Not part of `test`.
+# figures against their targets at the end. Not part of `test`. The stores'
+# comparison goes to 10^6 rows unless STORE_BENCH_ROWS=10000000 says more.
+STORE_BENCH_ROWS ?= 1000000
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target lookup_bench
+	cmake --build build-bench -j $(JOBS) --target lookup_bench store_bench
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
+	build-bench/bin/store_bench $(STORE_BENCH_ROWS)
 	$(MAKE) bench-postgres
 
 # The PostgreSQL store on a throwaway server: a keystroke against one

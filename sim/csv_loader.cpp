@@ -20,13 +20,21 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
+CsvUnreadable::CsvUnreadable(const std::string& path)
+    : std::runtime_error([&] {
+          std::error_code ignored;
+          const std::string resolved = std::filesystem::absolute(path, ignored).lexically_normal().string();
+          return "cannot read " + resolved + ": " + whyUnreadable(path);
+      }()) {}
+
+std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string& field) {
+    return "invalid UTF-8 in data row " + std::to_string(dataRow) + ", column " + std::to_string(column) + " (" +
+           field + "); a CSV file must be UTF-8";
+}
+
 void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord) {
     std::optional<std::string> read = readWholeFile(path);
-    if (!read) {
-        std::error_code ignored;
-        const std::string resolved = std::filesystem::absolute(path, ignored).lexically_normal().string();
-        throw CsvUnreadable("cannot read " + resolved + ": " + whyUnreadable(path));
-    }
+    if (!read) throw CsvUnreadable(path);
     std::string_view content = *read;
     // Spreadsheet programs like to start UTF-8 files with a byte order mark.
     if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
@@ -58,12 +66,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<v
             ++dataRow;
             for (size_t i = 0; i < row.values.size(); ++i) {
                 auto converted = utf8ToWindows1252(row.values[i]);
-                if (!converted) {
-                    throw ScenarioError(path, row.line,
-                                        "invalid UTF-8 in data row " + std::to_string(dataRow) + ", column " +
-                                            std::to_string(i + 1) + " (" + fieldNames[i] +
-                                            "); a CSV file must be UTF-8");
-                }
+                if (!converted) throw ScenarioError(path, row.line, invalidUtf8Message(dataRow, i + 1, fieldNames[i]));
                 file.field(i).assignText(*converted);
             }
             file.appendBuffer();

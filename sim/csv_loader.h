@@ -13,8 +13,13 @@ namespace sim {
 
 class CsvUnreadable : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    // Says which file, made absolute, and why, in the system's words.
+    explicit CsvUnreadable(const std::string& path);
 };
+
+// The message of a value that is not UTF-8: its row (counted from 1 after
+// the header), its column and field, and what the file must be.
+std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string& field);
 
 // Adds the CSV file's records to `file`, row by row, so that a large file
 // costs no more than its records. Throws ScenarioError at the CSV file's line

@@ -69,7 +69,7 @@ ImportArgs parseImportArgs(const std::vector<std::string>& args) {
 
 ImportPlan planImport(const ImportArgs& args) {
     std::optional<std::string> read = readWholeFile(args.csv);
-    if (!read) throw CsvUnreadable("cannot read " + args.csv);
+    if (!read) throw CsvUnreadable(args.csv);
     std::string_view content = *read;
     if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
 
@@ -99,7 +99,9 @@ ImportPlan planImport(const ImportArgs& args) {
             }
             for (size_t i = 0; i < row.values.size(); ++i) {
                 auto converted = utf8ToWindows1252(row.values[i]);
-                if (!converted) throw ScenarioError(args.csv, row.line, "invalid UTF-8");
+                if (!converted) {
+                    throw ScenarioError(args.csv, row.line, invalidUtf8Message(plan.rows + 1, i + 1, plan.fields[i].name));
+                }
                 longest[i] = std::max(longest[i], converted->size());
             }
             ++plan.rows;

@@ -273,10 +273,10 @@ void ScenarioParser::warn(const std::string& message) {
 
 void ScenarioParser::checkLookupField(const LookupFieldDecl& lookup) {
     const FileDecl& file = scenario_.files[lookup.file];
-    // A SQLite file's name may also be another database: not a mistake.
+    // The library stores FILETEXT as the file's name before it reopens the
+    // file, and a file in memory opens only under its own name (a database
+    // file may also be opened from another database's path).
     if (lookup.fileText && file.storage.kind == FileStorage::Kind::Memory) {
-        // The library stores FILETEXT as the file's name before it reopens
-        // the file, and the file opens only under its own name.
         std::string_view name = *lookup.fileText;
         name = name.substr(0, name.find_last_not_of(' ') + 1);
         if (!name.empty() && name != file.name) {

@@ -26,6 +26,7 @@ SqliteStore::SqliteStore(const FileSchema& schema, std::string path, std::string
     : schema_(schema), declaredPath_(std::move(path)), table_(std::move(table)), currentPath_(declaredPath_) {}
 
 SqliteStore::~SqliteStore() {
+    endReading();
     // A fill that never finished is rolled back: the database stays as it was.
     if (writer_) sqlite3_exec(writer_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -42,6 +43,9 @@ std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::
     store->writer_ = sqlite::openDatabase(store->declaredPath_, true);
     sqlite3* db = store->writer_.get();
     const std::string& name = store->table_;
+    // Room for the index being sorted at the end: a big table's index is
+    // built in memory rather than through temporary files.
+    sqlite::execute(db, "PRAGMA cache_size = -262144", "cannot write database " + store->declaredPath_);
     sqlite::execute(db, "BEGIN IMMEDIATE", "cannot write database " + store->declaredPath_);
     if (sqlite::tableExists(db, name)) {
         if (!replace) throw StoreError("table " + name + " already exists in " + store->declaredPath_);
@@ -94,6 +98,8 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
         reading.keys.push_back(std::move(reads));
     }
     reading.byRecord = sqlite::prepare(db, from + " WHERE rowid = ?1", what);
+    reading.begin = sqlite::prepare(db, "BEGIN", what);
+    reading.commit = sqlite::prepare(db, "COMMIT", what);
     reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
     // One read through each key's index, so that a database that cannot be
     // read past its first pages says so now rather than at the first key.
@@ -144,11 +150,34 @@ void SqliteStore::decode(sqlite3_stmt* statement, StoreRow& row) {
     }
 }
 
+bool SqliteStore::beginReading() {
+    if (inTransaction_) return true;
+    sqlite::ResetOnExit reset(reading_.begin.get());
+    inTransaction_ = sqlite3_step(reading_.begin.get()) == SQLITE_DONE;
+    return inTransaction_;
+}
+
+void SqliteStore::endReading() {
+    if (!inTransaction_ || !reading_.db) return;
+    inTransaction_ = false;
+    sqlite::ResetOnExit reset(reading_.commit.get());
+    if (sqlite3_step(reading_.commit.get()) != SQLITE_DONE) {
+        // A transaction that cannot end as it should ends anyway.
+        sqlite3_exec(reading_.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 StoreResult SqliteStore::run(sqlite3_stmt* statement, StoreRow& row) {
+    if (!beginReading()) return StoreResult::Failed;
     sqlite::ResetOnExit reset(statement);
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) return StoreResult::None;
-    if (rc != SQLITE_ROW) return StoreResult::Failed;
+    if (rc != SQLITE_ROW) {
+        // Locked or damaged: the next read starts afresh.
+        sqlite3_reset(statement);
+        endReading();
+        return StoreResult::Failed;
+    }
     decode(statement, row);
     return row.record == 0 ? StoreResult::Failed : StoreResult::Ok;
 }
@@ -186,6 +215,7 @@ StoreResult SqliteStore::read(uint32_t record, StoreRow& row) {
 
 std::optional<uint32_t> SqliteStore::recordCount() {
     if (!reading_.db) return static_cast<uint32_t>(appended_);
+    if (!beginReading()) return std::nullopt;
     sqlite3_stmt* count = reading_.count.get();
     sqlite::ResetOnExit reset(count);
     if (sqlite3_step(count) != SQLITE_ROW) return std::nullopt;
@@ -201,6 +231,7 @@ StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
         path = named.is_absolute() ? named.string() : (std::filesystem::path(declaredPath_).parent_path() / named).string();
     }
     if (path == currentPath_ && reading_.db) return StoreResult::Ok;
+    endReading();
     try {
         reading_ = openReading(path);
         currentPath_ = path;
@@ -222,9 +253,11 @@ std::vector<std::string> SqliteStore::readStatements() const {
     return texts;
 }
 
+void SqliteStore::close() { endReading(); }
+
 void SqliteStore::idle() {
     // Each read resets its statement already; this holds whatever a read
-    // left behind to the same rule.
+    // left behind to the same rule, then lets the transaction go.
     for (KeyReads& r : reading_.keys) {
         for (sqlite3_stmt* s : {r.first.get(), r.last.get(), r.atOrAfter.get(), r.atOrBefore.get(), r.after.get(),
                                 r.before.get()}) {
@@ -232,6 +265,7 @@ void SqliteStore::idle() {
         }
     }
     if (reading_.byRecord) sqlite3_reset(reading_.byRecord.get());
+    endReading();
 }
 
 void SqliteStore::append(std::span<const std::unique_ptr<BoundValue>> values) {

@@ -1,9 +1,11 @@
 // Records in a SQLite table (the layout is in sqlite_schema.h). Nothing of
 // the table is loaded: each read is one prepared statement that seeks an
 // index and stops at the first row it needs. Reading, the database is open
-// read-only and every statement is reset as soon as its row is read, so no
-// read transaction outlives a read: a form that waits never blocks a writer
-// elsewhere, and the next read sees what that writer committed.
+// read-only. The reads of one event (a step is a reget and a read) share one
+// read transaction, begun by the first of them and ended by `idle`, which
+// the host says whenever the form waits for the user: so a waiting form
+// never blocks a writer elsewhere, and its next read sees what that writer
+// committed.
 #pragma once
 
 #include <string>
@@ -36,6 +38,7 @@ class SqliteStore final : public RecordStore {
     // Another name is the path of another database with the same table
     // (relative to the declared database's folder).
     StoreResult open(std::optional<std::string_view> otherName) override;
+    void close() override;
     void idle() override;
     void append(std::span<const std::unique_ptr<BoundValue>> values) override;
     void filled() override;
@@ -54,11 +57,16 @@ class SqliteStore final : public RecordStore {
         std::vector<KeyReads> keys;
         sqlite::Statement byRecord;
         sqlite::Statement count;
+        sqlite::Statement begin;
+        sqlite::Statement commit;
     };
 
     SqliteStore(const FileSchema& schema, std::string path, std::string table);
     Reading openReading(const std::string& path) const;
     StoreResult run(sqlite3_stmt* statement, StoreRow& row);
+    // The read transaction the reads of an event share.
+    bool beginReading();
+    void endReading();
     void decode(sqlite3_stmt* statement, StoreRow& row);
     KeyReads& reads(size_t key);
 
@@ -67,6 +75,7 @@ class SqliteStore final : public RecordStore {
     std::string table_;
     std::string currentPath_;
     Reading reading_;
+    bool inTransaction_ = false;
     // While filling.
     sqlite::Connection writer_;
     sqlite::Statement insert_;

@@ -114,6 +114,21 @@ TEST(CommandLine, UnreadableScenarioExits2) {
     EXPECT_EQ(outcome.err, "lookup-sim: cannot read " + missing + "\n");
 }
 
+// import reads its CSV file as `load` does, and says as much when it cannot.
+TEST(Import, CsvProblemsSayWhereAndWhy) {
+    testing::TempFolder folder;
+    const std::string db = folder.write("x", "") + ".db";
+    const std::string dir = db.substr(0, db.rfind('/'));
+    Outcome missing = runArgs({"import", dir + "/none.csv", db, "people", "--key", "name"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "lookup-sim import: cannot read " + dir + "/none.csv: No such file or directory\n");
+
+    std::string bad = folder.write("bad.csv", "name,city\nAnn,Rome\n\nBob,Z\xfcrich\n");
+    Outcome invalid = runArgs({"import", bad, db, "people", "--key", "name"});
+    EXPECT_EQ(invalid.status, 2);
+    EXPECT_EQ(invalid.err, bad + ":4: invalid UTF-8 in data row 2, column 2 (city); a CSV file must be UTF-8\n");
+}
+
 TEST(Run, PrintsEveryShowInItsFormat) {
     testing::TempFolder folder;
     std::string scenario = folder.write("shows.scenario",
@@ -204,6 +219,8 @@ TEST(Run, WarnsAtParseTimeAboutALookupFieldWhoseKeysAllMiss) {
         "lookupfield 2 v city - clients byName - - - -\n"              // 8: not the key's field
         "lookupfield 3 v name - clients byName - \"clients  \" - -\n"  // 9: the name, blank-padded
         "lookupfield 4 v name - clients byName - \"\" - -\n"           // 10: blank: opens
+        "file remote sqlite \"remote.db\"\nfield rname string 8\nkey byR rname\nrecord \"Bo\"\n"
+        "lookupfield 5 v rname - remote byR - \"other.db\" - -\n"     // 15: a database's path: legal
         "focus 1\ntype \"a\"\nexpect text 1 \"\"\nshow focus\n");  // the key missed
     Outcome outcome = runArgs({"run", scenario});
     EXPECT_EQ(outcome.status, 0);

@@ -246,6 +246,23 @@ else
     fail "the demo's process was not found"
 fi
 
+# --- a 0x00 byte left in an entry is drawn as a mark, not as text ------------------
+if [ "$locale" = C.UTF-8 ]; then
+    s=nul
+    start_demo $s "$examples/form.scenario"
+    wait_for $s "focus 1 | text 1 \"\""
+    keys $s Tab Tab Tab
+    wait_for $s "focus 4"
+    typed $s "ÿ"
+    wait_for $s "Choose from languages"
+    keys $s Escape
+    wait_gone $s "Choose from languages"
+    wait_for $s "text 4 \"\\xff\\x00\"" "[ÿ· "
+    language_line=$(screen_attributes $s | grep -m1 "Language")
+    dimmed=$'\e''\[([0-9]+;)*2(;[0-9]+)*m·'
+    [[ "$language_line" =~ $dimmed ]] || fail "the 0x00 byte is not dimmed: $language_line"
+fi
+
 # --- a pick list of narrow records keeps its footer -------------------------------
 cat >"$work/narrow.scenario" <<'NARROW'
 file f

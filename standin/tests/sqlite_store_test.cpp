@@ -277,6 +277,7 @@ TEST_F(SqliteFile, AWriterHoldingTheDatabaseMakesReadsFailNotWait) {
     standin::openSqliteTable(people.file, path, "people");
     people.startAt("B");
     ASSERT_EQ(people.read(true), Read(kNoError, 1u));  // BROWN
+    people.file.idle();  // the form waits
 
     OtherConnection writer(path);
     ASSERT_EQ(writer.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
@@ -289,6 +290,7 @@ TEST_F(SqliteFile, AWriterHoldingTheDatabaseMakesReadsFailNotWait) {
 
     // Once it commits, the sequence goes on from BROWN as the table stands.
     ASSERT_EQ(writer.exec("COMMIT"), SQLITE_OK);
+    people.file.idle();
     EXPECT_EQ(people.read(true), Read(kNoError, 2u));  // JONES
     EXPECT_EQ(people.read(true), Read(kRecordNotAvailable, 0u));  // SMITH is ADAMS now
     EXPECT_EQ(people.read(false), Read(kNoError, 2u));
@@ -296,7 +298,7 @@ TEST_F(SqliteFile, AWriterHoldingTheDatabaseMakesReadsFailNotWait) {
     EXPECT_EQ(people.read(false), Read(kNoError, 3u));  // ADAMS
 }
 
-// Between two reads the form holds nothing: a writer gets the database at
+// While the form waits it holds nothing: a writer gets the database at
 // once, and the next read sees what it committed.
 TEST_F(SqliteFile, ARowChangedBetweenTwoKeystrokesIsReadAsItNowStands) {
     const std::string path = makeDatabase("changed.db", {"BROWN", "JONES", "SMITH"});

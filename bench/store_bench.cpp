@@ -1,0 +1,348 @@
+// The two stores side by side, on lookup files of 10^3 rows up to a size
+// given on the command line (10^6 unless told otherwise; `make bench
+// STORE_BENCH_ROWS=10000000` for 10^7): a SQLite table made by the import,
+// and the in-memory file a scenario's `load` fills.
+//
+// For the SQLite store: the import's time; the open (the file declared and
+// opened, and the first keystroke with its reopen); a keystroke and a Down
+// and Up step through the exported LOOKUPFIELD, against the floor of SQLite
+// itself on the same database in the same run (one read transaction, one
+// indexed >= seek through the C API, its row read); the process's resident
+// memory. For the in-memory file: its load and a keystroke. Each
+// measurement runs in a process of its own, so that resident memory is that
+// size's.
+// No figure is asserted; the summary gives the ratios against the targets.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/datasets.h"
+#include "exports/lookup.h"
+#include "exports/process_state.h"
+#include "sim/command_line.h"
+#include "sim/form.h"
+#include "sim/scenario_parser.h"
+#include "sim/scratch_folder.h"
+#include "standin/host_model.h"
+#include "standin/keyed_file.h"
+#include "standin/sort_key.h"
+#include "standin/sqlite_file.h"
+#include "standin/windows1252.h"
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int16_t kEntry = 1;
+constexpr size_t kTyped = 4096;
+constexpr uint32_t kWidth = 64;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return -1;
+}
+
+void writeCsv(const std::string& path, const std::vector<std::string>& keys) {
+    std::ofstream out(path, std::ios::binary);
+    out << "name,code\n";
+    std::string utf8;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        standin::windows1252ToUtf8(keys[i], utf8);
+        std::string quoted = "\"";
+        for (char c : utf8) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        out << quoted << "\"," << i << '\n';
+    }
+}
+
+// One lookup entry over the file, as a form has it.
+class Entry {
+  public:
+    explicit Entry(KeyedFile& file) : file_(file) {
+        standin::resetHost();
+        lookup::processLookupState() = lookup::LookupState{};
+        InitLookup(0);
+        value_ = BoundValue::makeString(kWidth);
+        code_ = BoundValue::makeString(8);
+        standin::Control& entry = standin::host().addEntry(kEntry, &value_);
+        entry.onEvent = [this](int32_t, int32_t) {
+            LOOKUPFIELD(&value_, &file_.field(0), &file_.field(1), &file_, file_.keys[0].get(), &code_, nullptr, 0,
+                        nullptr, nullptr);
+        };
+        standin::host().moveFocus(kEntry);
+        standin::host().settle();
+    }
+    ~Entry() { standin::resetHost(); }
+    void type(const TypedKey& t) {
+        standin::Control* entry = standin::host().control(kEntry);
+        entry->screen.assign(t.prefix);
+        entry->selStart = static_cast<int64_t>(t.prefix.size()) + 1;
+        entry->selEnd = static_cast<int64_t>(t.prefix.size());
+        standin::host().typeByte(static_cast<uint8_t>(t.byte));
+        standin::host().settle();
+        file_.idle();
+    }
+    void press(standin::NamedKey key) {
+        standin::host().pressKey(key);
+        standin::host().settle();
+        file_.idle();
+    }
+    std::string shown() const { return standin::host().control(kEntry)->screen; }
+
+  private:
+    KeyedFile& file_;
+    BoundValue value_;
+    BoundValue code_;
+};
+
+void declare(KeyedFile& file) {
+    file.addField("name", BoundValue::makeString(kWidth));
+    file.addField("code", BoundValue::makeString(8));
+    file.addKey("byname", 0, true);
+}
+
+// Microseconds an operation: the best of three rounds over all `typed`.
+template <typename Operation>
+double microseconds(const std::vector<TypedKey>& typed, Operation&& operation) {
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        for (const TypedKey& t : typed) operation(t);
+        best = std::min(best, seconds(start) * 1e6 / static_cast<double>(typed.size()));
+    }
+    return best;
+}
+
+using Figures = std::map<std::string, double>;
+
+Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed) {
+    Figures f;
+    // The first open of the process, and the best of five after it.
+    for (int round = 0; round < 6; ++round) {
+        const auto opening = Clock::now();
+        KeyedFile file("names");
+        declare(file);
+        standin::openSqliteTable(file, db, "names");
+        Entry entry(file);
+        entry.type(typed.front());
+        const double ms = seconds(opening) * 1e3;
+        if (round == 0) f["first_open_ms"] = ms;
+        if (round == 1 || ms < f["open_ms"]) f["open_ms"] = ms;
+    }
+    KeyedFile file("names");
+    declare(file);
+    standin::openSqliteTable(file, db, "names");
+    Entry entry(file);
+    f["key_us"] = microseconds(typed, [&](const TypedKey& t) { entry.type(t); });
+    entry.type(typed.front());
+    f["down_us"] = microseconds(typed, [&](const TypedKey&) { entry.press(standin::NamedKey::Down); });
+    f["up_us"] = microseconds(typed, [&](const TypedKey&) { entry.press(standin::NamedKey::Up); });
+
+    // SQLite's own floor on the same database: one indexed >= seek in a
+    // read transaction of its own, the row's columns read.
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* seek = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "SELECT rowid, name, code FROM names WHERE _order_name_nocase >= ?1 "
+                       "ORDER BY _order_name_nocase LIMIT 1",
+                       -1, &seek, nullptr);
+    std::vector<std::string> bounds;
+    for (const TypedKey& t : typed) bounds.push_back(standin::sortKeyOfPrefix(t.prefix + t.byte, true, kWidth));
+    size_t i = 0;
+    size_t found = 0;
+    f["floor_us"] = microseconds(typed, [&](const TypedKey&) {
+        const std::string& bound = bounds[i++ % bounds.size()];
+        sqlite3_bind_blob(seek, 1, bound.data(), static_cast<int>(bound.size()), SQLITE_STATIC);
+        if (sqlite3_step(seek) == SQLITE_ROW) {
+            found += static_cast<size_t>(sqlite3_column_bytes(seek, 1)) + static_cast<size_t>(sqlite3_column_int64(seek, 0));
+            found += static_cast<size_t>(sqlite3_column_bytes(seek, 2));
+        }
+        sqlite3_reset(seek);
+    });
+    sqlite3_finalize(seek);
+    sqlite3_close(raw);
+    f["rss_MiB"] = residentMiB();
+    if (found == 0) f["floor_us"] = -1;
+    return f;
+}
+
+Figures measureMemory(const std::string& folder, const std::vector<TypedKey>& typed) {
+    Figures f;
+    const std::string path = folder + "/load.scenario";
+    const std::string content =
+        "file names\nfield name string 64\nfield code string 8\nkey byname name nocase\nload \"names.csv\"\n";
+    std::ofstream(path) << content;
+    const auto loading = Clock::now();
+    sim::Scenario scenario = sim::parseScenario(path, content);
+    standin::resetHost();
+    sim::Form form(scenario);
+    KeyedFile& file = form.file(0);
+    standin::StoreRow first = file.makeRow();
+    file.browseEnd(file.keys.front().get(), false, first);  // the index, built by the first read
+    f["mem_load_s"] = seconds(loading);
+    f["mem_rss_MiB"] = residentMiB();
+    Entry entry(file);
+    f["mem_key_us"] = microseconds(typed, [&](const TypedKey& t) { entry.type(t); });
+    return f;
+}
+
+std::string executable;  // this program, run again for each measurement
+
+void writeTyped(const std::string& path, const std::vector<TypedKey>& typed) {
+    std::ofstream out(path, std::ios::binary);
+    for (const TypedKey& t : typed) out << t.prefix.size() << ' ' << t.prefix << t.byte;
+}
+
+std::vector<TypedKey> readTyped(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<TypedKey> typed;
+    size_t length;
+    while (in >> length) {
+        in.get();
+        TypedKey t;
+        t.prefix.resize(length);
+        in.read(t.prefix.data(), static_cast<std::streamsize>(length));
+        t.byte = static_cast<char>(in.get());
+        typed.push_back(t);
+    }
+    return typed;
+}
+
+// Runs this program again as `MODE WHERE TYPED`, so that each measurement
+// starts from a process of its own (its resident memory is its own), and
+// reads the figures it prints.
+Figures measured(const std::string& mode, const std::string& where, const std::string& typed) {
+    const std::string command = "'" + executable + "' " + mode + " '" + where + "' '" + typed + "'";
+    Figures f;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char name[64];
+        double value;
+        while (std::fscanf(pipe, "%63s %lf", name, &value) == 2) f[name] = value;
+        pclose(pipe);
+    }
+    return f;
+}
+
+int measureAndPrint(const std::string& mode, const std::string& where, const std::string& typedPath) {
+    const std::vector<TypedKey> typed = readTyped(typedPath);
+    const Figures f = mode == "--sqlite" ? measureSqlite(where, typed) : measureMemory(where, typed);
+    for (const auto& [name, value] : f) std::printf("%s %.6f\n", name.c_str(), value);
+    return 0;
+}
+
+int run(size_t largest) {
+    std::vector<size_t> sizes;
+    for (size_t n = 1000; n <= largest; n *= 10) sizes.push_back(n);
+    std::map<size_t, Figures> all;
+    for (size_t n : sizes) {
+        sim::ScratchFolder folder;
+        const std::string csv = folder.path() + "/names.csv";
+        const std::string typed = folder.path() + "/typed";
+        {
+            const std::vector<std::string> keys = makeKeys(Dataset::Languages, n);
+            writeTyped(typed, makeTypedKeys(keys, kTyped, 99));
+            writeCsv(csv, keys);
+        }
+        const std::string db = folder.path() + "/names.db";
+        Figures& f = all[n];
+        const auto importing = Clock::now();
+        std::ostringstream out, err;
+        const int status = sim::runCommandLine({"import", csv, db, "names", "--key", "name:nocase", "--type",
+                                                "name:string:64", "--type", "code:string:8"},
+                                               out, err);
+        f["import_s"] = seconds(importing);
+        if (status != 0) {
+            std::fprintf(stderr, "import failed: %s\n", err.str().c_str());
+            return 1;
+        }
+        f["db_MiB"] = static_cast<double>(std::filesystem::file_size(db)) / (1 << 20);
+        if (std::getenv("WAL")) {
+            sqlite3* w = nullptr;
+            sqlite3_open(db.c_str(), &w);
+            sqlite3_exec(w, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            sqlite3_close(w);
+        }
+        for (const auto& [name, value] : measured("--sqlite", db, typed)) f[name] = value;
+        for (const auto& [name, value] : measured("--memory", folder.path(), typed)) f[name] = value;
+        std::printf("%zu rows measured\n", n);
+    }
+
+    auto get = [&](size_t n, const char* name) {
+        auto it = all[n].find(name);
+        return it == all[n].end() ? -1.0 : it->second;
+    };
+    const char* rows[][2] = {
+        {"import_s", "import (s)"},
+        {"db_MiB", "database size (MiB)"},
+        {"first_open_ms", "SQLite: first open + keystroke (ms)"},
+        {"open_ms", "SQLite: open + first keystroke (ms)"},
+        {"floor_us", "SQLite floor: one >= seek (us)"},
+        {"key_us", "SQLite: keystroke (us)"},
+        {"down_us", "SQLite: Down (us)"},
+        {"up_us", "SQLite: Up (us)"},
+        {"rss_MiB", "SQLite: resident memory (MiB)"},
+        {"mem_load_s", "memory: load (s)"},
+        {"mem_key_us", "memory: keystroke (us)"},
+        {"mem_rss_MiB", "memory: resident memory (MiB)"},
+    };
+    std::printf("\n%-38s", "languages, 64-byte nocase key");
+    for (size_t n : sizes) std::printf(" %10zu", n);
+    std::printf("\n");
+    for (const auto& row : rows) {
+        std::printf("%-38s", row[1]);
+        for (size_t n : sizes) std::printf(" %10.3f", get(n, row[0]));
+        std::printf("\n");
+    }
+    const size_t small = sizes.front();
+    const size_t big = sizes.back();
+    auto ratio = [](double a, double b) { return a < 0 || b <= 0 ? -1.0 : a / b; };
+    const double stepBig = std::max(get(big, "down_us"), get(big, "up_us"));
+    const double stepSmall = std::max(get(small, "down_us"), get(small, "up_us"));
+    struct Target {
+        std::string what;
+        double measured;
+        double limit;
+    };
+    const Target targets[] = {
+        {"open + first keystroke at " + std::to_string(big) + " (ms)", get(big, "open_ms"), 1.0},
+        {"keystroke / floor at " + std::to_string(big), ratio(get(big, "key_us"), get(big, "floor_us")), 1.5},
+        {"step / floor at " + std::to_string(big), ratio(stepBig, get(big, "floor_us")), 1.5},
+        {"keystroke " + std::to_string(big) + " / " + std::to_string(small), ratio(get(big, "key_us"), get(small, "key_us")), 2.0},
+        {"step " + std::to_string(big) + " / " + std::to_string(small), ratio(stepBig, stepSmall), 2.0},
+        {"resident memory " + std::to_string(big) + " - " + std::to_string(small) + " (MiB)",
+         get(big, "rss_MiB") - get(small, "rss_MiB"), 16.0},
+        {"import of " + std::to_string(big) + " rows (s)", get(big, "import_s"), big >= 10000000 ? 60.0 : 6.0 * big / 1e6},
+    };
+    std::printf("\n%-50s %10s %10s\n", "target", "measured", "limit");
+    for (const Target& t : targets) {
+        std::printf("%-50s %10.3f %10.3f %8s\n", t.what.c_str(), t.measured, t.limit,
+                    t.measured <= t.limit ? "met" : "MISSED");
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    bench::executable = std::filesystem::canonical("/proc/self/exe").string();
+    if (argc == 4) return bench::measureAndPrint(argv[1], argv[2], argv[3]);
+    size_t largest = 1000000;
+    if (argc > 1) largest = static_cast<size_t>(std::strtod(argv[1], nullptr));
+    return bench::run(std::max<size_t>(largest, 1000));
+}
