@@ -115,8 +115,12 @@ struct KeyedFile {
     bool ownsKey(const FileKey* key) const;
     const FileKey& checkedKey(const FileKey* key) const;
     void shapeRow(standin::StoreRow& row) const;
-    // Makes the row the buffer's content and the current record.
-    void take(const standin::StoreRow& row);
+    // Makes the row the buffer's content and the current record (the row
+    // is left with what the buffer held).
+    void take(standin::StoreRow& row);
+    // The current record's place in the sequence's key, worked out when a
+    // step first needs it.
+    const standin::KeyPlace& here();
     int32_t read(bool forward);
     standin::StoreResult readSequence(bool forward);
 
@@ -132,7 +136,11 @@ struct KeyedFile {
     FileKey* sequenceKey_ = nullptr;
     std::string startKey_;        // the start value's sort key
     uint32_t current_ = 0;        // the record last read
-    standin::KeyPlace here_;      // where it stands in the sequence's key
-    standin::KeyPlace nextHere_;  // worked out before a read changes anything
+    // Where it stands in the sequence's key: its key value as read, and the
+    // place once worked out from it.
+    BoundValue hereValue_;
+    standin::KeyPlace here_;
+    bool herePlaced_ = false;
+    std::string scratchKey_;
     standin::StoreRow row_;       // what a read brings, before it is taken
 };

@@ -55,8 +55,8 @@ int32_t KeyedFile::setKey(FileKey* key) {
     if (!ownsKey(key)) {
         return kRecordNotAvailable;
     }
-    standin::sortKeyOfValue(*buffer_[key->field], key->nocase, schema_.fields[key->field].width, nextHere_.sortKey);
-    startKey_.swap(nextHere_.sortKey);
+    standin::sortKeyOfValue(*buffer_[key->field], key->nocase, schema_.fields[key->field].width, scratchKey_);
+    startKey_.swap(scratchKey_);
     sequenceKey_ = key;
     sequence_ = Sequence::Fresh;
     current_ = 0;
@@ -73,7 +73,7 @@ StoreResult KeyedFile::readSequence(bool forward) {
         case Sequence::Fresh:
             return store_->seek(key, startKey_, forward, row_);
         case Sequence::OnRecord:
-            return store_->step(key, here_, forward, row_);
+            return store_->step(key, here(), forward, row_);
         case Sequence::PastEnd:
             return forward ? StoreResult::None : store_->end(key, true, row_);
         case Sequence::BeforeStart:
@@ -104,25 +104,28 @@ int32_t KeyedFile::read(bool forward) {
     return kNoError;
 }
 
-void KeyedFile::take(const standin::StoreRow& row) {
-    if (sequenceKey_ != nullptr) {
-        const FileKey& key = *sequenceKey_;
-        standin::sortKeyOfValue(row.values[key.field], key.nocase, schema_.fields[key.field].width,
-                                nextHere_.sortKey);
-    }
-    // Values of the field's own shape: copying them allocates nothing, so
-    // nothing below can fail half-way.
+void KeyedFile::take(standin::StoreRow& row) {
+    if (sequenceKey_ != nullptr) hereValue_ = row.values[sequenceKey_->field];
+    // Values of the fields' own shapes trade places: nothing is allocated,
+    // so nothing below can fail half-way.
     for (size_t i = 0; i < buffer_.size(); ++i) {
-        *buffer_[i] = row.values[i];
+        std::swap(*buffer_[i], row.values[i]);
     }
     current_ = row.record;
-    if (sequenceKey_ != nullptr) {
-        here_.sortKey.swap(nextHere_.sortKey);
-        here_.record = row.record;
-    }
+    herePlaced_ = false;
     if (sequence_ != Sequence::None) {
         sequence_ = Sequence::OnRecord;
     }
+}
+
+const standin::KeyPlace& KeyedFile::here() {
+    if (!herePlaced_) {
+        const FileKey& key = *sequenceKey_;
+        standin::sortKeyOfValue(hereValue_, key.nocase, schema_.fields[key.field].width, here_.sortKey);
+        here_.record = current_;
+        herePlaced_ = true;
+    }
+    return here_;
 }
 
 std::string KeyedFile::position() const { return current_ == 0 ? std::string() : std::to_string(current_); }

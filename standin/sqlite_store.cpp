@@ -77,6 +77,9 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
     Reading reading;
     reading.db = sqlite::openDatabase(path, false);
     sqlite3* db = reading.db.get();
+    // The checks and the statements below read one snapshot, in one read
+    // transaction rather than one each: an open costs a lock, not dozens.
+    sqlite::execute(db, "BEGIN", "cannot read database " + path);
     const std::vector<std::string> indexes = sqlite::checkTable(db, schema_, table_, path);
     const std::string from = "SELECT " + fieldList(schema_) + " FROM " + sqlite::quoted(table_);
     const std::string what = "cannot read table " + table_ + " of " + path;
@@ -109,6 +112,7 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
             if (isReadError(sqlite3_step(statement))) throw StoreError(what + ": " + sqlite::lastError(db));
         }
     }
+    sqlite::execute(db, "COMMIT", what);
     return reading;
 }
 

@@ -93,7 +93,7 @@ void PickListModel::moveBy(long rows) {
 
 void PickListModel::moveTo(size_t row) {
     typed_.clear();
-    if (!size_ == 0) selected_ = std::min(row, size_ - 1);
+    if (size_ != 0) selected_ = std::min(row, size_ - 1);
 }
 
 bool PickListModel::type(uint8_t byte) {

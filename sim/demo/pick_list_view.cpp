@@ -17,6 +17,7 @@ namespace {
 constexpr int kFrame = 2;
 constexpr int kColumnGap = 2;
 constexpr int kMostColumnsShown = 60;
+constexpr size_t kRowsMeasured = 10000;
 // The footer's hints, longest first: a list too narrow for one shows the
 // next, so that "type to find" and the position stay in sight.
 constexpr const wchar_t* kFooterHints[] = {
@@ -37,6 +38,17 @@ std::vector<size_t> fieldOrder(const KeyedFile& file, size_t keyField) {
     return order;
 }
 
+// The most a value of this field's type shows: a string's length, a long's
+// or a real's longest text.
+size_t widestText(const BoundValue& value) {
+    switch (value.type) {
+        case standin::ValueType::String: return value.bytes.size();
+        case standin::ValueType::Long: return 11;
+        case standin::ValueType::Real: return 23;
+    }
+    return 0;
+}
+
 class PickListWindow {
   public:
     PickListWindow(const PickRequest& request, const PickListStyle& style)
@@ -44,7 +56,10 @@ class PickListWindow {
         order_ = fieldOrder(*request.file, model_.keyField());
         for (size_t field : order_) {
             size_t widest = request.file->fieldName(field).size();
-            for (size_t row = 0; row < model_.size(); ++row) {
+            // A big file's columns are as wide as its fields: reading every
+            // row of a big table to measure it would keep the person waiting.
+            if (model_.size() > kRowsMeasured) widest = std::max(widest, widestText(request.file->field(field)));
+            for (size_t row = 0; row < model_.size() && row < kRowsMeasured; ++row) {
                 widest = std::max(widest, model_.value(row, field).size());
             }
             widths_.push_back(static_cast<int>(std::min<size_t>(widest, kMostColumnsShown)));
