@@ -184,3 +184,52 @@ TEST_F(ServerGoesAway, TheNameMayBeAnotherDatabaseHoldingTheTable) {
 
 }  // namespace
 }  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// A server that does not answer (here: a writer holding the table locked)
+// never hangs the form: the server's statement timeout, or failing that the
+// form's own limit on waiting, ends the read with 33, and the file works on
+// once the lock is gone.
+TEST_F(ServerTest, AReadThatGetsNoAnswerEndsWithinItsLimit) {
+    struct Case {
+        const char* what;
+        standin::postgres::Timeouts timeouts;
+    };
+    const std::vector<Case> cases = {
+        {"the statement timeout", {5, 1, std::chrono::milliseconds(10'000)}},
+        {"the form's own limit", {5, 0, std::chrono::milliseconds(500)}},
+    };
+    for (const Case& c : cases) {
+        KeyedFile file("people");
+        file.addField("name", BoundValue::makeString(10));
+        file.addKey("byName", 0, false);
+        makeTable(file, "people", [&] {
+            file.field(0).assignText("ADAMS");
+            file.appendBuffer();
+        }, std::make_shared<Connections>(c.timeouts));
+        file.field(0).assignText("A");
+        ASSERT_EQ(file.setKey(file.keys[0].get()), kNoError);
+
+        Connection writer("");
+        ASSERT_TRUE(writer.connect());
+        ASSERT_TRUE(writer.run("BEGIN"));
+        ASSERT_TRUE(writer.run("LOCK TABLE " + standin::postgres::quoteIdentifier(schema) +
+                               ".people IN ACCESS EXCLUSIVE MODE"));
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(file.next(), kRecordNotAvailable) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4)) << c.what;
+        ASSERT_TRUE(writer.run("ROLLBACK"));
+
+        file.close();
+        EXPECT_EQ(file.open(0), kNoError) << c.what;
+        file.field(0).assignText("A");
+        file.setKey(file.keys[0].get());
+        EXPECT_EQ(file.next(), kNoError) << c.what;
+        EXPECT_EQ(file.currentRecord(), 1u) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace postgres_test
