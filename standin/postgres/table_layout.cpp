@@ -7,15 +7,17 @@
 namespace standin::postgres {
 
 TableLayout::TableLayout(const FileSchema& schema, TableName name) : schema_(schema), name_(std::move(name)) {
-    if (name_.schema.empty()) throw std::invalid_argument("a table's schema must be known");
+    if (name_.schema.empty()) throw StoreError("a table's schema must be known");
     if (name_.table.empty() || name_.table.size() > kLongestTableName || name_.schema.size() > kLongestTableName) {
-        throw std::invalid_argument("table name \"" + name_.table + "\" does not fit PostgreSQL's " +
-                                    std::to_string(kLongestTableName) + " bytes");
+        throw StoreError("table name " + name_.table + " is longer than the " + std::to_string(kLongestTableName) +
+                         " bytes PostgreSQL takes");
     }
-    for (const FieldSpec& field : schema_.fields) {
+    for (size_t i = 0; i < schema_.fields.size(); ++i) {
+        const FieldSpec& field = schema_.fields[i];
         if (field.name.size() > kLongestFieldName) {
-            throw std::invalid_argument("field name " + field.name + " is longer than the " +
-                                        std::to_string(kLongestFieldName) + " bytes a PostgreSQL table takes");
+            throw StoreError("field name " + field.name + " is longer than the " + std::to_string(kLongestFieldName) +
+                                 " bytes a PostgreSQL table takes",
+                             StoreError::Part::Field, i);
         }
     }
     for (const KeySpec& key : schema_.keys) {

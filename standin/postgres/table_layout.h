@@ -35,8 +35,8 @@ constexpr size_t kLongestTableName = 63;
 
 class TableLayout {
   public:
-    // `name.schema` must be known (not empty). Throws std::invalid_argument
-    // for a name PostgreSQL would cut.
+    // `name.schema` must be known (not empty). Throws StoreError for a name
+    // PostgreSQL would cut.
     TableLayout(const FileSchema& schema, TableName name);
 
     const FileSchema& schema() const { return schema_; }

@@ -81,5 +81,10 @@ expect_run 2 "cannot connect to host=/nonexistent-lookup-folder" run --store "po
 expect_run 2 "holds a password" run --store "postgres=password=hunter2" "$work/fits.scenario"
 PGPASSWORD=hunter2 expect_run 2 "cannot connect" run --store "postgres=host=/nonexistent-lookup-folder" "$work/fits.scenario"
 
+# A name longer than PostgreSQL's names: said at its line, not cut.
+long=ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
+printf 'file x\nfield %s string 4\nkey k %s\nrecord "a"\n' "$long" "$long" >"$work/long.scenario"
+expect_run 2 "long.scenario:2: field name $long is longer than the 55 bytes" run --store "postgres=dbname=$PGDATABASE" "$work/long.scenario"
+
 [ "$failed" -eq 0 ] && echo "every fault is a clear message and exit 2"
 exit "$failed"
