@@ -109,7 +109,11 @@ void KeyedFile::take(standin::StoreRow& row) {
     // Values of the fields' own shapes trade places: nothing is allocated,
     // so nothing below can fail half-way.
     for (size_t i = 0; i < buffer_.size(); ++i) {
-        std::swap(*buffer_[i], row.values[i]);
+        BoundValue& field = *buffer_[i];
+        BoundValue& read = row.values[i];
+        field.bytes.swap(read.bytes);
+        std::swap(field.longValue, read.longValue);
+        std::swap(field.realValue, read.realValue);
     }
     current_ = row.record;
     herePlaced_ = false;
