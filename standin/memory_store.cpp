@@ -62,7 +62,7 @@ MemoryStore::KeyIndex& MemoryStore::index(size_t key) {
     if (key >= schema_.keys.size()) throw std::out_of_range("no such key");
     if (indexes_.size() < schema_.keys.size()) indexes_.resize(schema_.keys.size());
     KeyIndex& found = indexes_[key];
-    buildIndex(key, found);
+    if (found.order.size() != recordCount_) buildIndex(key, found);
     return found;
 }
 

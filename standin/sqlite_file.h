@@ -7,6 +7,11 @@
 //     file.addField("name", BoundValue::makeString(64));
 //     file.addKey("byname", 0, true);
 //     standin::openSqliteTable(file, "lookup.db", "languages");
+//
+// The reads the library makes for one event share one read transaction;
+// call file.idle() whenever the form waits for the user (after each event
+// is worked off), so that the file holds nothing a writer elsewhere would
+// wait for, and its next read sees what that writer committed.
 #pragma once
 
 #include <string>

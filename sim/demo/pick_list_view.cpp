@@ -74,6 +74,8 @@ class PickListWindow {
     std::optional<uint32_t> run() {
         for (;;) {
             draw();
+            // The person takes their time: the file holds nothing meanwhile.
+            request_.file->idle();
             Input input = readInput(style_.altDownCode);
             switch (input.kind) {
                 case InputKind::Enter:

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <curses.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "sim/demo/alerts.h"
 #include "sim/demo/form_input.h"
@@ -12,6 +15,7 @@
 #include "sim/demo/pick_list_model.h"
 #include "sim/demo/screen_text.h"
 #include "standin/host_model.h"
+#include "standin/sqlite_file.h"
 
 namespace sim::demo {
 namespace {
@@ -314,6 +318,47 @@ TEST(DemoText, MessagesWrapBetweenWordsToTheScreen) {
         {L"", 5, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(wrappedLines(c.message, c.width), c.lines) << c.width;
+}
+
+// A list far longer than the rows it keeps at hand: every row, reached in
+// any order (jumps to either end, back and forth across the window's
+// edges), is the record the key's order has there, in memory and in SQLite.
+TEST(PickListPaging, EveryRowIsTheKeysOrderWhereverItIsReached) {
+    auto declare = [](KeyedFile& file) {
+        file.addField("name", BoundValue::makeString(6));
+        return file.addKey("byname", 0, true);
+    };
+    KeyedFile memory("names");
+    FileKey* memoryKey = declare(memory);
+    KeyedFile database("names");
+    FileKey* databaseKey = declare(database);
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("pick-list-" + std::to_string(::getpid()) + ".db")).string();
+    standin::createSqliteTable(database, path, "names", true);
+    for (int i = 0; i < 2500; ++i) {
+        const std::string name = "n" + std::to_string(i * 7919 % 1250);  // each name twice
+        for (KeyedFile* file : {&memory, &database}) {
+            file->field(0).assignText(name);
+            file->appendBuffer();
+        }
+    }
+    memory.finishFilling();
+    database.finishFilling();
+    const std::vector<uint32_t> order = memory.keyOrder(memoryKey);
+    const size_t visits[] = {0, 1, 2499, 2498, 1200, 1199, 1201, 700, 1900, 5, 2000, 1500, 0, 2499, 1250};
+    for (auto [file, key] : {std::pair{&memory, memoryKey}, std::pair{&database, databaseKey}}) {
+        PickListModel model(*file, key, "");
+        ASSERT_EQ(model.size(), order.size());
+        for (size_t row : visits) EXPECT_EQ(model.record(row), order[row]) << row;
+        for (size_t row = 2499; row > 1900; --row) EXPECT_EQ(model.record(row), order[row]) << row;
+        EXPECT_EQ(model.record(2500), 0u);  // past the end: no record
+        PickListModel highlighted(*file, key, "N1249");
+        EXPECT_EQ(highlighted.value(highlighted.selected(), 0), "n1249");
+        EXPECT_TRUE(highlighted.type('n'));
+        EXPECT_TRUE(highlighted.type('9'));
+        EXPECT_EQ(highlighted.value(highlighted.selected(), 0), "n9");
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(DemoAlerts, SoundNamesAndTheLogsBeeps) {
