@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The builds CMake runs are make's children: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build test run asan bench bench-postgres fuzz clean
+.PHONY: build test run gui screenshots asan bench bench-postgres fuzz clean
 
 # Configured once; after that the build re-runs CMake itself when a
 # CMakeLists.txt changes. On a built tree with nothing changed, `make build`
@@ -26,6 +26,24 @@ run: build
 	else \
 	  $(BUILD)/bin/lookup-sim run examples/*.scenario; \
 	fi
+
+# The example form in a desktop window (Qt 6; see the README for running it
+# under a virtual X server).
+gui: build
+	$(BUILD)/bin/lookup-gui examples/form.scenario
+
+# The README's pictures, drawn by lookup-gui --screenshot: the example form
+# with the lines of docs/screenshots/NAME.actions after its own, as
+# docs/NAME.png.
+SCREENSHOTS := completion pick_list
+screenshots: build
+	@mkdir -p $(BUILD)/screenshots
+	@cp examples/*.csv examples/*.db $(BUILD)/screenshots/
+	@for shot in $(SCREENSHOTS); do \
+	  cat examples/form.scenario docs/screenshots/$$shot.actions > $(BUILD)/screenshots/$$shot.scenario && \
+	  $(BUILD)/bin/lookup-gui --screenshot docs/$$shot.png $(BUILD)/screenshots/$$shot.scenario || exit 1; \
+	  echo "docs/$$shot.png"; \
+	done
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:

@@ -60,7 +60,8 @@ void Form::addControl(const ControlDecl& decl) {
         int16_t entryControl = args.entry ? *args.entry : static_cast<int16_t>(decl.number - 1);
         SelectContext context{files_[args.file].get(), &value(args.request), &value(args.response),
                               &answers_, &pickList_,
-                              pickListKey(decl.number, entryControl, args.file), entryControl};
+                              pickListKey(decl.number, entryControl, args.file), entryControl,
+                              &unanswered_};
         BoundValue* source = optionalValue(args.source);
         BoundValue* target = optionalValue(args.target);
         std::optional<int16_t> entry = args.entry;

@@ -41,6 +41,8 @@ class Form {
     // From now on the select procedure shows this pick list instead of
     // taking queued answers.
     void usePickList(PickList pickList) { pickList_ = std::move(pickList); }
+    // While answers are taken, `watch` is told of each pick that finds none.
+    void watchUnansweredPicks(UnansweredPick watch) { unanswered_ = std::move(watch); }
 
   private:
     void addControl(const ControlDecl& decl);
@@ -55,6 +57,7 @@ class Form {
     std::set<int16_t> lookupEntries_;
     std::deque<SelectAnswer> answers_;
     PickList pickList_;  // empty in `run`
+    UnansweredPick unanswered_;
 };
 
 }  // namespace sim

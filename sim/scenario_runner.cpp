@@ -1,12 +1,10 @@
 #include "sim/scenario_runner.h"
 
-#include "exports/process_state.h"
-#include "sim/form.h"
-#include "sim/form_actions.h"
-#include "sim/scenario_error.h"
+#include <functional>
+
+#include "sim/session.h"
 #include "sim/show_output.h"
 #include "sim/windows1252.h"
-#include "standin/host_model.h"
 
 namespace sim {
 namespace {
@@ -52,56 +50,51 @@ std::string windows1252Hint(const Expect& expect) {
     return {};
 }
 
-class Runner {
+// Prints shows and reports failed expects as the session's replay hands
+// them over.
+class Checker {
   public:
-    Runner(const Scenario& scenario, std::ostream& out, std::ostream& err, const StoreChoice& choice)
-        : scenario_(scenario), out_(out), err_(err), choice_(choice) {}
+    Checker(Session& session, std::ostream& out, std::ostream& err) : session_(session), out_(out), err_(err) {}
 
-    ExpectTally run() {
-        Form form(scenario_, choice_);
-        for (const Step& step : scenario_.steps) {
-            try {
-                std::visit([&](const auto& what) { take(form, step.line, what); }, step.what);
-            } catch (const RunError& e) {
-                throw ScenarioError(scenario_.path, step.line, e.what());
-            }
+    void operator()(const Step& step) {
+        if (const Show* show = std::get_if<Show>(&step.what)) {
+            out_ << session_.show(show->item) << '\n';
+        } else if (const Expect* expect = std::get_if<Expect>(&step.what)) {
+            check(step.line, *expect);
         }
-        return tally_;
     }
 
+    ExpectTally tally() const { return tally_; }
+
   private:
-    void take(Form& form, int, const Action& action) { perform(form, action); }
-
-    void take(Form& form, int, const Show& show) { out_ << showLine(form, show.item) << '\n'; }
-
-    void take(Form& form, int line, const Expect& expect) {
-        std::string output = showLine(form, expect.item);
+    void check(int line, const Expect& expect) {
+        std::string output = session_.show(expect.item);
         if (matches(expect, output)) {
             ++tally_.passed;
             return;
         }
         ++tally_.failed;
-        out_ << scenario_.path << ":" << line << ": expected " << expect.written << ", got "
-             << output << '\n';
+        const std::string& path = session_.scenario().path;
+        out_ << path << ":" << line << ": expected " << expect.written << ", got " << output << '\n';
         if (std::string hint = windows1252Hint(expect); !hint.empty()) {
             out_.flush();
-            err_ << scenario_.path << ":" << line << ": hint: " << hint << '\n';
+            err_ << path << ":" << line << ": hint: " << hint << '\n';
         }
     }
 
-    const Scenario& scenario_;
+    Session& session_;
     std::ostream& out_;
     std::ostream& err_;
-    const StoreChoice& choice_;
     ExpectTally tally_;
 };
 
 }  // namespace
 
 ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err, const StoreChoice& choice) {
-    standin::resetHost();
-    lookup::processLookupState() = lookup::LookupState{};
-    return Runner(scenario, out, err, choice).run();
+    Session session(scenario, choice);
+    Checker checker(session, out, err);
+    session.replay(std::ref(checker));
+    return checker.tally();
 }
 
 }  // namespace sim

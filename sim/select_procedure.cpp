@@ -1,6 +1,5 @@
 #include "sim/select_procedure.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "standin/charset.h"
@@ -14,8 +13,19 @@ const SelectContext* activeContext = nullptr;
 constexpr int kCompleted = 1;
 constexpr int kCancelled = 2;
 
+PickRequest requestOf(const SelectContext& context) {
+    PickRequest request{context.file, context.key, {}};
+    if (const standin::Control* entry = standin::host().control(context.entry)) {
+        request.current = std::string(standin::clipped(entry->screen));
+    }
+    return request;
+}
+
 int takeAnswer(const SelectContext& context) {
-    if (context.answers->empty()) return kCancelled;
+    if (context.answers->empty()) {
+        if (context.unanswered != nullptr && *context.unanswered) (*context.unanswered)(requestOf(context));
+        return kCancelled;
+    }
     SelectAnswer answer = context.answers->front();
     context.answers->pop_front();
     if (answer.record >= 1 && answer.record <= std::numeric_limits<uint32_t>::max()) {
@@ -25,11 +35,7 @@ int takeAnswer(const SelectContext& context) {
 }
 
 int showPickList(const SelectContext& context) {
-    PickRequest request{context.file, context.key, {}};
-    if (const standin::Control* entry = standin::host().control(context.entry)) {
-        request.current = std::string(standin::clipped(entry->screen));
-    }
-    std::optional<uint32_t> chosen = (*context.pickList)(request);
+    std::optional<uint32_t> chosen = (*context.pickList)(requestOf(context));
     if (!chosen || !context.file->readRecord(*chosen)) return kCancelled;
     return kCompleted;
 }
@@ -43,9 +49,7 @@ void runSelectProcedure() {
     bool pickByHand = context.pickList != nullptr && *context.pickList;
     int response = pickByHand ? showPickList(context) : takeAnswer(context);
     context.response->assignInteger(response);
-    char entry[80];
-    std::snprintf(entry, sizeof entry, "select(%.15g,%.15g)", request, static_cast<double>(response));
-    standin::host().log.push_back(entry);
+    standin::host().log.push_back(standin::logged::Select{request, static_cast<double>(response)});
 }
 
 SelectContextScope::SelectContextScope(const SelectContext& context) : previous_(activeContext) {

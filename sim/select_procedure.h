@@ -30,6 +30,10 @@ struct PickRequest {
 // Shows the list; the chosen record, or nothing when the pick is cancelled.
 using PickList = std::function<std::optional<uint32_t>(const PickRequest&)>;
 
+// Told of a pick that found no queued answer (and so is cancelled), with
+// the list it would have shown.
+using UnansweredPick = std::function<void(const PickRequest&)>;
+
 // What the procedure works on while one lookup button runs it.
 struct SelectContext {
     KeyedFile* file = nullptr;
@@ -41,6 +45,7 @@ struct SelectContext {
     const PickList* pickList = nullptr;
     FileKey* key = nullptr;
     int16_t entry = 0;
+    const UnansweredPick* unanswered = nullptr;
 };
 
 // The procedure handed to LookupButton. It has no arguments, so it finds its

@@ -1,5 +1,7 @@
 #include "sim/show_output.h"
 
+#include <cstdio>
+
 #include "exports/lookup.h"
 #include "exports/process_state.h"
 #include "sim/text_quoting.h"
@@ -18,6 +20,23 @@ const standin::Control& controlOf(int16_t number) {
     if (control == nullptr) throw std::logic_error("no control " + std::to_string(number));
     return *control;
 }
+
+struct LogEntryText {
+    std::string operator()(const standin::logged::Beep& e) const {
+        return "beep(" + std::to_string(e.sound) + ")";
+    }
+    std::string operator()(const standin::logged::Post& e) const {
+        return "post(" + std::to_string(e.event) + "," + std::to_string(e.control) + ")";
+    }
+    std::string operator()(const standin::logged::Press& e) const {
+        return "press(" + std::to_string(e.keyCode) + ")";
+    }
+    std::string operator()(const standin::logged::Select& e) const {
+        char text[80];
+        std::snprintf(text, sizeof text, "select(%.15g,%.15g)", e.request, e.response);
+        return text;
+    }
+};
 
 struct LineMaker {
     Form& form;
@@ -62,9 +81,9 @@ struct LineMaker {
                " current=" + std::to_string(file.currentRecord());
     }
     std::string operator()(const shown::Log&) const {
-        std::vector<std::string>& log = standin::host().log;
+        std::vector<standin::LogEntry>& log = standin::host().log;
         std::string line = "log";
-        for (const auto& entry : log) line += " " + entry;
+        for (const auto& entry : log) line += " " + std::visit(LogEntryText{}, entry);
         if (log.empty()) line += " -";
         log.clear();
         return line;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "standin/host_model.h"
+#include "standin/visible_selection.h"
 
 namespace standin {
 namespace {
@@ -66,21 +67,6 @@ size_t lengthLimit(const Control& entry) {
     return kNumberTextLimit;
 }
 
-// The entry's selection as the keys see it: the cursor a clamped into the
-// text, and the selected bytes cursor..last when there are any.
-struct Selection {
-    int64_t cursor;  // the selection start, within 1..n+1
-    int64_t last;    // the last selected byte
-    bool any() const { return cursor <= last; }
-    size_t index() const { return static_cast<size_t>(cursor - 1); }
-    size_t length() const { return static_cast<size_t>(last - cursor + 1); }
-};
-
-Selection selectionOf(const Control& entry) {
-    const int64_t n = static_cast<int64_t>(entry.screen.size());
-    return {std::clamp<int64_t>(entry.selStart, 1, n + 1), std::min<int64_t>(entry.selEnd, n)};
-}
-
 void placeCursor(Control& entry, int64_t position) {
     entry.selStart = position;
     entry.selEnd = position - 1;
@@ -106,7 +92,7 @@ void Host::notifyHandler(Control& entry, int32_t eventNumber, int32_t code) {
 }
 
 bool Host::insertByte(Control& entry, uint8_t byte) {
-    const Selection sel = selectionOf(entry);
+    const VisibleSelection sel = visibleSelection(entry);
     const size_t replaced = sel.any() ? sel.length() : 0;
     if (entry.screen.size() - replaced + 1 > lengthLimit(entry)) {
         return false;
@@ -117,7 +103,7 @@ bool Host::insertByte(Control& entry, uint8_t byte) {
 }
 
 void Host::editEntry(Control& entry, NamedKey key) {
-    const Selection sel = selectionOf(entry);
+    const VisibleSelection sel = visibleSelection(entry);
     const int64_t n = static_cast<int64_t>(entry.screen.size());
     switch (key) {
         case NamedKey::Backspace:

@@ -240,16 +240,16 @@ void Host::display(int16_t number) {
 void Host::queueSelect(int16_t number) { queue_.push_back({QueueItem::Select, 0, number}); }
 
 void Host::queuePost(int32_t eventNumber, int16_t number) {
-    log.push_back("post(" + std::to_string(eventNumber) + "," + std::to_string(number) + ")");
+    log.push_back(logged::Post{eventNumber, number});
     queue_.push_back({QueueItem::Post, eventNumber, number});
 }
 
 void Host::queuePressKey(int32_t code) {
-    log.push_back("press(" + std::to_string(code) + ")");
+    log.push_back(logged::Press{code});
     queue_.push_back({QueueItem::Press, code, 0});
 }
 
-void Host::beep(uint32_t sound) { log.push_back("beep(" + std::to_string(sound) + ")"); }
+void Host::beep(uint32_t sound) { log.push_back(logged::Beep{sound}); }
 
 std::string Host::property(int16_t number, int32_t which) const {
     char scratch[24];

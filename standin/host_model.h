@@ -15,6 +15,7 @@
 
 #include "host/host_codes.h"
 #include "standin/bound_value.h"
+#include "standin/host_log.h"
 
 namespace standin {
 
@@ -93,8 +94,8 @@ class Host {
     int32_t event = 0;
     int32_t keyCode = 0;
     int32_t errCode = 0;
-    // beep(S), post(E,C), press(K), select(Q,R) since the log was last taken.
-    std::vector<std::string> log;
+    // Sounds, posts, presses and picks since the log was last taken.
+    std::vector<LogEntry> log;
 
   private:
     struct QueueItem {

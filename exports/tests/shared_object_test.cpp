@@ -81,7 +81,7 @@ TEST(SharedObject, RegistersFindsEntryPointsCompletesAKeyAndDeregisters) {
     host.settle();
     EXPECT_EQ(host.control(1)->screen, "S");
     ASSERT_FALSE(host.log.empty());
-    EXPECT_EQ(host.log.back(), "beep(16)");
+    EXPECT_EQ(host.log.back(), standin::LogEntry(standin::logged::Beep{16}));
 
     ASSERT_EQ(dlclose(library), 0);
     EXPECT_FALSE(registered("lookup"));

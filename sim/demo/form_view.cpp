@@ -6,6 +6,7 @@
 
 #include "sim/demo/screen_text.h"
 #include "sim/demo/terminal.h"
+#include "standin/visible_selection.h"
 
 namespace sim::demo {
 namespace {
@@ -46,12 +47,10 @@ struct FormPainter {
         marker(place, layout, focused);
         put(place.row, layout.captionColumn, screenText(place.caption, style.utf8),
             focused ? A_BOLD : A_NORMAL);
-        // The selection as the keyboard sees it: a = start within 1..n+1,
-        // selected a..min(end, n).
+        // One cell a byte, so the keyboard's selection is the cells'.
         const std::wstring text = screenText(c.screen, style.utf8);
         const int64_t n = static_cast<int64_t>(text.size());
-        const int64_t a = std::clamp<int64_t>(c.selStart, 1, n + 1);
-        const int64_t lastSelected = std::min<int64_t>(c.selEnd, n);
+        const standin::VisibleSelection visible = standin::visibleSelection(c);
         const int64_t cursor = std::clamp<int64_t>(c.selStart, 1, kFarthestCursor);
         const int64_t offset = scrollFor(cursor, place.width);
         scroll[place.number] = offset;
@@ -67,7 +66,7 @@ struct FormPainter {
             // Only the focused entry shows its selection: the others keep
             // theirs in the runtime, but two highlighted places on one form
             // would leave the person guessing where the next key goes.
-            bool selected = focused && position >= a && position <= lastSelected;
+            bool selected = focused && position >= visible.cursor && position <= visible.last;
             // A 0x00 byte is marked, dimmed: it is no character of the text.
             bool nul = position <= n && c.screen[static_cast<size_t>(position - 1)] == '\0';
             attr_t look = selected ? (box | A_REVERSE) : box;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sim/demo/input.h"
-#include "sim/demo/pick_list_model.h"
+#include "sim/ui/pick_list_model.h"
 #include "sim/demo/screen_text.h"
 #include "sim/windows1252.h"
 
@@ -250,7 +250,7 @@ class PickListWindow {
 
     const PickRequest& request_;
     const PickListStyle& style_;
-    PickListModel model_;
+    ui::PickListModel model_;
     std::vector<size_t> order_;
     std::vector<int> widths_;
     std::wstring notice_;

@@ -10,6 +10,8 @@ namespace {
 using standin::Control;
 using standin::host;
 using standin::Host;
+using standin::LogEntry;
+namespace logged = standin::logged;
 using standin::kEventAccepted;
 using standin::kEventAlertKey;
 using standin::kEventNewSelection;
@@ -374,7 +376,7 @@ TEST_F(Form, QueuedItemsWaitForSettleAndRunInOrder) {
     EXPECT_EQ(entry(3).screen, "Q");
     EXPECT_EQ(accepted, std::vector<int16_t>{4});
     EXPECT_EQ(h().focus(), 4);
-    EXPECT_EQ(h().log, (std::vector<std::string>{"press(337)", "post(1,4)"}));
+    EXPECT_EQ(h().log, (std::vector<LogEntry>{logged::Press{337}, logged::Post{1, 4}}));
 }
 
 TEST_F(Form, OnlyAnAcceptedEventForAButtonWithAProcedureIsPosted) {
@@ -536,7 +538,7 @@ TEST_F(Form, TheLogSpellsOutEachCall) {
     h().beep(48);
     h().queuePost(1, -2);
     h().queuePressKey(kKeyAltDown);
-    EXPECT_EQ(h().log, (std::vector<std::string>{"beep(48)", "post(1,-2)", "press(1064)"}));
+    EXPECT_EQ(h().log, (std::vector<LogEntry>{logged::Beep{48}, logged::Post{1, -2}, logged::Press{1064}}));
 }
 
 TEST_F(Form, ResetGivesAFreshHost) {

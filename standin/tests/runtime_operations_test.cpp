@@ -12,6 +12,8 @@
 namespace {
 
 using standin::host;
+using standin::LogEntry;
+namespace logged = standin::logged;
 
 class Operations : public ::testing::Test {
   protected:
@@ -196,7 +198,7 @@ TEST_F(Operations, QueueAndSoundAreLogged) {
     ClaBeep(48, 16);
     ClaPost(1, 2);
     ClaPressKey(65);
-    EXPECT_EQ(host().log, (std::vector<std::string>{"beep(48)", "post(1,2)", "press(65)"}));
+    EXPECT_EQ(host().log, (std::vector<LogEntry>{logged::Beep{48}, logged::Post{1, 2}, logged::Press{65}}));
     EXPECT_EQ(accepted, 0);
     host().settle();
     EXPECT_EQ(accepted, 1);

@@ -1,10 +1,10 @@
-#include "sim/demo/pick_list_model.h"
+#include "sim/ui/pick_list_model.h"
 
 #include <algorithm>
 
 #include "standin/charset.h"
 
-namespace sim::demo {
+namespace sim::ui {
 
 namespace {
 
@@ -112,4 +112,4 @@ void PickListModel::eraseTyped() {
     if (!typed_.empty()) typed_.pop_back();
 }
 
-}  // namespace sim::demo
+}  // namespace sim::ui

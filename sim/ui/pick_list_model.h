@@ -14,7 +14,7 @@
 
 #include "standin/keyed_file.h"
 
-namespace sim::demo {
+namespace sim::ui {
 
 class PickListModel {
   public:
@@ -58,4 +58,4 @@ class PickListModel {
     std::string typed_;
 };
 
-}  // namespace sim::demo
+}  // namespace sim::ui
