@@ -31,15 +31,13 @@ int usage(std::ostream& err) {
 // The store the scenario's plain files go on, made for one scenario and
 // gone after it.
 struct RunStore {
-    explicit RunStore(const StoreChoice& store) {
-        choice.kind = store.kind;
-        if (store.kind == StoreChoice::Kind::Sqlite) {
+    explicit RunStore(const StoreChoice& named) : choice(named) {
+        if (choice.kind == StoreChoice::Kind::Sqlite) {
             folder.emplace();
             choice.folder = folder->path();
         }
-        if (store.kind == StoreChoice::Kind::Postgres) {
-            schema.emplace(store.conninfo);
-            choice.conninfo = store.conninfo;
+        if (choice.kind == StoreChoice::Kind::Postgres) {
+            schema.emplace(choice.conninfo);
             choice.schema = schema->schema();
         }
     }
@@ -111,11 +109,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     size_t first = 1;
     StoreChoice store;
     if (args.size() > 1 && args[1] == "--store") {
-        std::optional<StoreChoice::Kind> named = args.size() > 2 ? storeKindNamed(args[2]) : std::nullopt;
+        std::optional<StoreChoice> named = args.size() > 2 ? storeChoiceNamed(args[2]) : std::nullopt;
         if (!named) return usage(err);
-        store.kind = *named;
+        store = *named;
         if (store.kind == StoreChoice::Kind::Postgres) {
-            store.conninfo = args[2].substr(std::string("postgres=").size());
             if (auto wrong = postgresConninfoProblem(store.conninfo)) {
                 err << "lookup-sim: --store postgres=: " << *wrong << '\n';
                 return kError;

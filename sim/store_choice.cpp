@@ -2,11 +2,19 @@
 
 namespace sim {
 
-std::optional<StoreChoice::Kind> storeKindNamed(const std::string& word) {
-    if (word == "memory") return StoreChoice::Kind::Memory;
-    if (word == "sqlite") return StoreChoice::Kind::Sqlite;
-    if (word.starts_with("postgres=")) return StoreChoice::Kind::Postgres;
-    return std::nullopt;
+std::optional<StoreChoice> storeChoiceNamed(const std::string& word) {
+    StoreChoice choice;
+    if (word == "memory") {
+        choice.kind = StoreChoice::Kind::Memory;
+    } else if (word == "sqlite") {
+        choice.kind = StoreChoice::Kind::Sqlite;
+    } else if (word.starts_with("postgres=")) {
+        choice.kind = StoreChoice::Kind::Postgres;
+        choice.conninfo = word.substr(std::string("postgres=").size());
+    } else {
+        return std::nullopt;
+    }
+    return choice;
 }
 
 }  // namespace sim

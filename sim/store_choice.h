@@ -27,8 +27,9 @@ struct StoreChoice {
     std::shared_ptr<standin::postgres::Connections> databases;
 };
 
-// The store a `--store WORD` names: `memory` or `sqlite` (or `postgres`,
-// for `postgres=CONNINFO`); nothing for anything else.
-std::optional<StoreChoice::Kind> storeKindNamed(const std::string& word);
+// The store a `--store WORD` names: `memory` or `sqlite` (its folder is
+// made for each run), or `postgres=CONNINFO` (its schema is made for each
+// run); nothing for anything else.
+std::optional<StoreChoice> storeChoiceNamed(const std::string& word);
 
 }  // namespace sim

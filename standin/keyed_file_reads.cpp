@@ -8,6 +8,7 @@
 // fails or throws leaves the buffer, the current record and the sequence
 // as they were.
 #include <charconv>
+#include <cstring>
 
 #include "standin/charset.h"
 #include "standin/keyed_file.h"
@@ -105,7 +106,16 @@ int32_t KeyedFile::read(bool forward) {
 }
 
 void KeyedFile::take(standin::StoreRow& row) {
-    if (sequenceKey_ != nullptr) hereValue_ = row.values[sequenceKey_->field];
+    if (sequenceKey_ != nullptr) {
+        const BoundValue& key = row.values[sequenceKey_->field];
+        if (hereValue_.type == key.type && hereValue_.bytes.size() == key.bytes.size()) {
+            std::memcpy(hereValue_.bytes.data(), key.bytes.data(), key.bytes.size());
+            hereValue_.longValue = key.longValue;
+            hereValue_.realValue = key.realValue;
+        } else {
+            hereValue_ = key;
+        }
+    }
     // Values of the fields' own shapes trade places: nothing is allocated,
     // so nothing below can fail half-way.
     for (size_t i = 0; i < buffer_.size(); ++i) {

@@ -87,7 +87,12 @@ void encodeField(const BoundValue& value, char* out, uint32_t width) {
 void decodeField(const char* in, uint32_t width, BoundValue& value) {
     switch (value.type) {
         case ValueType::String:
-            value.bytes.assign(in, width);
+            // A field's value already has its width: copied over in place.
+            if (value.bytes.size() == width) {
+                std::memcpy(value.bytes.data(), in, width);
+            } else {
+                value.bytes.assign(in, width);
+            }
             break;
         case ValueType::Long:
             value.longValue = load<int32_t>(in);

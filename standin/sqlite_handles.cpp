@@ -1,5 +1,7 @@
 #include "standin/sqlite_handles.h"
 
+#include <filesystem>
+
 #include "standin/record_store.h"
 
 namespace standin::sqlite {
@@ -16,9 +18,13 @@ std::string quoted(std::string_view identifier) {
 std::string lastError(sqlite3* db) { return db == nullptr ? "out of memory" : sqlite3_errmsg(db); }
 
 Connection openDatabase(const std::string& path, bool writable) {
+    // A path is a file's path, never a URI and never cut short by a 0x00.
+    if (path.empty() || path.find('\0') != std::string::npos) throw StoreError("cannot open database " + path + ": no such file");
+    std::error_code ignored;
+    const std::string absolute = std::filesystem::absolute(path, ignored).string();
     sqlite3* db = nullptr;
     const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(absolute.empty() ? path.c_str() : absolute.c_str(), &db, flags, nullptr);
     Connection connection(db);
     if (rc != SQLITE_OK) throw StoreError("cannot open database " + path + ": " + lastError(db));
     // A writer elsewhere holds the database only for a moment; past this

@@ -43,8 +43,8 @@ class Statement {
     sqlite3_stmt* statement_ = nullptr;
 };
 
-// Resets a statement however the scope is left, so that no read
-// transaction outlives the read that needed it.
+// Resets a statement however the scope is left, so that a statement never
+// stays in the middle of its rows.
 class ResetOnExit {
   public:
     explicit ResetOnExit(sqlite3_stmt* statement) : statement_(statement) {}

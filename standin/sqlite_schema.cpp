@@ -87,7 +87,11 @@ void createTable(sqlite3* db, const FileSchema& schema, const std::string& table
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         sql += (i > 0 ? ", " : "") + quoted(schema.fields[i].name) + " " + columnType(schema.fields[i].type);
     }
-    for (const std::string& column : orderColumns(schema)) sql += ", " + quoted(column) + " BLOB";
+    for (const std::string& column : orderColumns(schema)) {
+        sql += (sql.back() == '(' ? "" : ", ") + quoted(column) + " BLOB";
+    }
+    // A table needs a column; a file without fields still has records.
+    if (sql.back() == '(') sql += "\"_no_fields\" INTEGER";
     execute(db, sql + ")", "cannot create table " + table);
 }
 

@@ -13,7 +13,9 @@ namespace standin {
 namespace {
 
 std::string fieldList(const FileSchema& schema) {
-    std::string list = "rowid";
+    // The rowid by the one of its names that no field can take (a field is
+    // a name starting with a letter, and "rowid" is one).
+    std::string list = "_rowid_";
     for (const FieldSpec& field : schema.fields) list += ", " + sqlite::quoted(field.name);
     return list;
 }
@@ -100,7 +102,7 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
         reads.before = sqlite::prepare(db, source + " WHERE " + column + " < ?1" + down, what);
         reading.keys.push_back(std::move(reads));
     }
-    reading.byRecord = sqlite::prepare(db, from + " WHERE rowid = ?1", what);
+    reading.byRecord = sqlite::prepare(db, from + " WHERE _rowid_ = ?1", what);
     reading.begin = sqlite::prepare(db, "BEGIN", what);
     reading.commit = sqlite::prepare(db, "COMMIT", what);
     reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);

@@ -1,7 +1,6 @@
 // The pieces every front end shares: the pick list's rows, moves and
 // jumps, and the alerts' names.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -90,18 +89,6 @@ TEST(PickListEmpty, HasNothingToChoose) {
     EXPECT_FALSE(model.type('a'));
 }
 
-TEST(Alerts, SoundNamesAndTheLogsBeeps) {
-    EXPECT_EQ(soundName(0), "default");
-    EXPECT_EQ(soundName(0x10), "hand");
-    EXPECT_EQ(soundName(0x20), "question");
-    EXPECT_EQ(soundName(0x30), "exclamation");
-    EXPECT_EQ(soundName(0x40), "asterisk");
-    EXPECT_EQ(soundName(0x50), "sound 0x50");
-    namespace logged = standin::logged;
-    EXPECT_EQ(soundsIn({logged::Post{1, 2}, logged::Beep{48}, logged::Select{4, 2}, logged::Beep{0}}),
-              (std::vector<uint32_t>{48, 0}));
-}
-
 // A list far longer than the rows it keeps at hand: every row, reached in
 // any order (jumps to either end, back and forth across the window's
 // edges), is the record the key's order has there, in memory and in SQLite.
@@ -141,6 +128,18 @@ TEST(PickListPaging, EveryRowIsTheKeysOrderWhereverItIsReached) {
         EXPECT_EQ(highlighted.value(highlighted.selected(), 0), "n9");
     }
     std::filesystem::remove(path);
+}
+
+TEST(Alerts, SoundNamesAndTheLogsBeeps) {
+    EXPECT_EQ(soundName(0), "default");
+    EXPECT_EQ(soundName(0x10), "hand");
+    EXPECT_EQ(soundName(0x20), "question");
+    EXPECT_EQ(soundName(0x30), "exclamation");
+    EXPECT_EQ(soundName(0x40), "asterisk");
+    EXPECT_EQ(soundName(0x50), "sound 0x50");
+    namespace logged = standin::logged;
+    EXPECT_EQ(soundsIn({logged::Post{1, 2}, logged::Beep{48}, logged::Select{4, 2}, logged::Beep{0}}),
+              (std::vector<uint32_t>{48, 0}));
 }
 
 }  // namespace

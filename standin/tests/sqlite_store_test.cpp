@@ -359,7 +359,8 @@ TEST_F(SqliteFile, TheNamePropertyOpensAnotherDatabase) {
     EXPECT_EQ(people.read(true), Read(kNoError, 1u));
     EXPECT_EQ(people.file.field(people.nameField).text(), "CARL    ");
 
-    for (const std::string wrong : {"1999.db", "texts", "2026.db/x"}) {
+    // A name cut short by a 0x00 byte would open another file: it opens none.
+    for (const std::string& wrong : std::vector<std::string>{"1999.db", "texts", "2026.db/x", std::string("2026.db\0x", 9)}) {
         EXPECT_EQ(reopen(wrong), kFileNotFound) << wrong;
         EXPECT_FALSE(people.file.isOpen());
         EXPECT_EQ(people.read(true).first, standin::kFileNotOpen);
