@@ -1,6 +1,9 @@
 #include "sim/demo/input.h"
 
 #include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -49,6 +52,17 @@ Input tildeKey(int number) {
 }
 
 bool isFinalByte(char32_t c) { return c >= 0x40 && c <= 0x7E; }
+
+// A wait for a key that fails at once means the terminal went away or its
+// input ended: nothing will ever come, and waiting on would spin. Told from
+// a wait that only timed out by the input being ready with no byte to read.
+bool inputEnded() {
+    pollfd watched{STDIN_FILENO, POLLIN, 0};
+    if (poll(&watched, 1, 0) <= 0) return false;
+    if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    int waiting = 0;
+    return (watched.revents & POLLIN) != 0 && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0;
+}
 
 }  // namespace
 
@@ -145,7 +159,10 @@ Input readInput(int altDownCode) {
     if (Terminal::caughtSignal() != 0) return Input::of(InputKind::Quit);
     timeout(kSignalCheckMs);
     while ((status = get_wch(&c)) == ERR) {
-        if (Terminal::caughtSignal() != 0) return Input::of(InputKind::Quit);
+        if (Terminal::caughtSignal() != 0 || inputEnded()) {
+            timeout(-1);
+            return Input::of(InputKind::Quit);
+        }
     }
     timeout(-1);
     if (status == KEY_CODE_YES) {

@@ -48,7 +48,9 @@ Input decodeFunctionKey(int code, int altDownCode);
 // "OB"; empty for a lone Escape.
 Input decodeEscapeSequence(std::u32string_view rest);
 
-// Reads the next input from the terminal, waiting for it.
+// Reads the next input from the terminal, waiting for it. Quit when a
+// signal asked the demo to end or the terminal's input has ended (the
+// terminal went away): the demo then ends as on F10.
 Input readInput(int altDownCode);
 
 // The code curses gives Alt+Down in this terminal, 0 when none.
