@@ -30,6 +30,7 @@ run: build
 # The example form in a desktop window (Qt 6; see the README for running it
 # under a virtual X server).
 gui: build
+	@test -x $(BUILD)/bin/lookup-gui || { echo "lookup-gui was not built: Qt 6 is missing (apt-get install qt6-base-dev)"; exit 1; }
 	$(BUILD)/bin/lookup-gui examples/form.scenario
 
 # The README's pictures, drawn by lookup-gui --screenshot: the example form
@@ -37,6 +38,7 @@ gui: build
 # docs/NAME.png.
 SCREENSHOTS := completion pick_list
 screenshots: build
+	@test -x $(BUILD)/bin/lookup-gui || { echo "lookup-gui was not built: Qt 6 is missing (apt-get install qt6-base-dev)"; exit 1; }
 	@mkdir -p $(BUILD)/screenshots
 	@cp examples/*.csv examples/*.db $(BUILD)/screenshots/
 	@for shot in $(SCREENSHOTS); do \

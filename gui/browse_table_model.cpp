@@ -46,8 +46,8 @@ QVariant BrowseTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 size_t BrowseTableModel::widthOf(int column) const {
-    const standin::FieldSpec& spec = window_.file().schema().fields[fieldOf(column)];
-    return spec.type == standin::ValueType::String ? spec.width : kNumberWidth;
+    const standin::FieldSpec& declared = window_.file().schema().fields[fieldOf(column)];
+    return declared.type == standin::ValueType::String ? declared.width : kNumberWidth;
 }
 
 QString BrowseTableModel::keyText(int row) const {

@@ -27,7 +27,7 @@ class BrowseTableModel : public QAbstractTableModel {
 
     uint32_t record(int row) const { return window_.record(static_cast<size_t>(row)); }
     QString keyText(int row) const;
-    uint32_t recordCount() const { return window_.file().recordCount(); }
+    uint32_t recordCount() { return window_.recordCount(); }
     bool failed() const { return window_.failed(); }
     const sim::ui::BrowseWindow& window() const { return window_; }
 

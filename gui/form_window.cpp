@@ -241,6 +241,8 @@ std::optional<uint32_t> FormWindow::runPickList(const sim::PickRequest& request)
     // before it (an alert on a miss) shows first.
     soundAlerts();
     refresh();
+    // The person may take their time: no file holds a database meanwhile.
+    session_.form().idle();
     PickListDialog dialog(request, this);
     dialog.exec();
     // The keyboard goes back to the form, where the runtime's focus is.

@@ -30,7 +30,10 @@ void quietOffScreen(QtMsgType type, const QMessageLogContext& context, const QSt
     std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << '\n';
 }
 
-bool hasDisplay() {
+bool hasDisplay(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0) return true;  // the toolkit is told where to draw
+    }
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0') return true;
@@ -43,12 +46,13 @@ bool hasDisplay() {
 int main(int argc, char** argv) {
     // The toolkit's own options (-platform, -style, ...) are taken out by
     // QApplication; what is left is ours. A screenshot needs no display.
-    const bool screenshot = argc >= 2 && std::strcmp(argv[1], "--screenshot") == 0;
+    if (argc < 2) return usage();
+    const bool screenshot = std::strcmp(argv[1], "--screenshot") == 0;
     if (screenshot) {
         if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(quietOffScreen);
     }
-    if (!screenshot && !hasDisplay()) {
+    if (!screenshot && !hasDisplay(argc, argv)) {
         std::cerr << "lookup-gui: no display (DISPLAY is not set); run it as `xvfb-run -a lookup-gui FILE`, "
                      "or take a picture with --screenshot\n";
         return kError;

@@ -70,6 +70,7 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { keepRowsAround(); });
 
+    recordCount_ = model_->recordCount();
     makeCurrent(model_->openOn(request.current));
     // The entry's record in the middle of the list at first.
     table_->scrollTo(model_->index(table_->currentIndex().row(), 0), QAbstractItemView::PositionAtCenter);
@@ -188,7 +189,7 @@ void PickListDialog::showFooter() {
         text = QStringLiteral("Enter chooses   Esc cancels   type to find");
     }
     if (model_->failed()) text += QStringLiteral("   (the file could not be read to the end)");
-    text += QStringLiteral("   ") + QString::number(model_->recordCount()) + QStringLiteral(" records");
+    text += QStringLiteral("   ") + QString::number(recordCount_) + QStringLiteral(" records");
     footer_->setText(text);
 }
 

@@ -46,6 +46,7 @@ class PickListDialog : public QDialog {
     std::string typed_;  // Windows-1252
     QString notice_;
     std::optional<uint32_t> chosen_;
+    uint32_t recordCount_ = 0;  // asked once: a database counts its rows to tell
     bool adjusting_ = false;
 };
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -307,7 +309,8 @@ class WindowTest : public QObject {
         auto* watchdog = new QTimer(this);
         watchdog_ = watchdog;
         connect(watchdog, &QTimer::timeout, this, [this] {
-            if (auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget())) {
+            auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && dialog->parentWidget() != nullptr) {  // opened by a window's pick
                 ++unexpectedLists_;
                 dialog->reject();
             }
@@ -453,6 +456,85 @@ class WindowTest : public QObject {
         QCOMPARE(window.entry(3)->text(), QStringLiteral("GF"));
         const QString disagree = widgetsDisagree(window);
         QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
+    }
+
+    // The language list reads a SQLite database; while it waits for the
+    // person, another program can still write to that database.
+    void aListOverADatabaseLeavesItFreeToWrite() {
+        std::ostringstream err;
+        std::unique_ptr<sim::Session> session = sim::startSession(formPath_, "lookup-gui", err);
+        QVERIFY2(session != nullptr, err.str().c_str());
+        FormWindow window(*session, true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        typeInto(window, "ger");
+        for (int i = 0; i < 3; ++i) QTest::keyClick(keyTarget(window), Qt::Key_Tab);
+        typeInto(window, "swe");
+        const std::string database = folder_.filePath(QStringLiteral("languages.db")).toStdString();
+        // What another program's write gets: SQLITE_OK, or why it could not.
+        auto writeElsewhere = [database]() -> std::string {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                return "cannot open";
+            }
+            char* message = nullptr;
+            const int status = sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE languages SET code = code; COMMIT;",
+                                            nullptr, nullptr, &message);
+            std::string said = status == SQLITE_OK ? "ok" : message != nullptr ? message : "failed";
+            sqlite3_free(message);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return said;
+        };
+        QCOMPARE(QString::fromStdString(writeElsewhere()), QStringLiteral("ok"));  // the form waits
+        std::string atOpening, afterScrolling, afterFinding;
+        QString openedOn;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            openedOn = dialog->currentKey();
+            atOpening = writeElsewhere();
+            for (int i = 0; i < 40; ++i) QTest::keyClick(&dialog->table(), Qt::Key_PageDown);
+            afterScrolling = writeElsewhere();
+            typeInList(*dialog, "zu");
+            afterFinding = writeElsewhere();
+            QTest::keyClick(&dialog->table(), Qt::Key_Escape);
+        });
+        QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(openedOn, QStringLiteral("Swedish"));
+        QCOMPARE(QString::fromStdString(atOpening), QStringLiteral("ok"));
+        QCOMPARE(QString::fromStdString(afterScrolling), QStringLiteral("ok"));
+        QCOMPARE(QString::fromStdString(afterFinding), QStringLiteral("ok"));
+        QCOMPARE(window.entry(4)->text(), QStringLiteral("Swedish"));
+    }
+
+    // Input that reaches the window while its pick list is open (the list
+    // runs in the middle of the action that opened it) is refused whole.
+    void inputDuringThePickIsRefused() {
+        std::ostringstream err;
+        std::unique_ptr<sim::Session> session = sim::startSession(formPath_, "lookup-gui", err);
+        QVERIFY(session != nullptr);
+        FormWindow window(*session, true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        typeInto(window, "ger");
+        QString saidDuring;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            window.take({sim::ui::UserInput::typed(U'x'), sim::ui::UserInput::named(standin::NamedKey::Tab)});
+            saidDuring = window.statusText();
+            QTest::keyClick(&dialog->table(), Qt::Key_Escape);
+        });
+        QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
+        QVERIFY2(saidDuring.startsWith(QStringLiteral("Refused")), qPrintable(saidDuring));
+        QCOMPARE(QString::fromStdString(session->show(sim::shown::Text{1})), QStringLiteral("text 1 \"Germany\""));
+        QCOMPARE(QString::fromStdString(session->show(sim::shown::Selection{1})), QStringLiteral("sel 1 4 7"));
+        QCOMPARE(QString::fromStdString(session->show(sim::shown::Focus{})), QStringLiteral("focus 1"));
+        // Once the list has closed, keys are taken again.
+        QTest::keyClick(keyTarget(window), Qt::Key_Down);
+        QCOMPARE(window.entry(1)->text(), QStringLiteral("Ghana"));
     }
 
     void aCharacterWindows1252LacksIsRefused() {

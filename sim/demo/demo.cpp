@@ -46,6 +46,8 @@ class Demo {
             // did before it (an alert on a miss) shows first.
             soundAlerts();
             draw();
+            // The person may take their time: no file holds a database meanwhile.
+            session_.form().idle();
             return runPickList(request, pickStyle_);
         });
     }

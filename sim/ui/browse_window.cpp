@@ -32,8 +32,10 @@ bool BrowseWindow::read(StoreResult result) {
 bool BrowseWindow::first(bool last, Row& row) {
     try {
         if (key_ != nullptr) return read(file_.browseEnd(key_, last, row));
-        uint32_t count = file_.recordCount();
-        return count > 0 && read(file_.browseRecord(last ? count : 1, row));
+        // The last record in record order is the count's (a database may
+        // count them); the read of it lets go with the rest.
+        uint32_t count = last ? file_.recordCount() : 1;
+        return count > 0 && read(file_.browseRecord(count, row));
     } catch (const std::exception&) {
         return read(StoreResult::Failed);
     }
@@ -49,7 +51,29 @@ bool BrowseWindow::step(const Row& from, bool forward, Row& row) {
     }
 }
 
+void BrowseWindow::letGo() {
+    try {
+        file_.idle();
+    } catch (const std::exception&) {
+        failed_ = true;
+    }
+}
+
+namespace {
+
+// Lets the store go on every way out of an operation.
+template <typename LetGo>
+struct Released {
+    LetGo letGo;
+    ~Released() { letGo(); }
+};
+template <typename LetGo>
+Released(LetGo) -> Released<LetGo>;
+
+}  // namespace
+
 size_t BrowseWindow::openOnRow(Row row, size_t around) {
+    Released released{[this] { letGo(); }};
     rows_.clear();
     rows_.push_back(std::move(row));
     atStart_ = atEnd_ = false;
@@ -58,7 +82,18 @@ size_t BrowseWindow::openOnRow(Row row, size_t around) {
     return before;
 }
 
+uint32_t BrowseWindow::recordCount() {
+    Released released{[this] { letGo(); }};
+    try {
+        return file_.recordCount();
+    } catch (const std::exception&) {
+        failed_ = true;
+        return 0;
+    }
+}
+
 size_t BrowseWindow::openAtEnd(bool last, size_t around) {
+    Released released{[this] { letGo(); }};
     Row row = file_.makeRow();
     if (!first(last, row)) {
         rows_.clear();
@@ -69,6 +104,7 @@ size_t BrowseWindow::openAtEnd(bool last, size_t around) {
 }
 
 size_t BrowseWindow::openOn(std::string_view text, size_t around) {
+    Released released{[this] { letGo(); }};
     const std::string_view wanted = standin::clipped(text);
     if (wanted.empty()) return openAtEnd(false, around);
     Row row = file_.makeRow();
@@ -76,9 +112,9 @@ size_t BrowseWindow::openOn(std::string_view text, size_t around) {
         // The text as the key's field would hold it, and where that stands.
         BoundValue asField = file_.field(keyField_);
         asField.assignText(wanted);
-        const standin::FieldSpec& spec = file_.schema().fields[keyField_];
+        const standin::FieldSpec& declared = file_.schema().fields[keyField_];
         std::string sought;
-        standin::sortKeyOfValue(asField, key_->nocase, spec.width, sought);
+        standin::sortKeyOfValue(asField, key_->nocase, declared.width, sought);
         bool found = false;
         try {
             found = read(file_.browseSeek(key_, sought, true, row)) && file_.placeOf(key_, row).sortKey == sought;
@@ -114,6 +150,7 @@ std::optional<size_t> BrowseWindow::openOnPrefix(std::string_view prefix, size_t
 }
 
 std::optional<standin::StoreRow> BrowseWindow::findPrefix(std::string_view prefix) {
+    Released released{[this] { letGo(); }};
     const std::string upperPrefix = standin::upperText(prefix);
     Row row = file_.makeRow();
     if (seekable_ && key_->nocase) {
@@ -139,6 +176,7 @@ std::optional<standin::StoreRow> BrowseWindow::findPrefix(std::string_view prefi
 }
 
 size_t BrowseWindow::grow(bool forward, size_t count, const std::function<void(size_t)>& beforeAdding) {
+    Released released{[this] { letGo(); }};
     std::deque<Row> read;
     bool& atEdge = forward ? atEnd_ : atStart_;
     while (read.size() < count && !rows_.empty() && !atEdge) {

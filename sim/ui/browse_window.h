@@ -3,7 +3,9 @@
 // grows or shrinks at either end, one step from the rows it already holds.
 // Nothing needs the record's rank or the whole file, so a list of a million
 // records opens and scrolls as fast as one of ten, whatever store holds
-// them. Every read a windowed pick list makes of its file goes through here.
+// them. Every read a windowed pick list makes of its file goes through here,
+// and each operation lets go of what the store holds before it returns: the
+// list waits for a person, and a database must not stay locked meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,8 @@ class BrowseWindow {
     bool failed() const { return failed_; }
 
     KeyedFile& file() const { return file_; }
+    // How many records the file holds (0 when its store cannot tell).
+    uint32_t recordCount();
     size_t keyField() const { return keyField_; }
 
     // Refills the window: on the first record whose key equals `text` as
@@ -72,6 +76,8 @@ class BrowseWindow {
     bool step(const Row& from, bool forward, Row& row);
     bool read(standin::StoreResult result);
     bool beginsWith(const Row& row, const std::string& upperPrefix) const;
+    // The store lets go of its read transaction, if it holds one.
+    void letGo();
 
     KeyedFile& file_;
     FileKey* key_ = nullptr;
