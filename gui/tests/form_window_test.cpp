@@ -235,7 +235,6 @@ class WindowTest : public QObject {
   private:
     QTemporaryDir folder_;
     int unexpectedLists_ = 0;
-    QTimer* watchdog_ = nullptr;
     std::string formPath_, smallPath_;
 
     std::string readFile(const std::string& path) {
@@ -307,7 +306,6 @@ class WindowTest : public QObject {
         // A pick list that opens where no step expects one would wait for
         // ever: it is cancelled, and the test that opened it fails.
         auto* watchdog = new QTimer(this);
-        watchdog_ = watchdog;
         connect(watchdog, &QTimer::timeout, this, [this] {
             auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
             if (dialog != nullptr && dialog->parentWidget() != nullptr) {  // opened by a window's pick
@@ -595,14 +593,6 @@ class WindowTest : public QObject {
     // A list over a million records opens on the entry's record and reads
     // only the rows around it; the ends are a key away.
     void aMillionRecordsOpenOnTheirRecordReadingFewRows() {
-        // This list is opened and driven here, not waited for; and filling a
-        // million records takes longer than the watchdog waits under the
-        // sanitizers, which would then cancel the list as it opens.
-        watchdog_->stop();
-        struct Restart {
-            QTimer* timer;
-            ~Restart() { timer->start(2000); }
-        } restart{watchdog_};
         KeyedFile file("many");
         file.addField("name", BoundValue::makeString(12));
         file.addField("number", BoundValue::makeLong());
