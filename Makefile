@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The builds CMake runs are make's children: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build test run gui screenshots asan bench fuzz clean
+.PHONY: build test run gui screenshots asan bench bench-postgres fuzz clean
 
 # Configured once; after that the build re-runs CMake itself when a
 # CMakeLists.txt changes. On a built tree with nothing changed, `make build`
@@ -63,6 +63,16 @@ bench:
 	cmake --build build-bench -j $(JOBS) --target lookup_bench store_bench
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
 	build-bench/bin/store_bench $(STORE_BENCH_ROWS)
+	$(MAKE) bench-postgres
+
+# The PostgreSQL store on a throwaway server: a keystroke against one
+# prepared index lookup, the import of 10^7 rows, then 50 forms at once.
+# Skipped (not failed) where no PostgreSQL server is installed.
+bench-postgres:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
+	cmake --build build-bench -j $(JOBS) --target postgres_bench postgres_load_test
+	tests/pg/with-server build-bench/bin/postgres_bench $(PG_BENCH_ARGS) || [ $$? -eq 77 ]
+	tests/pg/with-server build-bench/bin/postgres_load_test || [ $$? -eq 77 ]
 
 # The libFuzzer targets, built with clang into build-fuzz/ and run for
 # FUZZ_SECONDS each; the corpora grow in build-fuzz/corpus/.

@@ -29,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         // `load` paths start from a folder that does not exist.
         const sim::Scenario scenario = sim::parseScenario("/nonexistent/fuzz.scenario", content);
-        // A SQLite file may name any path, and its records would write a
-        // database there: parsed, never run.
+        // A file in a database may name any path (SQLite) or any server
+        // (PostgreSQL), and its records would be written there: parsed,
+        // never run.
         for (const sim::FileDecl& file : scenario.files) {
             if (file.storage.kind != sim::FileStorage::Kind::Memory) return 0;
         }

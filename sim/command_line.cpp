@@ -4,6 +4,8 @@
 #include "sim/demo/demo.h"
 #include "sim/file_reading.h"
 #include "sim/import_command.h"
+#include "sim/postgres_conninfo.h"
+#include "sim/postgres_scratch.h"
 #include "sim/scratch_folder.h"
 #include "sim/scenario_error.h"
 #include "sim/scenario_parser.h"
@@ -17,8 +19,9 @@ constexpr int kSomeFailed = 1;
 constexpr int kError = 2;
 
 constexpr const char* kUsage =
-    "usage: lookup-sim run [--store memory|sqlite] FILE... | lookup-sim demo FILE | "
-    "lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... [--replace]\n";
+    "usage: lookup-sim run [--store memory|sqlite|postgres=CONNINFO] FILE... | lookup-sim demo FILE | "
+    "lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
+    "[--replace]\n";
 
 int usage(std::ostream& err) {
     err << kUsage;
@@ -33,8 +36,13 @@ struct RunStore {
             folder.emplace();
             choice.folder = folder->path();
         }
+        if (choice.kind == StoreChoice::Kind::Postgres) {
+            schema.emplace(choice.conninfo);
+            choice.schema = schema->schema();
+        }
     }
     std::optional<ScratchFolder> folder;
+    std::optional<PostgresScratch> schema;
     StoreChoice choice;
 };
 
@@ -67,7 +75,7 @@ int runFiles(const std::vector<std::string>& files, const StoreChoice& store, st
             out.flush();
             err << e.what() << '\n';
             return kError;
-        } catch (const std::runtime_error& e) {  // no temporary folder
+        } catch (const std::runtime_error& e) {  // no temporary folder or schema
             out.flush();
             err << "lookup-sim: " << e.what() << '\n';
             return kError;
@@ -104,6 +112,12 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         std::optional<StoreChoice> named = args.size() > 2 ? storeChoiceNamed(args[2]) : std::nullopt;
         if (!named) return usage(err);
         store = *named;
+        if (store.kind == StoreChoice::Kind::Postgres) {
+            if (auto wrong = postgresConninfoProblem(store.conninfo)) {
+                err << "lookup-sim: --store postgres=: " << *wrong << '\n';
+                return kError;
+            }
+        }
         first = 3;
     }
     if (args.size() <= first) return usage(err);

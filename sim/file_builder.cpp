@@ -5,6 +5,7 @@
 #include "sim/csv_loader.h"
 #include "sim/scenario_error.h"
 #include "sim/values.h"
+#include "standin/postgres_file.h"
 #include "standin/sqlite_file.h"
 
 namespace sim {
@@ -45,11 +46,23 @@ std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& sc
     std::string table = decl.storage.table;
     if (decl.storage.kind == FileStorage::Kind::Sqlite) {
         database = decl.storage.location;
-    } else if (choice.kind == StoreChoice::Kind::Sqlite) {
+    } else if (decl.storage.kind == FileStorage::Kind::Memory && choice.kind == StoreChoice::Kind::Sqlite) {
         database = (std::filesystem::path(choice.folder) / (decl.name + ".db")).string();
     }
+    const bool onPostgres = decl.storage.kind == FileStorage::Kind::Postgres ||
+                            (decl.storage.kind == FileStorage::Kind::Memory && choice.kind == StoreChoice::Kind::Postgres);
     try {
-        if (database.empty()) {
+        if (onPostgres) {
+            const bool declared = decl.storage.kind == FileStorage::Kind::Postgres;
+            const std::string& conninfo = declared ? decl.storage.location : choice.conninfo;
+            const std::string schema = declared ? std::string() : choice.schema;
+            if (!decl.records.empty() || !declared) {
+                standin::createPostgresTable(*file, choice.databases, conninfo, table, true, schema);
+                fill(*file, decl, scenarioPath);
+            } else {
+                standin::openPostgresTable(*file, choice.databases, conninfo, table, schema);
+            }
+        } else if (database.empty()) {
             fill(*file, decl, scenarioPath);
         } else if (!decl.records.empty() || decl.storage.kind == FileStorage::Kind::Memory) {
             // The scenario owns the table: made anew from its records.

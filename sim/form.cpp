@@ -6,11 +6,15 @@
 #include "sim/file_builder.h"
 #include "sim/values.h"
 #include "standin/host_model.h"
+#include "standin/postgres_file.h"
 
 namespace sim {
 
 Form::Form(const Scenario& scenario, const StoreChoice& choice) : scenario_(scenario) {
-    for (const auto& decl : scenario.files) files_.push_back(buildFile(decl, scenario.path, choice));
+    // One connection a database for the whole form, whichever file opens it.
+    StoreChoice shared = choice;
+    if (!shared.databases) shared.databases = standin::makePostgresConnections();
+    for (const auto& decl : scenario.files) files_.push_back(buildFile(decl, scenario.path, shared));
     for (const auto& decl : scenario.variables) {
         variables_.push_back(std::make_unique<BoundValue>(makeValue(decl.declared)));
     }

@@ -6,9 +6,11 @@
 
 #include "sim/csv_loader.h"
 #include "sim/import_plan.h"
+#include "sim/postgres_conninfo.h"
 #include "sim/progress_bar.h"
 #include "sim/scenario_error.h"
 #include "sim/values.h"
+#include "standin/postgres_file.h"
 #include "standin/sqlite_file.h"
 
 namespace sim {
@@ -44,7 +46,12 @@ void import(const ImportArgs& args, const ImportPlan& plan) {
     for (const FieldDecl& field : plan.fields) file.addField(field.name, makeValue(field.declared));
     for (const KeyDecl& key : plan.keys) file.addKey(key.name, key.field, key.nocase);
     try {
-        standin::createSqliteTable(file, args.database, args.table, args.replace);
+        if (namesPostgresDatabase(args.database)) {
+            standin::createPostgresTable(file, standin::makePostgresConnections(), args.database, args.table,
+                                         args.replace);
+        } else {
+            standin::createSqliteTable(file, args.database, args.table, args.replace);
+        }
     } catch (const standin::StoreError& e) {
         std::string message = e.what();
         if (!args.replace && message.find("already exists") != std::string::npos) message += " (--replace replaces it)";
@@ -69,13 +76,21 @@ int runImport(const std::vector<std::string>& args, std::ostream& err) {
         parsed = parseImportArgs(args);
     } catch (const std::invalid_argument& e) {
         err << "lookup-sim import: " << e.what() << '\n'
-            << "usage: lookup-sim import CSV DB TABLE --key FIELD[:nocase]... "
+            << "usage: lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... "
                "[--type FIELD:long|real|string:N]... [--replace]\n";
         return kError;
     }
-    // A database the import made and could not finish goes again.
+    const bool onPostgres = namesPostgresDatabase(parsed.database);
+    if (onPostgres) {
+        if (auto wrong = postgresConninfoProblem(parsed.database)) {
+            err << "lookup-sim import: " << *wrong << '\n';
+            return kError;
+        }
+    }
+    // A database file the import made and could not finish goes again (a
+    // server's table goes with the transaction).
     std::error_code ignored;
-    const bool existed = std::filesystem::exists(parsed.database, ignored);
+    const bool existed = onPostgres || std::filesystem::exists(parsed.database, ignored);
     try {
         const ImportPlan plan = planImport(parsed);
         import(parsed, plan);

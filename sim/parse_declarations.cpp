@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "sim/parser_state.h"
+#include "sim/postgres_conninfo.h"
 #include "sim/values.h"
 
 namespace sim::parsing {
@@ -26,15 +27,23 @@ std::optional<int16_t> libraryControlArg(const Word& word, const char* role) {
 }  // namespace
 
 void ScenarioParser::fileLine(const std::vector<Word>& words) {
-    Args args(words, "file NAME | file NAME sqlite PATH [TABLE]", 1, 4);
+    Args args(words, "file NAME | file NAME sqlite PATH [TABLE] | file NAME postgres CONNINFO [TABLE]", 1, 4);
     const Word& name = args.next();
     FileDecl decl{name.text, line_, {}, {}, {}, {}};
     decl.storage.table = name.text;
     if (args.more()) {
         const Word& kind = args.next();
-        if (kind.quoted || kind.text != "sqlite") throw LineError("expected sqlite, got " + shownWord(kind));
-        decl.storage.kind = FileStorage::Kind::Sqlite;
-        decl.storage.location = (std::filesystem::path(folder_) / textArg(args.next(), "PATH")).string();
+        if (kind.quoted || (kind.text != "sqlite" && kind.text != "postgres")) {
+            throw LineError("expected sqlite or postgres, got " + shownWord(kind));
+        }
+        if (kind.text == "sqlite") {
+            decl.storage.kind = FileStorage::Kind::Sqlite;
+            decl.storage.location = (std::filesystem::path(folder_) / textArg(args.next(), "PATH")).string();
+        } else {
+            decl.storage.kind = FileStorage::Kind::Postgres;
+            decl.storage.location = textArg(args.next(), "CONNINFO");
+            if (auto wrong = postgresConninfoProblem(decl.storage.location)) throw LineError(*wrong);
+        }
         if (args.more()) {
             const Word& table = args.next();
             if (!isOmitted(table)) {

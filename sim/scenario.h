@@ -54,8 +54,10 @@ struct KeyDecl {
 
 // Where a file's records live, as its `file` line says.
 struct FileStorage {
-    enum class Kind { Memory, Sqlite } kind = Kind::Memory;
-    std::string location;  // sqlite: the database's path, from the scenario's folder on
+    enum class Kind { Memory, Sqlite, Postgres } kind = Kind::Memory;
+    // sqlite: the database's path, from the scenario's folder on; postgres:
+    // the libpq connection string (never with a password).
+    std::string location;
     std::string table;     // the table's name (the file's name unless given)
 };
 

@@ -3,9 +3,18 @@
 namespace sim {
 
 std::optional<StoreChoice> storeChoiceNamed(const std::string& word) {
-    if (word == "memory") return StoreChoice{StoreChoice::Kind::Memory, {}};
-    if (word == "sqlite") return StoreChoice{StoreChoice::Kind::Sqlite, {}};
-    return std::nullopt;
+    StoreChoice choice;
+    if (word == "memory") {
+        choice.kind = StoreChoice::Kind::Memory;
+    } else if (word == "sqlite") {
+        choice.kind = StoreChoice::Kind::Sqlite;
+    } else if (word.starts_with("postgres=")) {
+        choice.kind = StoreChoice::Kind::Postgres;
+        choice.conninfo = word.substr(std::string("postgres=").size());
+    } else {
+        return std::nullopt;
+    }
+    return choice;
 }
 
 }  // namespace sim

@@ -26,8 +26,9 @@ Outcome runArgs(const std::vector<std::string>& args) {
 }
 
 constexpr const char* kUsage =
-    "usage: lookup-sim run [--store memory|sqlite] FILE... | lookup-sim demo FILE | "
-    "lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... [--replace]\n";
+    "usage: lookup-sim run [--store memory|sqlite|postgres=CONNINFO] FILE... | lookup-sim demo FILE | "
+    "lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
+    "[--replace]\n";
 
 TEST(CommandLine, UsageErrorsExit2) {
     for (const auto& args : std::vector<std::vector<std::string>>{

@@ -104,7 +104,7 @@ TEST_F(SqliteScenarios, ATableThatDoesNotFitStopsTheScenarioAtTheLineItConcerns)
          "table people has no index for this key (column _order_id; lookup-sim import makes it with --key id)"},
         {"table named", "file p sqlite \"people.db\" staff\nfield name string 5\n", 1,
          "no table staff in database @/people.db"},
-        {"not sqlite", "file p postgre \"x\"\n", 1, "expected sqlite, got postgre"},
+        {"not sqlite", "file p postgre \"x\"\n", 1, "expected sqlite or postgres, got postgre"},
         {"path not quoted", "file p sqlite people.db\n", 1, "PATH must be a quoted text, got people.db"},
         {"table not a name", "file p sqlite \"people.db\" \"t t\"\n", 1, "TABLE must be a name, got \"t t\""},
     };
@@ -161,7 +161,7 @@ TEST_F(SqliteScenarios, AnImportThatFailsOrIsRefusedLeavesTheDatabaseAsItWas) {
 
 TEST_F(SqliteScenarios, ImportArgumentsThatDoNotFitAreRefused) {
     const std::string usage =
-        "usage: lookup-sim import CSV DB TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
+        "usage: lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
         "[--replace]\n";
     struct Case {
         std::vector<std::string> args;

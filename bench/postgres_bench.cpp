@@ -1,0 +1,190 @@
+// The PostgreSQL store against the floor of the same server, in one run,
+// on the throwaway server of tests/pg/with-server (a Unix socket):
+// - a keystroke in a lookup field over a table of 10^6 names (typed at 4096
+//   places of the file in turn, through LOOKUPFIELD), against
+// - the floor: one prepared index lookup through libpq on the same table
+//   (the first row at or after the typed text), PQexecPrepared and its
+//   result, nothing else;
+// - `lookup-sim import` of a CSV file of 10^7 rows into the server (COPY,
+//   then the indexes), end to end.
+// The 50 forms at once are postgres_load_test's (make bench runs it too).
+//
+//   postgres_bench [--rows N] [--import-rows N]   (under with-server)
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench/datasets.h"
+#include "sim/import_command.h"
+#include "standin/postgres/postgres_store.h"
+#include "standin/postgres/table_writer.h"
+#include "standin/sort_key.h"
+#include "tests/pg/lookup_form.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using standin::postgres::Connection;
+using standin::postgres::Connections;
+using standin::postgres::PostgresStore;
+using standin::postgres::quoteIdentifier;
+using standin::postgres::TableName;
+
+constexpr int kRounds = 5;
+constexpr size_t kTyped = 4096;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// The floor: one prepared lookup, the statement a typed text needs at the
+// least, through libpq itself.
+class Floor {
+  public:
+    Floor(const std::string& schema) {
+        conn_ = PQconnectdb("");
+        if (PQstatus(conn_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn_));
+        const std::string table = quoteIdentifier(schema) + ".names";
+        PGresult* prepared = PQprepare(conn_, "floor",
+                                       ("SELECT name, code, _record FROM " + table +
+                                        " WHERE _key_name >= $1::bytea ORDER BY _key_name, _record LIMIT 1")
+                                           .c_str(),
+                                       1, nullptr);
+        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        PQclear(prepared);
+        if (!ok) throw std::runtime_error(PQerrorMessage(conn_));
+    }
+    ~Floor() { PQfinish(conn_); }
+
+    bool lookup(const std::string& sortKey) {
+        const char* values[] = {sortKey.data()};
+        const int lengths[] = {static_cast<int>(sortKey.size())};
+        const int formats[] = {1};
+        PGresult* result = PQexecPrepared(conn_, "floor", 1, values, lengths, formats, 1);
+        const bool found = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
+        PQclear(result);
+        return found;
+    }
+
+  private:
+    PGconn* conn_ = nullptr;
+};
+
+void fill(KeyedFile& file, const std::vector<std::string>& keys) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        file.field(0).assignText(keys[i]);
+        file.field(1).assignInteger(static_cast<int64_t>(i + 1));
+        file.appendBuffer();
+    }
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Seconds `lookup-sim import` takes for a CSV file of `rows` names.
+double importSeconds(size_t rows, const std::string& schema) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pg-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string csv = (folder / "names.csv").string();
+    {
+        const std::vector<std::string> keys = bench::makeKeys(bench::Dataset::Synthetic, rows);
+        std::ofstream out(csv, std::ios::binary);
+        out << "name,code\n";
+        for (size_t i = 0; i < keys.size(); ++i) out << keys[i] << ',' << i + 1 << '\n';
+    }
+    const std::string conninfo = "options='-c search_path=" + schema + "'";
+    const auto began = Clock::now();
+    const int status = sim::runImport({csv, conninfo, "imported", "--key", "name", "--type", "name:string:24",
+                                       "--type", "code:string:8", "--replace"},
+                                      std::cerr);
+    const double took = seconds(began);
+    std::filesystem::remove_all(folder);
+    return status == 0 ? took : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    size_t rows = 1'000'000;
+    size_t importRows = 10'000'000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--rows") rows = std::strtoul(argv[i + 1], nullptr, 10);
+        if (flag == "--import-rows") importRows = std::strtoul(argv[i + 1], nullptr, 10);
+    }
+    if (std::getenv("PGHOST") == nullptr) {
+        std::printf("SKIP: runs under tests/pg/with-server\n");
+        return 77;
+    }
+    const std::string schema = "bench_" + std::to_string(getpid());
+    Connection admin("");
+    if (!admin.connect() || !admin.run("CREATE SCHEMA " + quoteIdentifier(schema))) {
+        std::fprintf(stderr, "postgres bench: %s\n", admin.lastError().c_str());
+        return 1;
+    }
+
+    const std::vector<std::string> keys = bench::makeKeys(bench::Dataset::Synthetic, rows);
+    const std::vector<bench::TypedKey> typed = bench::makeTypedKeys(keys, kTyped, 99);
+    auto file = std::make_unique<KeyedFile>("names");
+    pgtest::declareNames(*file);
+    const auto making = Clock::now();
+    {
+        auto store = std::make_unique<PostgresStore>(file->schema(), std::make_shared<Connections>(), "",
+                                                     TableName{schema, "names"}, PostgresStore::Table::Made);
+        PostgresStore* raw = store.get();
+        file->useStore(std::move(store));
+        fill(*file, keys);
+        raw->finishMaking();
+    }
+    const double makeSeconds = seconds(making);
+
+    std::vector<std::string> typedKeys;
+    for (const bench::TypedKey& t : typed) {
+        typedKeys.push_back(standin::sortKeyOfPrefix(t.prefix + t.byte, false, pgtest::kNameWidth));
+    }
+    Floor floor(schema);
+    pgtest::LookupForm form(std::move(file));
+    // Once round each, so that both have their statements prepared and the
+    // table's pages in the server's cache.
+    for (size_t i = 0; i < typed.size(); ++i) {
+        floor.lookup(typedKeys[i]);
+        form.keystroke(typed[i].prefix, typed[i].byte);
+    }
+    std::vector<double> floorUs;
+    std::vector<double> keystrokeUs;
+    for (int round = 0; round < kRounds; ++round) {
+        auto t0 = Clock::now();
+        for (const std::string& key : typedKeys) floor.lookup(key);
+        floorUs.push_back(seconds(t0) * 1e6 / static_cast<double>(typedKeys.size()));
+        t0 = Clock::now();
+        for (const bench::TypedKey& t : typed) form.keystroke(t.prefix, t.byte);
+        keystrokeUs.push_back(seconds(t0) * 1e6 / static_cast<double>(typed.size()));
+    }
+    const double floorMedian = median(floorUs);
+    const double keystrokeMedian = median(keystrokeUs);
+
+    const double importTook = importRows > 0 ? importSeconds(importRows, schema) : -1;
+    admin.run("DROP SCHEMA " + quoteIdentifier(schema) + " CASCADE");
+
+    std::printf("\nPostgreSQL store, %zu rows, Unix socket (median of %d rounds of %zu keystrokes)\n", rows, kRounds,
+                typed.size());
+    std::printf("%-52s %10.1f us\n", "floor: one prepared index lookup through libpq", floorMedian);
+    std::printf("%-52s %10.1f us\n", "keystroke (LOOKUPFIELD, the store's reads)", keystrokeMedian);
+    std::printf("%-52s %10.2f    (target <= 1.5)\n", "keystroke / floor", keystrokeMedian / floorMedian);
+    std::printf("%-52s %10.1f s\n", ("table of " + std::to_string(rows) + " rows made by the store").c_str(),
+                makeSeconds);
+    if (importRows > 0) {
+        std::printf("%-52s %10.1f s    (target <= 90)\n",
+                    ("lookup-sim import of " + std::to_string(importRows) + " rows").c_str(), importTook);
+    }
+    return 0;
+}

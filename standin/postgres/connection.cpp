@@ -1,0 +1,360 @@
+#include "standin/postgres/connection.h"
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "standin/postgres/conninfo.h"
+
+namespace standin::postgres {
+namespace {
+
+std::string bigEndian(uint64_t value, int bytes) {
+    std::string out(static_cast<size_t>(bytes), '\0');
+    for (int i = bytes - 1; i >= 0; --i) {
+        out[static_cast<size_t>(i)] = static_cast<char>(value & 0xFF);
+        value >>= 8;
+    }
+    return out;
+}
+
+// libpq's messages end in a newline and may run over several lines: one
+// line, each run of blanks one blank.
+std::string oneLine(const std::string& message) {
+    std::string out;
+    for (char c : message) {
+        const bool blank = c == '\n' || c == '\t' || c == '\r' || c == ' ';
+        if (blank) {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+void Result::Free::operator()(pg_result* result) const { PQclear(result); }
+
+Result::Result(pg_result* result) : result_(result) {}
+
+int Result::rows() const { return result_ ? PQntuples(result_.get()) : 0; }
+
+bool Result::isNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) != 0; }
+
+std::string_view Result::bytes(int row, int column) const {
+    return {PQgetvalue(result_.get(), row, column),
+            static_cast<size_t>(PQgetlength(result_.get(), row, column))};
+}
+
+int64_t Result::int64At(int row, int column) const {
+    const std::string_view b = bytes(row, column);
+    uint64_t value = 0;
+    for (char c : b) value = value << 8 | static_cast<uint8_t>(c);
+    return static_cast<int64_t>(value);
+}
+
+Param int64Param(int64_t value) { return {bigEndian(static_cast<uint64_t>(value), 8)}; }
+Param int32Param(int32_t value) { return {bigEndian(static_cast<uint32_t>(value), 4)}; }
+Param float64Param(double value) { return {bigEndian(std::bit_cast<uint64_t>(value), 8)}; }
+Param bytesParam(std::string_view bytes) { return {std::string(bytes)}; }
+
+Connection::Connection(std::string conninfo, Timeouts timeouts)
+    : conninfo_(std::move(conninfo)), described_(describeConninfo(conninfo_)), timeouts_(timeouts) {}
+
+Connection::~Connection() { drop(); }
+
+void Connection::drop() {
+    if (conn_ != nullptr) PQfinish(conn_);
+    conn_ = nullptr;
+    prepared_.clear();
+}
+
+bool Connection::connect() {
+    if (conn_ != nullptr) return true;
+    const auto options = parseConninfo(conninfo_);
+    if (!options) {
+        lastError_ = "the connection string does not parse";
+        return false;
+    }
+    // Ours first, so that the string's own connect_timeout wins; the client
+    // encoding last, because the texts are converted as UTF-8.
+    std::vector<std::string> keywords{"connect_timeout", "fallback_application_name"};
+    std::vector<std::string> values{std::to_string(timeouts_.connectSeconds), "lookup-sim"};
+    std::string password;
+    for (const auto& [keyword, value] : *options) {
+        keywords.push_back(keyword);
+        values.push_back(value);
+        if (keyword == "password") password = value;
+    }
+    keywords.emplace_back("client_encoding");
+    values.emplace_back("UTF8");
+    std::vector<const char*> k;
+    std::vector<const char*> v;
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        k.push_back(keywords[i].c_str());
+        v.push_back(values[i].c_str());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+
+    PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    if (conn == nullptr) {
+        lastError_ = "cannot connect to " + described_ + ": out of memory";
+        return false;
+    }
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const char* used = PQpass(conn);
+        std::string message = redacted(redacted(oneLine(PQerrorMessage(conn)), password), used ? used : "");
+        PQfinish(conn);
+        lastError_ = "cannot connect to " + described_ + ": " + message;
+        return false;
+    }
+    conn_ = conn;
+    // The server's notices are not the form's to print.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    const char* used = PQpass(conn);
+    secret_ = used != nullptr && *used != '\0' ? used : password;
+    prepared_.clear();
+    ++connectCount_;
+    if (timeouts_.statementSeconds > 0 &&
+        !run("SET statement_timeout = " + std::to_string(timeouts_.statementSeconds * 1000))) {
+        drop();
+        return false;
+    }
+    return true;
+}
+
+bool Connection::alive() {
+    if (conn_ == nullptr) return false;
+    // Between calls the server only speaks to say goodbye (a FATAL message,
+    // then the end of the stream) or to notify, which this runtime never
+    // asks for. Read what is there without waiting.
+    for (int round = 0; round < 8; ++round) {
+        pollfd fd{PQsocket(conn_), POLLIN, 0};
+        if (poll(&fd, 1, 0) <= 0) break;
+        if (PQconsumeInput(conn_) == 0) {
+            drop();
+            return false;
+        }
+        PQisBusy(conn_);  // takes in what came, which may leave the connection bad
+        if (PQstatus(conn_) == CONNECTION_BAD) {
+            drop();
+            return false;
+        }
+        while (PGnotify* notice = PQnotifies(conn_)) PQfreemem(notice);
+    }
+    return true;
+}
+
+void Connection::fail(const std::string& what, std::string message) {
+    lastError_ = what + " on " + described_ + ": " + redacted(oneLine(std::move(message)), secret_);
+    if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_BAD) drop();
+}
+
+bool Connection::waitSocket(bool forWrite, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                               std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{PQsocket(conn_), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+        const int ready = poll(&fd, 1, static_cast<int>(std::min<int64_t>(left.count(), 60'000)));
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+bool Connection::send(const std::string& what, bool sent) {
+    if (!sent) {
+        fail(what, PQerrorMessage(conn_));
+        return false;
+    }
+    return true;
+}
+
+Result Connection::awaitResult(const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + timeouts_.answerWithin;
+    Result first;
+    for (;;) {
+        while (PQisBusy(conn_)) {
+            if (!waitSocket(false, deadline)) {
+                lastError_ = what + " on " + described_ + ": no answer from the server in time";
+                drop();  // what is still in flight would confuse the next call
+                return {};
+            }
+            if (PQconsumeInput(conn_) == 0) {
+                fail(what, PQerrorMessage(conn_));
+                return {};
+            }
+        }
+        PGresult* raw = PQgetResult(conn_);
+        if (raw == nullptr) break;
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_COPY_IN) return Result(raw);
+        if (!first) {
+            first = Result(raw);
+        } else {
+            PQclear(raw);
+        }
+        if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_BAD) break;
+    }
+    return first;
+}
+
+namespace {
+bool succeeded(const Result& result, pg_result* raw) {
+    if (!result) return false;
+    const ExecStatusType status = PQresultStatus(raw);
+    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_COPY_IN;
+}
+}  // namespace
+
+Result Connection::execute(const std::string& sql, const std::vector<Param>& params) {
+    if (conn_ == nullptr) {
+        lastError_ = "not connected to " + described_;
+        return {};
+    }
+    auto found = prepared_.find(sql);
+    if (found == prepared_.end()) {
+        const std::string name = "lookup_" + std::to_string(prepared_.size() + 1);
+        if (!send("preparing a statement", PQsendPrepare(conn_, name.c_str(), sql.c_str(),
+                                                         static_cast<int>(params.size()), nullptr) != 0)) {
+            return {};
+        }
+        Result prepared = awaitResult("preparing a statement");
+        if (!prepared) return {};
+        if (PQresultStatus(prepared.raw()) != PGRES_COMMAND_OK) {
+            fail("preparing a statement", PQresultErrorMessage(prepared.raw()));
+            return {};
+        }
+        found = prepared_.emplace(sql, name).first;
+    }
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats(params.size(), 1);
+    for (const Param& p : params) {
+        values.push_back(p.null ? nullptr : p.bytes.data());
+        lengths.push_back(static_cast<int>(p.bytes.size()));
+    }
+    if (!send("a read", PQsendQueryPrepared(conn_, found->second.c_str(), static_cast<int>(params.size()),
+                                            values.data(), lengths.data(), formats.data(), 1) != 0)) {
+        return {};
+    }
+    Result result = awaitResult("a read");
+    if (!result) return {};
+    if (!succeeded(result, result.raw())) {
+        fail("a read", PQresultErrorMessage(result.raw()));
+        return {};
+    }
+    return result;
+}
+
+Result Connection::run(const std::string& sql, const std::vector<std::string>& textParams) {
+    if (conn_ == nullptr) {
+        lastError_ = "not connected to " + described_;
+        return {};
+    }
+    std::vector<const char*> values;
+    for (const std::string& p : textParams) values.push_back(p.c_str());
+    if (!send("a statement", PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                               values.data(), nullptr, nullptr, 0) != 0)) {
+        return {};
+    }
+    Result result = awaitResult("a statement");
+    if (!result) return {};
+    if (!succeeded(result, result.raw())) {
+        fail("a statement", PQresultErrorMessage(result.raw()));
+        return {};
+    }
+    return result;
+}
+
+bool Connection::copyStart(const std::string& sql) {
+    Result result = run(sql);
+    if (!result) return false;
+    if (PQresultStatus(result.raw()) != PGRES_COPY_IN) {
+        lastError_ = "COPY did not start on " + described_;
+        return false;
+    }
+    return true;
+}
+
+bool Connection::copySend(std::string_view data) {
+    if (conn_ == nullptr) return false;
+    if (PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) != 1) {
+        fail("COPY", PQerrorMessage(conn_));
+        return false;
+    }
+    return true;
+}
+
+bool Connection::copyEnd() {
+    if (conn_ == nullptr) return false;
+    if (PQputCopyEnd(conn_, nullptr) != 1) {
+        fail("COPY", PQerrorMessage(conn_));
+        return false;
+    }
+    Result result = awaitResult("COPY");
+    if (!result) return false;
+    if (PQresultStatus(result.raw()) != PGRES_COMMAND_OK) {
+        fail("COPY", PQresultErrorMessage(result.raw()));
+        return false;
+    }
+    return true;
+}
+
+void Connection::copyAbort() {
+    if (conn_ == nullptr) return;
+    if (PQputCopyEnd(conn_, "abandoned") != 1) {
+        drop();
+        return;
+    }
+    awaitResult("COPY");
+}
+
+std::string quoteIdentifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::shared_ptr<Connection> Connections::forDatabase(const std::string& conninfo) {
+    // Keyed by the database the string reaches: libpq's defaults (the PG*
+    // environment included) under what the string sets, timeouts and names
+    // aside, so that two spellings of one database share a connection. The
+    // key stays in memory; it is never shown.
+    std::string key = conninfo;
+    if (auto options = parseConninfo(conninfo)) {
+        std::map<std::string, std::string> effective;
+        if (PQconninfoOption* defaults = PQconndefaults()) {
+            for (const PQconninfoOption* o = defaults; o->keyword != nullptr; ++o) {
+                if (o->val != nullptr) effective[o->keyword] = o->val;
+            }
+            PQconninfoFree(defaults);
+        }
+        for (const auto& [keyword, value] : *options) effective[keyword] = value;
+        key.clear();
+        for (const auto& [keyword, value] : effective) {
+            if (keyword == "connect_timeout" || keyword == "application_name" ||
+                keyword == "fallback_application_name") {
+                continue;
+            }
+            key += keyword + '\0' + value + '\0';
+        }
+    }
+    auto& slot = byDatabase_[key];
+    if (!slot) slot = std::make_shared<Connection>(conninfo, timeouts_);
+    return slot;
+}
+
+}  // namespace standin::postgres

@@ -1,0 +1,134 @@
+// One libpq connection to a PostgreSQL database, as a form uses it: opened
+// when a file first opens, every statement prepared once per connection and
+// then only executed, each call bounded in time, no transaction left open
+// between calls. A connection that failed is dropped; the next `connect`
+// (a file's next open) makes a new one.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace standin::postgres {
+
+struct Timeouts {
+    int connectSeconds = 5;    // libpq's connect_timeout, unless the string sets one
+    int statementSeconds = 5;  // the server's statement_timeout
+    // A call that gets no answer in this time fails and drops the
+    // connection, so that a server that hangs never hangs the form.
+    std::chrono::milliseconds answerWithin{7000};
+};
+
+// A statement's result, freed with it. Binary format: texts are their
+// UTF-8 bytes, integers big-endian.
+class Result {
+  public:
+    Result() = default;
+    explicit Result(pg_result* result);
+    int rows() const;
+    bool isNull(int row, int column) const;
+    std::string_view bytes(int row, int column) const;
+    int64_t int64At(int row, int column) const;  // a bigint column
+    explicit operator bool() const { return result_ != nullptr; }
+    pg_result* raw() const { return result_.get(); }
+
+  private:
+    struct Free {
+        void operator()(pg_result* result) const;
+    };
+    std::unique_ptr<pg_result, Free> result_;
+};
+
+// A parameter in binary form; `null` for SQL NULL.
+struct Param {
+    std::string bytes;
+    bool null = false;
+};
+Param int64Param(int64_t value);
+Param int32Param(int32_t value);
+Param float64Param(double value);
+Param bytesParam(std::string_view bytes);
+
+class Connection {
+  public:
+    Connection(std::string conninfo, Timeouts timeouts = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Connects when not connected; true when connected. A failure leaves a
+    // message (never a password, nor the string with one) in lastError().
+    bool connect();
+    bool connected() const { return conn_ != nullptr; }
+    // Connected, and the server has not closed the connection since the last
+    // call (looked at without waiting: a server that went down has said so
+    // on the socket). A closed connection is dropped.
+    bool alive();
+    void drop();
+
+    // Runs `sql` as a prepared statement of this connection (prepared on its
+    // first use), parameters and results in binary form. An empty Result on
+    // failure, with lastError(); a failure of the connection itself drops it.
+    Result execute(const std::string& sql, const std::vector<Param>& params);
+    // A statement run once (schema changes, catalog checks), results as text.
+    Result run(const std::string& sql, const std::vector<std::string>& textParams = {});
+
+    // COPY ... FROM STDIN: start, send data, end (commits nothing by itself:
+    // the caller's transaction does).
+    bool copyStart(const std::string& sql);
+    bool copySend(std::string_view data);
+    bool copyEnd();
+    // Ends a COPY so that nothing of it is kept.
+    void copyAbort();
+
+    const std::string& lastError() const { return lastError_; }
+    // The connection string described for messages, without secrets.
+    const std::string& described() const { return described_; }
+    // How long a call may wait for its answer (making a big table waits
+    // longer than a read).
+    std::chrono::milliseconds answerLimit() const { return timeouts_.answerWithin; }
+    void setAnswerLimit(std::chrono::milliseconds limit) { timeouts_.answerWithin = limit; }
+    // How many times this object made a connection (for the tests).
+    int connectCount() const { return connectCount_; }
+
+  private:
+    bool send(const std::string& what, bool sent);
+    Result awaitResult(const std::string& what);
+    bool waitSocket(bool forWrite, std::chrono::steady_clock::time_point deadline);
+    void fail(const std::string& what, std::string message);
+
+    std::string conninfo_;
+    std::string described_;
+    Timeouts timeouts_;
+    pg_conn* conn_ = nullptr;
+    std::string secret_;  // what redaction hides: the password libpq used
+    std::map<std::string, std::string> prepared_;  // SQL -> statement name, this connection's
+    std::string lastError_;
+    int connectCount_ = 0;
+};
+
+// A SQL identifier in double quotes, so that it keeps its case and can
+// never be read as anything but a name.
+std::string quoteIdentifier(std::string_view name);
+
+// A form's connections: one per database, whatever the spelling of its
+// connection string.
+class Connections {
+  public:
+    explicit Connections(Timeouts timeouts = {}) : timeouts_(timeouts) {}
+    std::shared_ptr<Connection> forDatabase(const std::string& conninfo);
+
+  private:
+    Timeouts timeouts_;
+    std::map<std::string, std::shared_ptr<Connection>> byDatabase_;
+};
+
+}  // namespace standin::postgres

@@ -1,0 +1,30 @@
+// libpq connection strings and URIs as this runtime handles them: parsed
+// once up front (so that libpq never echoes a piece of a malformed string in
+// an error), described for messages without any secret, and keyed so that
+// two spellings of one database share a connection.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace standin::postgres {
+
+// The keywords a connection string sets (keyword, value), in libpq's
+// keyword order; nothing when it does not parse. libpq's own parse message
+// is not kept: it may quote a piece of the string, a password included.
+std::optional<std::vector<std::pair<std::string, std::string>>> parseConninfo(std::string_view conninfo);
+
+// True when the string sets a password (or a key's passphrase).
+bool holdsSecret(const std::vector<std::pair<std::string, std::string>>& options);
+
+// `host=... dbname=...` without any secret, for messages; a string that
+// does not parse reads "(a connection string that does not parse)".
+std::string describeConninfo(std::string_view conninfo);
+
+// Replaces each occurrence of `secret` (when not empty) in `message`.
+std::string redacted(std::string message, std::string_view secret);
+
+}  // namespace standin::postgres

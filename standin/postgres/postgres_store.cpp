@@ -1,0 +1,160 @@
+#include "standin/postgres/postgres_store.h"
+
+#include <limits>
+
+#include "standin/postgres/conninfo.h"
+#include "standin/postgres/row_codec.h"
+#include "standin/postgres/table_check.h"
+
+namespace standin::postgres {
+namespace {
+
+std::vector<Param> noParams() { return {}; }
+
+}  // namespace
+
+PostgresStore::Source::Source(std::shared_ptr<Connection> c, TableLayout l)
+    : connection(std::move(c)), layout(std::move(l)) {
+    for (size_t key = 0; key < layout.schema().keys.size(); ++key) {
+        first.push_back(layout.selectEnd(key, false));
+        last.push_back(layout.selectEnd(key, true));
+        atOrAfter.push_back(layout.selectSeek(key, true));
+        atOrBefore.push_back(layout.selectSeek(key, false));
+        after.push_back(layout.selectStep(key, true));
+        before.push_back(layout.selectStep(key, false));
+    }
+    byRecord = layout.selectRecord();
+    count = layout.selectCount();
+}
+
+PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connections> connections, std::string conninfo,
+                             TableName table, Table how)
+    : schema_(schema), connections_(std::move(connections)), tableName_(table.table) {
+    if (!connections_) connections_ = std::make_shared<Connections>();
+    std::shared_ptr<Connection> connection = connections_->forDatabase(conninfo);
+    if (!connection->connect()) throw PostgresError(connection->lastError());
+    table.schema = schemaOf(*connection, table, how == Table::Existing);
+    TableLayout layout(schema_, std::move(table));
+    if (how == Table::Existing) {
+        if (auto wrong = checkTable(*connection, layout)) throw PostgresError(wrong->what(), wrong->part, wrong->index);
+    }
+    home_ = std::make_shared<Source>(std::move(connection), std::move(layout));
+    source_ = home_;
+    if (how != Table::Existing) {
+        writer_ = std::make_unique<TableWriter>(*home_->connection, home_->layout, how == Table::Made);
+    }
+}
+
+PostgresStore::~PostgresStore() = default;
+
+void PostgresStore::finishMaking() {
+    if (!writer_) return;
+    std::unique_ptr<TableWriter> writer = std::move(writer_);
+    writer->finish();
+}
+
+bool PostgresStore::ready() {
+    if (writer_) {
+        try {
+            finishMaking();
+        } catch (const PostgresError&) {
+            return false;
+        }
+    }
+    return true;
+}
+
+StoreResult PostgresStore::fetch(const std::string& sql, const std::vector<Param>& params, StoreRow& row) {
+    if (!ready()) return StoreResult::Failed;
+    const Result result = source_->connection->execute(sql, params);
+    if (!result) return StoreResult::Failed;
+    if (result.rows() == 0) return StoreResult::None;
+    return decodeRow(source_->layout, result, 0, row) ? StoreResult::Ok : StoreResult::Failed;
+}
+
+StoreResult PostgresStore::end(size_t key, bool last, StoreRow& row) {
+    return fetch(last ? source_->last.at(key) : source_->first.at(key), noParams(), row);
+}
+
+StoreResult PostgresStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
+    return fetch(forward ? source_->atOrAfter.at(key) : source_->atOrBefore.at(key), {bytesParam(sortKey)}, row);
+}
+
+StoreResult PostgresStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
+    return fetch(forward ? source_->after.at(key) : source_->before.at(key),
+                 {bytesParam(from.sortKey), int64Param(from.record)}, row);
+}
+
+StoreResult PostgresStore::read(uint32_t record, StoreRow& row) {
+    if (record < 1) return StoreResult::None;
+    return fetch(source_->byRecord, {int64Param(record)}, row);
+}
+
+std::optional<uint32_t> PostgresStore::recordCount() {
+    if (writer_) return writer_->rows();  // still being filled
+
+    const Result result = source_->connection->execute(source_->count, noParams());
+    if (!result || result.rows() != 1) return std::nullopt;
+    const int64_t count = result.int64At(0, 0);
+    if (count < 0 || count > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    return static_cast<uint32_t>(count);
+}
+
+StoreResult PostgresStore::open(std::optional<std::string_view> otherName) {
+    if (!ready()) return StoreResult::Failed;
+    if (otherName) return openOther(*otherName);
+    source_ = home_;
+    Connection& connection = *home_->connection;
+    if (connection.alive() || connection.connect()) return StoreResult::Ok;
+    return StoreResult::Failed;
+}
+
+StoreResult PostgresStore::openOther(std::string_view name) {
+    // Only a string that says which database, and carries no password (a
+    // secret has no place in a file name); anything else names no database.
+    const auto options = parseConninfo(name);
+    const bool saysWhich = name.find('=') != std::string_view::npos || name.starts_with("postgres://") ||
+                           name.starts_with("postgresql://");
+    if (!options || options->empty() || !saysWhich || holdsSecret(*options)) return StoreResult::Failed;
+    try {
+        std::shared_ptr<Connection> connection = connections_->forDatabase(std::string(name));
+        if (!connection->alive() && !connection->connect()) return StoreResult::Failed;
+        if (connection == home_->connection) {
+            source_ = home_;
+            return StoreResult::Ok;
+        }
+        // The library reopens at every keystroke: a database already
+        // checked is not checked again.
+        if (connection == source_->connection) return StoreResult::Ok;
+        TableName table{{}, tableName_};
+        table.schema = schemaOf(*connection, table, true);
+        TableLayout layout(schema_, std::move(table));
+        if (checkTable(*connection, layout)) return StoreResult::Failed;
+        source_ = std::make_shared<Source>(std::move(connection), std::move(layout));
+        return StoreResult::Ok;
+    } catch (const std::exception&) {
+        return StoreResult::Failed;
+    }
+}
+
+void PostgresStore::idle() { ready(); }
+
+void PostgresStore::filled() { finishMaking(); }
+
+void PostgresStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
+    if (!writer_) throw PostgresError("the records of table " + tableName_ + " are only read");
+    writer_->append(values);
+}
+
+std::vector<std::string> PostgresStore::readStatements() const {
+    std::vector<std::string> all;
+    for (const auto* list : {&source_->first, &source_->last, &source_->atOrAfter, &source_->atOrBefore,
+                             &source_->after, &source_->before}) {
+        all.insert(all.end(), list->begin(), list->end());
+    }
+    all.push_back(source_->byRecord);
+    all.push_back(source_->count);
+    return all;
+}
+
+}  // namespace standin::postgres

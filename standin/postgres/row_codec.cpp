@@ -1,0 +1,174 @@
+#include "standin/postgres/row_codec.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "standin/charset.h"
+#include "standin/record_codec.h"
+#include "standin/sort_key.h"
+#include "standin/windows1252.h"
+
+namespace standin::postgres {
+namespace {
+
+void putBigEndian(uint64_t value, int bytes, std::string& out) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i));
+}
+
+uint64_t readBigEndian(std::string_view bytes) {
+    uint64_t value = 0;
+    for (char c : bytes) value = value << 8 | static_cast<uint8_t>(c);
+    return value;
+}
+
+void putColumn(std::string_view bytes, std::string& out) {
+    putBigEndian(static_cast<uint32_t>(bytes.size()), 4, out);
+    out.append(bytes);
+}
+
+void putNull(std::string& out) { putBigEndian(0xFFFFFFFFu, 4, out); }
+
+// Bytes that the text column cannot give back as they are: 0x00 (text
+// holds no NUL) and the five that Windows-1252 leaves undefined (their C1
+// controls read back as `?`).
+bool needsExactBytes(std::string_view bytes) {
+    for (char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b == 0x00 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return true;
+    }
+    return false;
+}
+
+// The text column's UTF-8: a 0x00 byte shows as U+FFFD (the exact bytes
+// are beside it).
+std::string textOf(std::string_view bytes) {
+    std::string utf8 = windows1252ToUtf8(bytes);
+    if (utf8.find('\0') == std::string::npos) return utf8;
+    std::string out;
+    for (char c : utf8) {
+        if (c == '\0') {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A string value cut or blank-padded to the field's width, as `record` cuts.
+void assignBytes(std::string_view bytes, BoundValue& value) {
+    const size_t width = value.bytes.size();
+    const size_t kept = std::min(width, bytes.size());
+    value.bytes.replace(0, kept, bytes.data(), kept);
+    std::fill(value.bytes.begin() + static_cast<std::ptrdiff_t>(kept), value.bytes.end(), kBlank);
+}
+
+}  // namespace
+
+std::string copyHeader() {
+    std::string out("PGCOPY\n\377\r\n\0", 11);
+    putBigEndian(0, 4, out);  // flags
+    putBigEndian(0, 4, out);  // header extension length
+    return out;
+}
+
+std::string copyTrailer() {
+    std::string out;
+    putBigEndian(0xFFFF, 2, out);
+    return out;
+}
+
+void appendCopyRow(const TableLayout& layout, std::span<const std::unique_ptr<BoundValue>> values,
+                   uint32_t record, std::string& out) {
+    const FileSchema& schema = layout.schema();
+    size_t columns = schema.fields.size() + 1 + layout.sortColumns().size();
+    for (const FieldSpec& field : schema.fields) columns += field.type == ValueType::String ? 1 : 0;
+    putBigEndian(columns, 2, out);
+
+    // The values as the field stores them: a string cut or padded to its width.
+    std::string stored;
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const FieldSpec& field = schema.fields[i];
+        const BoundValue& value = *values[i];
+        switch (field.type) {
+            case ValueType::String: {
+                stored.assign(field.width, kBlank);
+                encodeField(value, stored.data(), field.width);
+                putColumn(textOf(clipped(stored)), out);
+                break;
+            }
+            case ValueType::Long:
+                putBigEndian(4, 4, out);
+                putBigEndian(static_cast<uint32_t>(value.longValue), 4, out);
+                break;
+            case ValueType::Real:
+                putBigEndian(8, 4, out);
+                putBigEndian(std::bit_cast<uint64_t>(value.realValue), 8, out);
+                break;
+        }
+    }
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const FieldSpec& field = schema.fields[i];
+        if (field.type != ValueType::String) continue;
+        stored.assign(field.width, kBlank);
+        encodeField(*values[i], stored.data(), field.width);
+        const std::string_view kept = clipped(stored);
+        if (needsExactBytes(kept)) {
+            putColumn(kept, out);
+        } else {
+            putNull(out);
+        }
+    }
+    putBigEndian(8, 4, out);
+    putBigEndian(record, 8, out);
+    std::string sortKey;
+    for (const TableLayout::SortColumn& column : layout.sortColumns()) {
+        const FieldSpec& field = schema.fields[column.field];
+        sortKeyOfValue(*values[column.field], column.nocase, field.width, sortKey);
+        putColumn(sortKey, out);
+    }
+}
+
+bool decodeRow(const TableLayout& layout, const Result& result, int at, StoreRow& row) {
+    const FileSchema& schema = layout.schema();
+    if (row.values.size() != schema.fields.size()) return false;
+    int exact = static_cast<int>(schema.fields.size());  // the first exact-bytes column
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const FieldSpec& field = schema.fields[i];
+        BoundValue& value = row.values[i];
+        const int column = static_cast<int>(i);
+        if (result.isNull(at, column)) return false;
+        const std::string_view bytes = result.bytes(at, column);
+        switch (field.type) {
+            case ValueType::String: {
+                if (!result.isNull(at, exact)) {
+                    assignBytes(result.bytes(at, exact), value);
+                } else {
+                    // Text the server holds is UTF-8; a character Windows-1252
+                    // lacks reads as `?`, as a CSV load reads it.
+                    const std::optional<std::string> text = utf8ToWindows1252(bytes);
+                    if (!text) return false;
+                    assignBytes(*text, value);
+                }
+                ++exact;
+                break;
+            }
+            case ValueType::Long:
+                if (bytes.size() != 4) return false;
+                value.longValue = static_cast<int32_t>(static_cast<uint32_t>(readBigEndian(bytes)));
+                break;
+            case ValueType::Real:
+                if (bytes.size() != 8) return false;
+                value.realValue = std::bit_cast<double>(readBigEndian(bytes));
+                break;
+        }
+    }
+    if (result.isNull(at, exact)) return false;
+    const int64_t record = result.int64At(at, exact);
+    if (record < 1 || record > std::numeric_limits<uint32_t>::max()) return false;
+    row.record = static_cast<uint32_t>(record);
+    return true;
+}
+
+}  // namespace standin::postgres

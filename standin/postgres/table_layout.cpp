@@ -1,0 +1,156 @@
+#include "standin/postgres/table_layout.h"
+
+#include <stdexcept>
+
+#include "standin/postgres/connection.h"
+
+namespace standin::postgres {
+
+TableLayout::TableLayout(const FileSchema& schema, TableName name) : schema_(schema), name_(std::move(name)) {
+    if (name_.schema.empty()) throw StoreError("a table's schema must be known");
+    if (name_.table.empty() || name_.table.size() > kLongestTableName || name_.schema.size() > kLongestTableName) {
+        throw StoreError("table name " + name_.table + " is longer than the " + std::to_string(kLongestTableName) +
+                         " bytes PostgreSQL takes");
+    }
+    for (size_t i = 0; i < schema_.fields.size(); ++i) {
+        const FieldSpec& field = schema_.fields[i];
+        if (field.name.size() > kLongestFieldName) {
+            throw StoreError("field name " + field.name + " is longer than the " + std::to_string(kLongestFieldName) +
+                                 " bytes a PostgreSQL table takes",
+                             StoreError::Part::Field, i);
+        }
+    }
+    for (const KeySpec& key : schema_.keys) {
+        const std::string column = sortKeyColumn(schema_.fields.at(key.field), key.nocase);
+        size_t at = 0;
+        while (at < sortColumns_.size() && sortColumns_[at].name != column) ++at;
+        if (at == sortColumns_.size()) sortColumns_.push_back({column, key.field, key.nocase});
+        keySortColumn_.push_back(at);
+    }
+}
+
+std::string TableLayout::table() const { return quoteIdentifier(name_.schema) + "." + quoteIdentifier(name_.table); }
+
+std::string TableLayout::fieldsTable() const { return quoteIdentifier(name_.schema) + ".lookup_fields"; }
+
+std::string TableLayout::sortKeyColumn(const FieldSpec& field, bool nocase) {
+    // Numbers have no case: one column serves both spellings of their key.
+    const bool folded = nocase && field.type == ValueType::String;
+    return (folded ? "_nocase_" : "_key_") + field.name;
+}
+
+std::string TableLayout::bytesColumn(const FieldSpec& field) { return "_bytes_" + field.name; }
+
+const char* TableLayout::sqlType(ValueType type) {
+    switch (type) {
+        case ValueType::String:
+            return "text";
+        case ValueType::Long:
+            return "integer";
+        case ValueType::Real:
+            return "double precision";
+    }
+    return "text";
+}
+
+const char* TableLayout::typeWord(ValueType type) {
+    switch (type) {
+        case ValueType::String:
+            return "string";
+        case ValueType::Long:
+            return "long";
+        case ValueType::Real:
+            return "real";
+    }
+    return "string";
+}
+
+std::string TableLayout::createTable() const {
+    std::string sql = "CREATE TABLE " + table() + " (";
+    for (const FieldSpec& field : schema_.fields) {
+        sql += quoteIdentifier(field.name) + " " + sqlType(field.type) + " NOT NULL, ";
+    }
+    for (const FieldSpec& field : schema_.fields) {
+        if (field.type == ValueType::String) sql += quoteIdentifier(bytesColumn(field)) + " bytea, ";
+    }
+    sql += std::string(recordColumn()) + " bigint NOT NULL";
+    for (const SortColumn& column : sortColumns_) sql += ", " + quoteIdentifier(column.name) + " bytea NOT NULL";
+    sql += ")";
+    return sql;
+}
+
+std::string TableLayout::createFieldsTable() const {
+    return "CREATE TABLE IF NOT EXISTS " + fieldsTable() +
+           " (table_name text NOT NULL, position integer NOT NULL, field text NOT NULL,"
+           " type text NOT NULL CHECK (type IN ('string', 'long', 'real')), width integer NOT NULL,"
+           " PRIMARY KEY (table_name, field))";
+}
+
+std::vector<std::string> TableLayout::createIndexes() const {
+    std::vector<std::string> sql{"ALTER TABLE " + table() + " ADD PRIMARY KEY (" + recordColumn() + ")"};
+    for (const SortColumn& column : sortColumns_) {
+        // PostgreSQL names the index after the table and column, uniquely.
+        sql.push_back("CREATE INDEX ON " + table() + " (" + quoteIdentifier(column.name) + ", " + recordColumn() + ")");
+    }
+    return sql;
+}
+
+std::string TableLayout::copyInto() const {
+    std::string columns;
+    auto add = [&](const std::string& column) {
+        if (!columns.empty()) columns += ", ";
+        columns += column;
+    };
+    for (const FieldSpec& field : schema_.fields) add(quoteIdentifier(field.name));
+    for (const FieldSpec& field : schema_.fields) {
+        if (field.type == ValueType::String) add(quoteIdentifier(bytesColumn(field)));
+    }
+    add(recordColumn());
+    for (const SortColumn& column : sortColumns_) add(quoteIdentifier(column.name));
+    return "COPY " + table() + " (" + columns + ") FROM STDIN WITH (FORMAT binary)";
+}
+
+std::string TableLayout::rowColumns() const {
+    std::string columns;
+    for (const FieldSpec& field : schema_.fields) columns += quoteIdentifier(field.name) + ", ";
+    for (const FieldSpec& field : schema_.fields) {
+        if (field.type == ValueType::String) columns += quoteIdentifier(bytesColumn(field)) + ", ";
+    }
+    return columns + recordColumn();
+}
+
+namespace {
+std::string orderBy(const std::string& column, bool descending) {
+    const char* direction = descending ? " DESC" : "";
+    return " ORDER BY " + column + direction + ", _record" + direction + " LIMIT 1";
+}
+}  // namespace
+
+std::string TableLayout::selectEnd(size_t key, bool last) const {
+    const std::string column = quoteIdentifier(sortColumns_[keySortColumn_.at(key)].name);
+    return "SELECT " + rowColumns() + " FROM " + table() + orderBy(column, last);
+}
+
+std::string TableLayout::selectSeek(size_t key, bool forward) const {
+    const std::string column = quoteIdentifier(sortColumns_[keySortColumn_.at(key)].name);
+    return "SELECT " + rowColumns() + " FROM " + table() + " WHERE " + column + (forward ? " >= " : " <= ") +
+           "$1::bytea" + orderBy(column, !forward);
+}
+
+std::string TableLayout::selectStep(size_t key, bool forward) const {
+    const std::string column = quoteIdentifier(sortColumns_[keySortColumn_.at(key)].name);
+    return "SELECT " + rowColumns() + " FROM " + table() + " WHERE (" + column + ", _record) " +
+           (forward ? ">" : "<") + " ($1::bytea, $2::bigint)" + orderBy(column, !forward);
+}
+
+std::string TableLayout::selectRecord() const {
+    return "SELECT " + rowColumns() + " FROM " + table() + " WHERE _record = $1::bigint";
+}
+
+std::string TableLayout::selectCount() const {
+    // Records are numbered 1, 2, ... as they were added: the highest number
+    // is the count, found at one end of the primary key.
+    return "SELECT coalesce(max(_record), 0)::bigint FROM " + table();
+}
+
+}  // namespace standin::postgres

@@ -1,0 +1,87 @@
+// How a keyed file sits in a PostgreSQL table, and the SQL that reads it.
+//
+// One row a record: a column per field named after it (UTF-8 `text` for a
+// string, `integer` for a long, `double precision` for a real), so that psql
+// shows the records as they are; `_record`, the record number (bigint, the
+// primary key); per string field `_bytes_<field>`, its exact Windows-1252
+// bytes, NULL unless the text column cannot hold them (a 0x00 byte, or one
+// of the five bytes Windows-1252 leaves undefined); and per key a sort key
+// column (`_key_<field>`, or `_nocase_<field>` for a nocase key) of bytea
+// with a B-tree index on (sort key, _record). bytea compares bytewise, so
+// the index order is the key order, ties by record number. The names this
+// layout adds begin with `_`, which no field name does.
+//
+// Each field's type and width is a row of `lookup_fields` in the table's
+// schema, so that a declared file can be checked against the table.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "standin/record_store.h"
+
+namespace standin::postgres {
+
+struct TableName {
+    std::string schema;  // empty: the first schema of the search path
+    std::string table;
+};
+
+// The longest field name a layout takes: its longest column name
+// (`_nocase_` and the name) must fit PostgreSQL's 63 bytes.
+constexpr size_t kLongestFieldName = 55;
+constexpr size_t kLongestTableName = 63;
+
+class TableLayout {
+  public:
+    // `name.schema` must be known (not empty). Throws StoreError for a name
+    // PostgreSQL would cut.
+    TableLayout(const FileSchema& schema, TableName name);
+
+    const FileSchema& schema() const { return schema_; }
+    const TableName& name() const { return name_; }
+    std::string table() const;        // "schema"."table"
+    std::string fieldsTable() const;  // "schema".lookup_fields
+
+    static std::string sortKeyColumn(const FieldSpec& field, bool nocase);
+    static std::string bytesColumn(const FieldSpec& field);
+    static const char* recordColumn() { return "_record"; }
+    static const char* sqlType(ValueType type);
+    static const char* typeWord(ValueType type);  // as lookup_fields writes it
+
+    // The distinct sort key columns, each with the key's field and case.
+    struct SortColumn {
+        std::string name;
+        size_t field = 0;
+        bool nocase = false;
+    };
+    const std::vector<SortColumn>& sortColumns() const { return sortColumns_; }
+    size_t sortColumnOfKey(size_t key) const { return keySortColumn_[key]; }
+
+    // --- building ----------------------------------------------------------
+    std::string createTable() const;
+    std::string createFieldsTable() const;
+    std::vector<std::string> createIndexes() const;  // after the rows are in
+    // The columns COPY fills, in this order: each field, each string field's
+    // exact bytes, _record, each sort key column.
+    std::string copyInto() const;
+
+    // --- reading: every statement returns the row as rowColumns() says ----
+    // The columns a read returns: each field, each string field's exact
+    // bytes, then _record.
+    std::string rowColumns() const;
+    std::string selectEnd(size_t key, bool last) const;
+    std::string selectSeek(size_t key, bool forward) const;  // $1 sort key
+    std::string selectStep(size_t key, bool forward) const;  // $1 sort key, $2 record
+    std::string selectRecord() const;                        // $1 record
+    std::string selectCount() const;
+
+  private:
+    FileSchema schema_;
+    TableName name_;
+    std::vector<SortColumn> sortColumns_;
+    std::vector<size_t> keySortColumn_;
+};
+
+}  // namespace standin::postgres

@@ -1,0 +1,119 @@
+#include "standin/postgres/table_writer.h"
+
+#include <limits>
+
+#include "standin/postgres/row_codec.h"
+
+namespace standin::postgres {
+namespace {
+
+constexpr size_t kCopyChunk = 1 << 18;
+
+std::string text(const Result& result, int row, int column) { return std::string(result.bytes(row, column)); }
+
+}  // namespace
+
+std::string schemaOf(Connection& connection, const TableName& name, bool existing) {
+    if (!name.schema.empty()) return name.schema;
+    Result found = existing ? connection.run(
+                                  "SELECT n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                  " WHERE c.oid = to_regclass($1)",
+                                  {quoteIdentifier(name.table)})
+                            : connection.run("SELECT current_schema()");
+    if (!found) throw PostgresError(connection.lastError());
+    if (found.rows() == 0 || found.isNull(0, 0)) {
+        if (existing) throw PostgresError("table " + name.table + " does not exist on " + connection.described());
+        throw PostgresError("no schema to make table " + name.table + " in on " + connection.described() +
+                            " (the search path names none that exists)");
+    }
+    return text(found, 0, 0);
+}
+
+TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool replace)
+    : connection_(connection), layout_(layout), formerLimit_(connection.answerLimit()) {
+    require(connection_.connect(), "connecting");
+    // Indexing many rows takes longer than a form waits for a read.
+    connection_.setAnswerLimit(std::chrono::hours(24));
+    require(static_cast<bool>(connection_.run("BEGIN")), "beginning");
+    require(static_cast<bool>(connection_.run("SET LOCAL statement_timeout = 0")), "beginning");
+    Result exists = connection_.run("SELECT to_regclass($1) IS NOT NULL", {layout_.table()});
+    require(static_cast<bool>(exists), "looking for the table");
+    if (text(exists, 0, 0) == "t") {
+        if (!replace) {
+            abandon("table " + layout_.name().table + " already exists on " + connection_.described());
+        }
+        require(static_cast<bool>(connection_.run("DROP TABLE " + layout_.table())), "dropping the old table");
+    }
+    require(static_cast<bool>(connection_.run(layout_.createTable())), "making the table");
+    require(connection_.copyStart(layout_.copyInto()), "starting COPY");
+    inCopy_ = true;
+    pending_ = copyHeader();
+}
+
+TableWriter::~TableWriter() {
+    if (!finished_ && connection_.connected()) {
+        if (inCopy_) connection_.copyAbort();
+        connection_.run("ROLLBACK");
+    }
+    connection_.setAnswerLimit(formerLimit_);
+}
+
+void TableWriter::require(bool ok, const std::string& what) {
+    if (!ok) abandon(what + ": " + connection_.lastError());
+}
+
+void TableWriter::abandon(const std::string& message) {
+    if (inCopy_) {
+        connection_.copyAbort();
+        inCopy_ = false;
+    }
+    if (connection_.connected()) connection_.run("ROLLBACK");
+    finished_ = true;  // nothing left to undo
+    connection_.setAnswerLimit(formerLimit_);
+    throw PostgresError(message);
+}
+
+void TableWriter::flush() {
+    if (pending_.empty()) return;
+    require(connection_.copySend(pending_), "sending rows");
+    pending_.clear();
+}
+
+void TableWriter::append(std::span<const std::unique_ptr<BoundValue>> values) {
+    if (finished_ || !inCopy_) throw PostgresError("the table is no longer being made");
+    if (rows_ == std::numeric_limits<uint32_t>::max()) throw PostgresError("too many records");
+    appendCopyRow(layout_, values, ++rows_, pending_);
+    if (pending_.size() >= kCopyChunk) flush();
+}
+
+void TableWriter::finish() {
+    if (finished_) return;
+    pending_ += copyTrailer();
+    flush();
+    inCopy_ = false;
+    require(connection_.copyEnd(), "COPY");
+    // Indexes built once over all the rows are faster than kept up row by row.
+    require(static_cast<bool>(connection_.run("SET LOCAL maintenance_work_mem = '256MB'")), "setting up");
+    for (const std::string& sql : layout_.createIndexes()) {
+        require(static_cast<bool>(connection_.run(sql)), "indexing");
+    }
+    require(static_cast<bool>(connection_.run(layout_.createFieldsTable())), "recording the fields");
+    require(static_cast<bool>(connection_.run("DELETE FROM " + layout_.fieldsTable() + " WHERE table_name = $1",
+                                              {layout_.name().table})),
+            "recording the fields");
+    const auto& fields = layout_.schema().fields;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        require(static_cast<bool>(connection_.run(
+                    "INSERT INTO " + layout_.fieldsTable() +
+                        " (table_name, position, field, type, width) VALUES ($1, $2, $3, $4, $5)",
+                    {layout_.name().table, std::to_string(i + 1), fields[i].name,
+                     TableLayout::typeWord(fields[i].type), std::to_string(fields[i].width)})),
+                "recording the fields");
+    }
+    require(static_cast<bool>(connection_.run("ANALYZE " + layout_.table())), "analyzing");
+    require(static_cast<bool>(connection_.run("COMMIT")), "committing");
+    finished_ = true;
+    connection_.setAnswerLimit(formerLimit_);
+}
+
+}  // namespace standin::postgres

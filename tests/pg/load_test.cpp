@@ -1,0 +1,293 @@
+// Many forms at once on one table: a table of names is made on the server
+// (10^6 rows by default), then 50 forms, each a process of its own with its
+// own connection, type 2000 keystrokes each into a lookup over it, all at
+// the same time. Every read must be answered, and every form must show,
+// keystroke by keystroke, what the same keys show on the in-memory store.
+// Prints the keystroke latencies' p50 and p99 (no timing is asserted).
+//
+//   postgres_load_test [--forms N] [--keystrokes N] [--rows N]   (under with-server)
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/datasets.h"
+#include "standin/memory_store.h"
+#include "standin/postgres/postgres_store.h"
+#include "standin/postgres/table_writer.h"
+#include "tests/pg/lookup_form.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using standin::postgres::Connection;
+using standin::postgres::Connections;
+using standin::postgres::PostgresStore;
+using standin::postgres::quoteIdentifier;
+
+struct Settings {
+    int forms = 50;
+    int keystrokes = 2000;
+    size_t rows = 1'000'000;
+};
+
+struct FormResult {
+    std::vector<std::string> shown;
+    std::vector<uint64_t> latencyNs;
+    uint64_t failures = 0;
+    uint64_t reads = 0;
+    bool complete = false;
+};
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// The records: each key with its number as the code.
+void fill(KeyedFile& file, const std::vector<std::string>& keys) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        file.field(0).assignText(keys[i]);
+        file.field(1).assignInteger(static_cast<int64_t>(i + 1));
+        file.appendBuffer();
+    }
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One form in a child process: connects, waits for the start, types, and
+// writes what it saw to `out`.
+[[noreturn]] void runForm(const std::string& schema, const std::vector<bench::TypedKey>& typed, int start, int out) {
+    alarm(240);  // a form that hangs ends; the parent then reports it
+    FormResult result;
+    {
+        auto file = std::make_unique<KeyedFile>("names");
+        pgtest::declareNames(*file);
+        auto counting = std::make_unique<pgtest::CountingStore>(std::make_unique<PostgresStore>(
+            file->schema(), std::make_shared<Connections>(), "", standin::postgres::TableName{schema, "names"},
+            PostgresStore::Table::Existing));
+        pgtest::CountingStore* counts = counting.get();
+        file->useStore(std::move(counting));
+        pgtest::LookupForm form(std::move(file));
+        char go;
+        while (read(start, &go, 1) > 0) {
+        }
+        for (const bench::TypedKey& t : typed) {
+            const auto t0 = Clock::now();
+            result.shown.push_back(form.keystroke(t.prefix, t.byte));
+            result.latencyNs.push_back(
+                static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()));
+        }
+        result.failures = counts->failures();
+        result.reads = counts->reads();
+    }
+    bool ok = writeAll(out, &result.failures, sizeof result.failures) &&
+              writeAll(out, &result.reads, sizeof result.reads);
+    for (size_t i = 0; ok && i < result.shown.size(); ++i) {
+        const uint32_t length = static_cast<uint32_t>(result.shown[i].size());
+        ok = writeAll(out, &result.latencyNs[i], sizeof(uint64_t)) && writeAll(out, &length, sizeof length) &&
+             writeAll(out, result.shown[i].data(), length);
+    }
+    _exit(ok ? 0 : 3);
+}
+
+FormResult readForm(int fd, int keystrokes) {
+    std::string bytes;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(n));
+    FormResult result;
+    size_t at = 0;
+    auto take = [&](void* out, size_t size) {
+        if (at + size > bytes.size()) return false;
+        std::memcpy(out, bytes.data() + at, size);
+        at += size;
+        return true;
+    };
+    if (!take(&result.failures, 8) || !take(&result.reads, 8)) return result;
+    for (int i = 0; i < keystrokes; ++i) {
+        uint64_t ns = 0;
+        uint32_t length = 0;
+        if (!take(&ns, 8) || !take(&length, 4) || at + length > bytes.size()) return result;
+        result.latencyNs.push_back(ns);
+        result.shown.push_back(bytes.substr(at, length));
+        at += length;
+    }
+    result.complete = true;
+    return result;
+}
+
+int parse(int argc, char** argv, Settings& settings) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        const long value = std::atol(argv[i + 1]);
+        if (value <= 0) return 2;
+        if (flag == "--forms") {
+            settings.forms = static_cast<int>(value);
+        } else if (flag == "--keystrokes") {
+            settings.keystrokes = static_cast<int>(value);
+        } else if (flag == "--rows") {
+            settings.rows = static_cast<size_t>(value);
+        } else {
+            return 2;
+        }
+    }
+    return argc % 2 == 1 ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    if (parse(argc, argv, settings) != 0) {
+        std::fprintf(stderr, "usage: postgres_load_test [--forms N] [--keystrokes N] [--rows N]\n");
+        return 2;
+    }
+    if (std::getenv("PGHOST") == nullptr) {
+        std::printf("SKIP: runs under tests/pg/with-server\n");
+        return 77;
+    }
+    const auto began = Clock::now();
+    const std::vector<std::string> keys = bench::makeKeys(bench::Dataset::Synthetic, settings.rows);
+    std::vector<std::vector<bench::TypedKey>> typed;
+    for (int f = 0; f < settings.forms; ++f) {
+        typed.push_back(bench::makeTypedKeys(keys, static_cast<size_t>(settings.keystrokes), 1000 + f));
+    }
+
+    // The table, made through the store as a scenario makes its own.
+    const std::string schema = "load_" + std::to_string(getpid());
+    Connection admin("");
+    if (!admin.connect() || !admin.run("CREATE SCHEMA " + quoteIdentifier(schema))) {
+        std::fprintf(stderr, "load test: %s\n", admin.lastError().c_str());
+        return 1;
+    }
+    auto cleanUp = [&] {
+        if (admin.alive() || admin.connect()) admin.run("DROP SCHEMA " + quoteIdentifier(schema) + " CASCADE");
+    };
+    const auto making = Clock::now();
+    try {
+        KeyedFile file("names");
+        pgtest::declareNames(file);
+        auto store = std::make_unique<PostgresStore>(file.schema(), std::make_shared<Connections>(), "",
+                                                     standin::postgres::TableName{schema, "names"},
+                                                     PostgresStore::Table::Made);
+        PostgresStore* raw = store.get();
+        file.useStore(std::move(store));
+        fill(file, keys);
+        raw->finishMaking();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "load test: %s\n", e.what());
+        cleanUp();
+        return 1;
+    }
+    std::printf("table of %zu rows made in %.1f s\n", settings.rows, seconds(making));
+
+    // What the same keys show on the in-memory store.
+    std::vector<std::vector<std::string>> expected(static_cast<size_t>(settings.forms));
+    {
+        auto file = std::make_unique<KeyedFile>("names");
+        pgtest::declareNames(*file);
+        fill(*file, keys);
+        pgtest::LookupForm form(std::move(file));
+        for (int f = 0; f < settings.forms; ++f) {
+            for (const bench::TypedKey& t : typed[static_cast<size_t>(f)]) {
+                expected[static_cast<size_t>(f)].push_back(form.keystroke(t.prefix, t.byte));
+            }
+        }
+    }
+
+    // The forms: no connection of this process crosses the fork.
+    admin.drop();
+    std::fflush(stdout);
+    int startPipe[2];
+    if (pipe(startPipe) != 0) return 1;
+    std::vector<pid_t> children;
+    std::vector<int> outputs;
+    for (int f = 0; f < settings.forms; ++f) {
+        int out[2];
+        if (pipe(out) != 0) return 1;
+        const pid_t child = fork();
+        if (child < 0) return 1;
+        if (child == 0) {
+            close(startPipe[1]);
+            close(out[0]);
+            for (int fd : outputs) close(fd);
+            runForm(schema, typed[static_cast<size_t>(f)], startPipe[0], out[1]);
+        }
+        close(out[1]);
+        children.push_back(child);
+        outputs.push_back(out[0]);
+    }
+    close(startPipe[0]);
+    // Give every form time to connect, then start them all at once.
+    usleep(500'000);
+    const auto typing = Clock::now();
+    close(startPipe[1]);
+
+    std::vector<FormResult> results;
+    for (int fd : outputs) {
+        results.push_back(readForm(fd, settings.keystrokes));
+        close(fd);
+    }
+    bool ok = true;
+    for (size_t f = 0; f < children.size(); ++f) {
+        int status = 0;
+        waitpid(children[f], &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::printf("form %zu ended badly (status %d)\n", f, status);
+            ok = false;
+        }
+    }
+    const double typingSeconds = seconds(typing);
+
+    std::vector<uint64_t> latencies;
+    uint64_t failures = 0;
+    uint64_t reads = 0;
+    for (size_t f = 0; f < results.size(); ++f) {
+        const FormResult& r = results[f];
+        if (!r.complete) {
+            std::printf("form %zu: incomplete results\n", f);
+            ok = false;
+            continue;
+        }
+        failures += r.failures;
+        reads += r.reads;
+        latencies.insert(latencies.end(), r.latencyNs.begin(), r.latencyNs.end());
+        for (size_t i = 0; i < r.shown.size(); ++i) {
+            if (r.shown[i] != expected[f][i]) {
+                std::printf("form %zu keystroke %zu: shows \"%s\", the in-memory store \"%s\"\n", f, i,
+                            r.shown[i].c_str(), expected[f][i].c_str());
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (failures > 0) {
+        std::printf("%llu of %llu reads failed\n", static_cast<unsigned long long>(failures),
+                    static_cast<unsigned long long>(reads));
+        ok = false;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&](double q) {
+        return latencies.empty() ? 0.0 : static_cast<double>(latencies[static_cast<size_t>(q * (latencies.size() - 1))]) / 1e3;
+    };
+    std::printf("%d forms x %d keystrokes on %zu rows, %llu store calls: p50 %.0f us, p99 %.0f us, max %.0f us; "
+                "%.1f s of typing, %.1f s in all\n",
+                settings.forms, settings.keystrokes, settings.rows, static_cast<unsigned long long>(reads), at(0.50),
+                at(0.99), at(1.0), typingSeconds, seconds(began));
+    cleanUp();
+    std::printf("%s\n", ok ? "every form showed what the in-memory store shows" : "FAILED");
+    return ok ? 0 : 1;
+}
