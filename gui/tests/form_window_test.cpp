@@ -609,7 +609,9 @@ class WindowTest : public QObject {
         sim::PickRequest request{&file, key, "ITEM0654321"};
         PickListDialog dialog(request, nullptr);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // The first read sorts a million records; under the sanitizers on a
+        // busy machine that alone may take longer than the default wait.
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, 120000));
         QCOMPARE(dialog.currentKey(), QStringLiteral("item0654321"));
         QVERIFY(dialog.footerText().contains(QStringLiteral("1000000 records")));
         // Page by page, well past the rows read at first and past the most

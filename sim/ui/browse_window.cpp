@@ -20,9 +20,6 @@ std::string BrowseWindow::value(size_t row, size_t field) const {
 }
 
 bool BrowseWindow::read(StoreResult result) {
-    // A window is read a few rows at a time while a person looks at it: no
-    // read may hold the file (a database's read transaction) past itself.
-    file_.idle();
     if (result == StoreResult::Failed) failed_ = true;
     if (result != StoreResult::Ok) return false;
     ++rowsRead_;
