@@ -183,7 +183,7 @@ class PickListWindow {
     void place() {
         int wanted = kFrame + 2;
         for (int w : widths_) wanted += w + kColumnGap;
-        // However narrow the records, the footer's hints and the position fit.
+        // However narrow the records, the footer's hints and the record count fit.
         wanted = std::max(wanted, static_cast<int>(std::wcslen(kFooterHints[0]) + count_.size()) + kFooterEdges);
         width_ = std::clamp(wanted, 20, std::max(20, COLS - 4));
         // A file shorter than the screen gets a list as tall as its records.
@@ -193,12 +193,18 @@ class PickListWindow {
         model_.setViewRows(static_cast<size_t>(listRows()));
         top_ = std::max(0, (LINES - height_) / 2);
         left_ = std::max(0, (COLS - width_) / 2);
-        if (window_ == nullptr || placedRows_ != LINES || placedColumns_ != COLS) {
-            if (window_ != nullptr) delwin(window_);
+        // A new screen size, or a list that came to hold its whole file
+        // (or no longer does) and so changed its height.
+        if (window_ == nullptr || placedRows_ != LINES || placedColumns_ != COLS || placedHeight_ != height_) {
+            if (window_ != nullptr) {
+                delwin(window_);
+                touchwin(stdscr);  // what the old list covered shows again
+            }
             window_ = newwin(height_, width_, top_, left_);
             keypad(window_, TRUE);
             placedRows_ = LINES;
             placedColumns_ = COLS;
+            placedHeight_ = height_;
         }
     }
 
@@ -266,7 +272,7 @@ class PickListWindow {
     std::wstring notice_;
     WINDOW* window_ = nullptr;
     int width_ = 0, height_ = 0, top_ = 0, left_ = 0;
-    int placedRows_ = 0, placedColumns_ = 0;
+    int placedRows_ = 0, placedColumns_ = 0, placedHeight_ = 0;
 };
 
 }  // namespace
