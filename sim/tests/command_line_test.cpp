@@ -8,22 +8,14 @@
 #include <vector>
 
 #include "sim/command_line.h"
+#include "sim/tests/command_outcome.h"
 #include "sim/tests/temp_folder.h"
 
 namespace sim {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome runArgs(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int status = runCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::runArgs;
 
 constexpr const char* kUsage =
     "usage: lookup-sim run [--store memory|sqlite|postgres=CONNINFO] FILE... | lookup-sim demo FILE | "
