@@ -11,8 +11,6 @@
 namespace sim::demo {
 namespace {
 
-constexpr int64_t kFarthestCursor = 65536;
-
 void put(int row, int column, const std::wstring& text, attr_t attributes, short pair = 0) {
     if (row < 0 || row >= LINES || column >= COLS || text.empty()) return;
     int room = COLS - column;
@@ -51,7 +49,8 @@ struct FormPainter {
         const std::wstring text = screenText(c.screen, style.utf8);
         const int64_t n = static_cast<int64_t>(text.size());
         const standin::VisibleSelection visible = standin::visibleSelection(c);
-        const int64_t cursor = std::clamp<int64_t>(c.selStart, 1, kFarthestCursor);
+        // Where the next key acts, even when the stored start lies past the text.
+        const int64_t cursor = visible.cursor;
         const int64_t offset = scrollFor(cursor, place.width);
         scroll[place.number] = offset;
 

@@ -284,6 +284,28 @@ wait_for $s "Entry 1" "[ Button 2 ]  Alt+Down"
 keys $s M-Down
 wait_for $s "Choose from f" "type to find" " 2 records "
 
+# --- a cursor stored past the text stands where the next key acts ------------------
+# Blanks typed at the end are gone once the entry is redrawn from its
+# variable; its selection start still points past them.
+cat >"$work/past_end.scenario" <<'PAST'
+var v string 20
+var w string 20
+entry 1 v
+entry 2 w
+focus 1
+type "ab   "
+press Tab BackTab
+PAST
+s=past
+start_demo $s "$work/past_end.scenario"
+wait_for $s "focus 1 | text 1 \"ab\" | sel 1 6 5"
+line=$(screen $s | grep -m1 "Entry 1")
+prefix=${line%%\[*}
+cursor=$(tmux_ display-message -p -t $s '#{cursor_x}')
+[ "$cursor" = $((${#prefix} + 1 + 2)) ] || fail "cursor drawn in column $cursor, the next key acts in column $((${#prefix} + 3))"
+typed $s "c"
+wait_for $s "focus 1 | text 1 \"abc\" | sel 1 4 3"
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
     exit 1
