@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "gui/host_text.h"
 #include "gui/key_mapping.h"
@@ -80,6 +81,8 @@ void FormWindow::build() {
             edit->setAcceptDrops(false);
             edit->setDragEnabled(false);
             edit->setContextMenuPolicy(Qt::NoContextMenu);
+            // The toolkit would cut a text at 32767 characters; a string holds up to 65535.
+            edit->setMaxLength(std::numeric_limits<int>::max());
             edit->setAttribute(Qt::WA_InputMethodEnabled, false);
             widgets.widget = edit;
             widgets.caption = new QLabel(shownText(text), form_);

@@ -374,6 +374,22 @@ class WindowTest : public QObject {
         });
     }
 
+    // The corners of the keyboard table: a long string, a number, a 0x00
+    // byte, a cursor stored past the text once typed blanks are redrawn away.
+    void cornerCasesLeaveTheWindowAsRunDoes() {
+        const std::string longText(33000, 'x');
+        const std::string path = write(QStringLiteral("corners.scenario"),
+            "var big string 40000\nvar num long\nvar nul string 5\n"
+            "entry 1 big\nentry 2 num\nentry 3 nul\n"
+            "set big \"" + longText + "\"\nset nul \"a\\x00b\"\nfocus 1\n");
+        compareWithRun(path, {
+            key(Qt::Key_End, "End"), typed("y"), key(Qt::Key_Tab, "Tab"), typed("-12"),
+            key(Qt::Key_Home, "Home"), key(Qt::Key_Delete, "Delete"), key(Qt::Key_Tab, "Tab"),
+            key(Qt::Key_End, "End"), typed("  "), backTab(), key(Qt::Key_Tab, "Tab"), typed("c"),
+            clickAt(3, 2), key(Qt::Key_Delete, "Delete"), key(Qt::Key_Backspace, "Backspace"),
+        });
+    }
+
     // Back through the form: hidden buttons are skipped, the focus frame
     // follows the runtime's focus, and the walk wraps around.
     void shiftTabWalksBackWithTheFocusShown() {
