@@ -18,7 +18,8 @@ constexpr size_t kNumberWidth = 24;
 
 BrowseTableModel::BrowseTableModel(KeyedFile& file, FileKey* key, QObject* parent)
     : QAbstractTableModel(parent), window_(file, key) {
-    columns_.push_back(window_.keyField());
+    // A file may declare no fields at all: then the list has no columns.
+    if (file.fieldCount() > 0) columns_.push_back(window_.keyField());
     for (size_t i = 0; i < file.fieldCount(); ++i) {
         if (i != window_.keyField()) columns_.push_back(i);
     }

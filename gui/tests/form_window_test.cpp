@@ -390,6 +390,50 @@ class WindowTest : public QObject {
         });
     }
 
+    // Pick lists over odd files open, move, choose or cancel, and leave the
+    // form as run leaves it: no fields, no records, one record, no key.
+    void pickListsOnOddFilesLeaveTheFormAsRunDoes() {
+        const std::string path = write(QStringLiteral("odd_files.scenario"), R"(file nofields
+file empty
+field e string 4
+key byE e
+file one
+field o string 4
+key byO o
+record "solo"
+file keyless
+field k string 4
+record "b"
+record "a"
+var v string 4
+var request long
+var response long
+entry 1 v
+lookupbutton 2 - - nofields request response 1
+lookupbutton 3 e v empty request response 1
+lookupbutton 4 o v one request response 1
+lookupbutton 5 k v keyless request response 1
+focus 1
+)");
+        auto press = [](std::initializer_list<Qt::Key> keys) {
+            return [keys](PickListDialog& list) {
+                for (Qt::Key k : keys) QTest::keyClick(&list.table(), k);
+            };
+        };
+        bool opened[6] = {};
+        compareWithRun(path, {
+            withPickList(clickButton(2), press({Qt::Key_Down, Qt::Key_End, Qt::Key_Return}), &opened[0]),
+            withPickList(clickButton(3), press({Qt::Key_PageDown, Qt::Key_Home, Qt::Key_A, Qt::Key_Return}), &opened[1]),
+            withPickList(clickButton(3), press({Qt::Key_Escape}), &opened[2]),
+            withPickList(clickButton(4), press({Qt::Key_Up, Qt::Key_PageUp, Qt::Key_End, Qt::Key_Return}), &opened[3]),
+            withPickList(clickButton(5), press({Qt::Key_End, Qt::Key_Return}), &opened[4]),
+            // The pick gives the focus back to the entry; Tab goes to the first button.
+            key(Qt::Key_Tab, "Tab"),
+            withPickList(key(Qt::Key_Space, "Space"), press({Qt::Key_Home, Qt::Key_Enter}), &opened[5]),
+        });
+        for (int i = 0; i < 6; ++i) QVERIFY2(opened[i], qPrintable(QString::number(i)));
+    }
+
     // Back through the form: hidden buttons are skipped, the focus frame
     // follows the runtime's focus, and the walk wraps around.
     void shiftTabWalksBackWithTheFocusShown() {

@@ -30,7 +30,9 @@ constexpr int kFooterEdges = 6;
 
 // The fields in column order, the key field first.
 std::vector<size_t> fieldOrder(const KeyedFile& file, size_t keyField) {
-    std::vector<size_t> order{keyField};
+    // A file may declare no fields at all: then the list has no columns.
+    std::vector<size_t> order;
+    if (file.fieldCount() > 0) order.push_back(keyField);
     for (size_t i = 0; i < file.fieldCount(); ++i) {
         if (i != keyField) order.push_back(i);
     }

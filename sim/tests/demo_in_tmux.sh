@@ -284,6 +284,25 @@ wait_for $s "Entry 1" "[ Button 2 ]  Alt+Down"
 keys $s M-Down
 wait_for $s "Choose from f" "type to find" " 2 records "
 
+# --- a pick list over a file that declares no fields opens empty ------------------
+cat >"$work/no_fields.scenario" <<'NOFIELDS'
+file bare
+var v string 4
+var request long
+var response long
+entry 1 v
+lookupbutton 2 - - bare request response 1
+focus 2
+NOFIELDS
+s=bare
+start_demo $s "$work/no_fields.scenario"
+wait_for $s "focus 2"
+keys $s Enter
+wait_for $s "Choose from bare" " 0 records "
+keys $s Enter Escape
+wait_gone $s "Choose from bare"
+wait_for $s "focus 1 | text 1 \"\""
+
 # --- a cursor stored past the text stands where the next key acts ------------------
 # Blanks typed at the end are gone once the entry is redrawn from its
 # variable; its selection start still points past them.
