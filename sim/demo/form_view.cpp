@@ -45,6 +45,8 @@ struct FormPainter {
         marker(place, layout, focused);
         put(place.row, layout.captionColumn, screenText(place.caption, style.utf8),
             focused ? A_BOLD : A_NORMAL);
+        // A hidden entry keeps its caption and its row, but shows no box.
+        if (!c.visible) return;
         // One cell a byte, so the keyboard's selection is the cells'.
         const std::wstring text = screenText(c.screen, style.utf8);
         const int64_t n = static_cast<int64_t>(text.size());
@@ -56,9 +58,11 @@ struct FormPainter {
 
         attr_t box = style.colors ? A_NORMAL : A_UNDERLINE;
         if (focused) box |= A_BOLD;
+        if (!c.enabled) box |= A_DIM;
         short boxPair = pair(focused ? kPairFocus : kPairBox);
         put(place.row, place.column - 1, L"[", focused ? A_BOLD : A_NORMAL);
         put(place.row, place.column + place.width, L"]", focused ? A_BOLD : A_NORMAL);
+        if (!c.enabled) put(place.row, place.column + place.width + 2, L"(disabled)", A_DIM);
         for (int cell = 0; cell < place.width; ++cell) {
             int64_t position = offset + cell + 1;
             wchar_t ch = position <= n ? text[static_cast<size_t>(position - 1)] : L' ';

@@ -284,6 +284,33 @@ wait_for $s "Entry 1" "[ Button 2 ]  Alt+Down"
 keys $s M-Down
 wait_for $s "Choose from f" "type to find" " 2 records "
 
+# --- an entry the library hid or disabled is drawn so --------------------------
+# (A hidebutton line may name an entry: the library's input is unchecked.)
+for mode in 0x86 0x80; do
+    cat >"$work/hidden_entry.scenario" <<HIDDEN
+var v string 8
+var w string 8
+var x string 8
+entry 1 v
+entry 2 w
+entry 3 x
+set w "secret"
+hidebutton 1 2 1
+init $mode
+focus 3
+HIDDEN
+    { cat "$work/hidden_entry.scenario"; echo "show control 2"; } >"$work/hidden_entry_shown.scenario"
+    expected=$("$sim" run "$work/hidden_entry_shown.scenario")
+    s=hidden$mode
+    start_demo $s "$work/hidden_entry.scenario"
+    wait_for $s "focus 3" "Entry 2"
+    if [[ "$expected" == *" hidden "* ]]; then
+        [[ "$(screen $s)" != *secret* ]] || fail "a hidden entry shows its text"
+    else
+        wait_for $s "[secret  ] (disabled)"
+    fi
+done
+
 # --- a pick list over a file that declares no fields opens empty ------------------
 cat >"$work/no_fields.scenario" <<'NOFIELDS'
 file bare
