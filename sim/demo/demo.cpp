@@ -40,7 +40,7 @@ class Demo {
         title_ = "lookup-sim demo: " + session.scenario().path;
         const char* version = LookupVersion();
         status_.version = version != nullptr ? version : "";
-        pickStyle_ = PickListStyle{style_.utf8, altDown_, [this] { draw(); }};
+        pickStyle_ = PickListStyle{style_.utf8, altDown_, [this] { draw(); }, [this] { quitting_ = true; }};
         session.form().usePickList([this](const PickRequest& request) {
             // The list opens in the middle of an action: what the library
             // did before it (an alert on a miss) shows first.
@@ -69,6 +69,7 @@ class Demo {
                 case InputKind::ShowState: showState_ = !showState_; break;
                 default: take(input); break;
             }
+            if (quitting_) return;
         }
     }
 
@@ -135,6 +136,7 @@ class Demo {
     std::string title_;
     StatusLines status_;
     bool showState_ = false;
+    bool quitting_ = false;  // a quit key closed a pick list
     PickListStyle pickStyle_;
     FormLayout layout_;
     std::map<int16_t, int64_t> scroll_;

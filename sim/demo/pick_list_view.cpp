@@ -97,7 +97,10 @@ class PickListWindow {
                     if (!model_.empty()) return model_.record(model_.selected());
                     break;
                 case InputKind::Escape:
+                    return std::nullopt;
                 case InputKind::Quit:
+                    // Cancels the list; the demo ends once its action is over.
+                    if (style_.quitAsked) style_.quitAsked();
                     return std::nullopt;
                 case InputKind::PageUp: model_.moveBy(-pageRows()); break;
                 case InputKind::PageDown: model_.moveBy(pageRows()); break;

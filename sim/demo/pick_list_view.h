@@ -18,6 +18,8 @@ struct PickListStyle {
     int altDownCode = 0;
     // Redraws what lies under the list (the form), e.g. after a resize.
     std::function<void()> redrawBelow;
+    // Told when a quit key (or the input's end) closed the list.
+    std::function<void()> quitAsked;
 };
 
 // Runs the list until the person chooses (the record) or cancels (nothing).

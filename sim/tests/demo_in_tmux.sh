@@ -283,6 +283,9 @@ start_demo $s "$work/narrow.scenario"
 wait_for $s "Entry 1" "[ Button 2 ]  Alt+Down"
 keys $s M-Down
 wait_for $s "Choose from f" "type to find" " 2 records "
+# F10 in the list quits the demo, as on the form.
+keys $s F10
+wait_for $s "demo exited 0"
 
 # --- an entry the library hid or disabled is drawn so --------------------------
 # (A hidebutton line may name an entry: the library's input is unchecked.)
