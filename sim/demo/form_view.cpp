@@ -104,8 +104,11 @@ struct FormPainter {
 
 void drawStatus(const StatusLines& status, ViewStyle style) {
     int bottom = LINES - 1;
-    std::wstring help = L" lookupfield " + widen(status.version) +
-                        L"   Tab next   Shift+Tab back   Alt+Down pick list   F2 library state   F10 quit ";
+    const std::wstring keys = L" Tab next   Shift+Tab back   Alt+Down pick list   F2 library state   F10 quit ";
+    std::wstring help = L" lookupfield " + widen(status.version) + L"  " + keys;
+    // The keys matter more than the version: on a screen too narrow for
+    // both (80 columns), the version goes, so that F10 stays in sight.
+    if (static_cast<int>(help.size()) > COLS) help = keys;
     put(bottom, 0, std::wstring(static_cast<size_t>(COLS), L' '), A_REVERSE);
     put(bottom, 0, help, A_REVERSE);
     if (!status.message.empty()) {

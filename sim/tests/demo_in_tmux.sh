@@ -235,6 +235,10 @@ wait_for $s "Country" "[ Countries... ]  Alt+Down"
 typed $s "fr"
 wait_for $s "[France " "[FR]"
 
+# An 80-column terminal keeps the help line's keys, F10 among them.
+tmux_ resize-window -t $s -x 80 -y 24
+wait_for $s "[France " "Tab next   Shift+Tab back   Alt+Down pick list   F2 library state   F10 quit"
+
 # --- a signal: the terminal is given back ---------------------------------------
 shell_pid=$(tmux_ display-message -p -t $s '#{pane_pid}')
 demo_pid=$(ps -o pid= --ppid "$shell_pid" | tr -d ' ' | head -n1)
