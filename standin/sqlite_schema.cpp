@@ -147,7 +147,7 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
     Statement recorded;
     if (described) {
         recorded = prepare(db, std::string("SELECT type, width FROM ") + kFieldsTable +
-                                   " WHERE table_name = ?1 AND field = ?2",
+                                   " WHERE table_name = ?1 COLLATE NOCASE AND field = ?2",
                            unreadable);
     }
     for (size_t i = 0; i < schema.fields.size(); ++i) {
