@@ -32,7 +32,13 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 const char* const kFieldsTable = "_lookupfield_fields";
 
 std::string orderColumn(const FieldSpec& field, bool nocase) {
-    return "_order_" + field.name + (nocase ? "_nocase" : "");
+    if (nocase) return "_order_" + field.name + "_nocase";
+    // A field may itself be named F_nocase: its column must not be the one
+    // of a nocase key on F. Such names (and those ending in _exact, so that
+    // no two fields meet here either) take a suffix of their own.
+    const std::string_view name = field.name;
+    const bool wouldMeet = name.ends_with("_nocase") || name.ends_with("_exact");
+    return "_order_" + field.name + (wouldMeet ? "_exact" : "");
 }
 
 std::string indexName(const std::string& table, const std::string& column) { return table + "_" + column; }
@@ -141,7 +147,7 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
     Statement recorded;
     if (described) {
         recorded = prepare(db, std::string("SELECT type, width FROM ") + kFieldsTable +
-                                   " WHERE table_name = ?1 AND field = ?2",
+                                   " WHERE table_name = ?1 COLLATE NOCASE AND field = ?2",
                            unreadable);
     }
     for (size_t i = 0; i < schema.fields.size(); ++i) {

@@ -2,7 +2,8 @@
 // a column per field, named after it (TEXT in UTF-8 for a string, INTEGER
 // for a long, REAL for a real; NULL is how a real NaN is kept), the rowid as
 // the record number, and for each key an order column `_order_FIELD` (or
-// `_order_FIELD_nocase`) holding the value's sort key (sort_key.h) followed
+// `_order_FIELD_nocase`; `_order_FIELD_exact` for a field whose own name
+// ends in `_nocase` or `_exact`) holding the value's sort key (sort_key.h) followed
 // by the rowid as 8 big-endian bytes, with an index on it. The suffix makes
 // every order value unique, so that "the record after this one" is one seek
 // however many records share a key value. The table `_lookupfield_fields`

@@ -111,7 +111,10 @@ void utf8ToWindows1252Lossy(std::string_view utf8, std::string& out) {
             out += '?';
             continue;
         }
-        out += static_cast<char>(windows1252Byte(*c).value_or('?'));
+        // The C1 controls that stand for the five undefined bytes (as
+        // windows1252ToUtf8 writes them) read back as those bytes.
+        const bool undefinedByte = *c >= 0x80 && *c <= 0x9F && kHighControls[*c - 0x80] == 0;
+        out += static_cast<char>(undefinedByte ? static_cast<uint8_t>(*c) : windows1252Byte(*c).value_or('?'));
     }
 }
 

@@ -26,7 +26,8 @@ void windows1252ToUtf8(std::string_view bytes, std::string& out);
 
 // Text from elsewhere (a database), which may be anything: into `out`, each
 // character as its Windows-1252 byte and `?` where it has none, a malformed
-// byte as `?` too.
+// byte as `?` too. The C1 controls of the five undefined bytes are those
+// bytes again, so that whatever windows1252ToUtf8 wrote reads back as it was.
 void utf8ToWindows1252Lossy(std::string_view utf8, std::string& out);
 
 }  // namespace standin

@@ -90,6 +90,9 @@ TEST_F(SqliteScenarios, ATableThatDoesNotFitStopsTheScenarioAtTheLineItConcerns)
         {"no column", std::string(kDeclared) + "field born long\n", 6, "table people has no column born"},
         {"another width", "file people sqlite \"people.db\"\nfield name string 8\n", 2,
          "column name of table people holds string 5, field name is string 8"},
+        // SQLite's names ignore letter case: so does the check of the widths.
+        {"another width, the table named in capitals", "file People sqlite \"people.db\"\nfield name string 8\n", 2,
+         "column name of table People holds string 5, field name is string 8"},
         {"another type", "file people sqlite \"people.db\"\nfield id string 3\n", 2,
          "column id of table people is INTEGER, field id is string 3"},
         {"key not indexed", std::string(kDeclared) + "key byId id\n", 6,
