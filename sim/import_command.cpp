@@ -64,7 +64,11 @@ void import(const ImportArgs& args, const ImportPlan& plan) {
         progress.update(done);
     });
     progress.say("indexing");
-    file.finishFilling();
+    // Indexing is not cut short, but an interrupt during it is still taken
+    // before anything is committed.
+    file.finishFilling([] {
+        if (interrupted) throw Interrupted();
+    });
     progress.say("done");
 }
 

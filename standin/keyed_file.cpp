@@ -53,7 +53,7 @@ void KeyedFile::appendBuffer() {
 
 void KeyedFile::reserveRecords(size_t count) { store_->reserve(count); }
 
-void KeyedFile::finishFilling() { store_->filled(); }
+void KeyedFile::finishFilling(const std::function<void()>& beforeCommit) { store_->filled(beforeCommit); }
 
 void KeyedFile::clearBuffer() {
     for (auto& value : buffer_) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,7 +61,9 @@ struct KeyedFile {
     // grow the storage step by step.
     void reserveRecords(size_t count);
     // The last record is in: the store may now make its indexes, commit.
-    void finishFilling();
+    // `beforeCommit` runs just before a commit; what it throws (an import
+    // interrupted while indexing) leaves the database as it was.
+    void finishFilling(const std::function<void()>& beforeCommit = {});
     void clearBuffer();  // every field blank (0 for numbers)
 
     // --- inspecting ------------------------------------------------------

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -109,7 +110,9 @@ class RecordStore {
     // throw.
     virtual void append(std::span<const std::unique_ptr<BoundValue>> values) = 0;
     virtual void reserve(size_t /*records in all*/) {}
-    virtual void filled() {}
+    // The last record is in. A store that commits calls `beforeCommit` (when
+    // given) just before it does: what that throws leaves nothing written.
+    virtual void filled(const std::function<void()>& /*beforeCommit*/) {}
 };
 
 }  // namespace standin

@@ -315,11 +315,13 @@ void SqliteStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
     appended_ = rowid;
 }
 
-void SqliteStore::filled() {
+void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     if (!writer_) return;
     sqlite3* db = writer_.get();
     sqlite::createIndexes(db, schema_, table_);
     sqlite::recordFieldTypes(db, schema_, table_);
+    // A throw leaves the transaction open; closing the writer rolls it back.
+    if (beforeCommit) beforeCommit();
     sqlite::execute(db, "COMMIT", "cannot write database " + declaredPath_);
     insert_ = {};
     writer_ = {};

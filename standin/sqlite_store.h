@@ -41,7 +41,7 @@ class SqliteStore final : public RecordStore {
     void close() override;
     void idle() override;
     void append(std::span<const std::unique_ptr<BoundValue>> values) override;
-    void filled() override;
+    void filled(const std::function<void()>& beforeCommit) override;
 
     // The text of every read statement (for a look at their query plans).
     std::vector<std::string> readStatements() const;

@@ -47,10 +47,11 @@ PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connectio
 
 PostgresStore::~PostgresStore() = default;
 
-void PostgresStore::finishMaking() {
+void PostgresStore::finishMaking(const std::function<void()>& beforeCommit) {
     if (!writer_) return;
+    // A writer that goes without finishing rolls its transaction back.
     std::unique_ptr<TableWriter> writer = std::move(writer_);
-    writer->finish();
+    writer->finish(beforeCommit);
 }
 
 bool PostgresStore::ready() {
@@ -139,7 +140,7 @@ StoreResult PostgresStore::openOther(std::string_view name) {
 
 void PostgresStore::idle() { ready(); }
 
-void PostgresStore::filled() { finishMaking(); }
+void PostgresStore::filled(const std::function<void()>& beforeCommit) { finishMaking(beforeCommit); }
 
 void PostgresStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
     if (!writer_) throw PostgresError("the records of table " + tableName_ + " are only read");

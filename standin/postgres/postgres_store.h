@@ -36,7 +36,7 @@ class PostgresStore final : public RecordStore {
     // A made table: commits it with its indexes. Called by whoever made the
     // store once the records are in; else the first read does it. Throws
     // PostgresError.
-    void finishMaking();
+    void finishMaking(const std::function<void()>& beforeCommit = {});
 
     StoreResult end(size_t key, bool last, StoreRow& row) override;
     StoreResult seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) override;
@@ -49,7 +49,7 @@ class PostgresStore final : public RecordStore {
     StoreResult open(std::optional<std::string_view> otherName) override;
     void idle() override;
     // The last record is in: the table is committed (finishMaking).
-    void filled() override;
+    void filled(const std::function<void()>& beforeCommit) override;
     void append(std::span<const std::unique_ptr<BoundValue>> values) override;
 
     // The statements the reads run, for checking their plans.

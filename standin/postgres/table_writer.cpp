@@ -86,7 +86,7 @@ void TableWriter::append(std::span<const std::unique_ptr<BoundValue>> values) {
     if (pending_.size() >= kCopyChunk) flush();
 }
 
-void TableWriter::finish() {
+void TableWriter::finish(const std::function<void()>& beforeCommit) {
     if (finished_) return;
     pending_ += copyTrailer();
     flush();
@@ -111,6 +111,7 @@ void TableWriter::finish() {
                 "recording the fields");
     }
     require(static_cast<bool>(connection_.run("ANALYZE " + layout_.table())), "analyzing");
+    if (beforeCommit) beforeCommit();
     require(static_cast<bool>(connection_.run("COMMIT")), "committing");
     finished_ = true;
     connection_.setAnswerLimit(formerLimit_);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -41,7 +42,7 @@ class TableWriter {
     void append(std::span<const std::unique_ptr<BoundValue>> values);
     uint32_t rows() const { return rows_; }
     // Commits. Throws PostgresError (and then nothing was kept).
-    void finish();
+    void finish(const std::function<void()>& beforeCommit = {});
     bool finished() const { return finished_; }
 
   private:

@@ -388,6 +388,14 @@ TEST_F(SqliteFile, MakingATableLeavesTheDatabaseAsItWasUntilItIsDone) {
         replacing.add({"XAVER", "YVES", "ZOE"});
         // Dropped before finishFilling: rolled back.
     }
+    {
+        People interrupted;
+        standin::createSqliteTable(interrupted.file, path, "people", true);
+        interrupted.add({"XAVER", "YVES", "ZOE"});
+        // Stopped after the indexes are made, before the commit: rolled back.
+        EXPECT_THROW(interrupted.file.finishFilling([] { throw std::runtime_error("interrupted"); }),
+                     std::runtime_error);
+    }
     People people;
     standin::openSqliteTable(people.file, path, "people");
     EXPECT_EQ(people.file.recordCount(), 2u);

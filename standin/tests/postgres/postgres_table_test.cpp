@@ -115,6 +115,18 @@ TEST_F(ServerTest, AFailedMakeLeavesTheDatabaseAsItWas) {
         again.field(0).assignText("NEW");
         again.appendBuffer();
     }
+    {
+        // Replacing it, stopped after the indexes are made, before the commit.
+        KeyedFile again("kept");
+        declare(again, {"", {{"word", BoundValue::makeString(8)}}, {{0, false}}});
+        std::shared_ptr<Connections> connections = std::make_shared<Connections>();
+        auto store = std::make_unique<PostgresStore>(again.schema(), connections, "", table("kept"),
+                                                     PostgresStore::Table::Made);
+        again.useStore(std::move(store));
+        again.field(0).assignText("NEW");
+        again.appendBuffer();
+        EXPECT_THROW(again.finishFilling([] { throw std::runtime_error("interrupted"); }), std::runtime_error);
+    }
     EXPECT_EQ(file.keyOrder(key), std::vector<uint32_t>{1});
     EXPECT_EQ(file.recordValue(1, 0).bytes, "OLD     ");
 
