@@ -4,6 +4,7 @@
 // every read the store runs is planned as an index scan.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,9 @@ TEST_F(ServerTest, AFailedMakeLeavesTheDatabaseAsItWas) {
         file.appendBuffer();
     });
     const FileKey* key = file.keys[0].get();
-    {
-        // Replacing it, abandoned half-way (the writer goes before it commits).
+    // Replacing it with another record; `finish` ends the making, or the
+    // writer goes with it unfinished.
+    const auto replace = [&](const std::function<void(KeyedFile&)>& finish) {
         KeyedFile again("kept");
         declare(again, {"", {{"word", BoundValue::makeString(8)}}, {{0, false}}});
         std::shared_ptr<Connections> connections = std::make_shared<Connections>();
@@ -114,19 +116,14 @@ TEST_F(ServerTest, AFailedMakeLeavesTheDatabaseAsItWas) {
         again.useStore(std::move(store));
         again.field(0).assignText("NEW");
         again.appendBuffer();
-    }
-    {
-        // Replacing it, stopped after the indexes are made, before the commit.
-        KeyedFile again("kept");
-        declare(again, {"", {{"word", BoundValue::makeString(8)}}, {{0, false}}});
-        std::shared_ptr<Connections> connections = std::make_shared<Connections>();
-        auto store = std::make_unique<PostgresStore>(again.schema(), connections, "", table("kept"),
-                                                     PostgresStore::Table::Made);
-        again.useStore(std::move(store));
-        again.field(0).assignText("NEW");
-        again.appendBuffer();
+        finish(again);
+    };
+    // Abandoned half-way: the writer goes before it commits.
+    replace([](KeyedFile&) {});
+    // Stopped after the indexes are made, just before the commit.
+    replace([](KeyedFile& again) {
         EXPECT_THROW(again.finishFilling([] { throw std::runtime_error("interrupted"); }), std::runtime_error);
-    }
+    });
     EXPECT_EQ(file.keyOrder(key), std::vector<uint32_t>{1});
     EXPECT_EQ(file.recordValue(1, 0).bytes, "OLD     ");
 
