@@ -141,19 +141,27 @@ Step clickButton(int16_t button) {
     };
 }
 
+// The pick list runs modal inside the action that opens it: `work` is done
+// in it once it is open, and whatever leaves it open then cancels it.
+void whenPickListOpens(std::function<void(PickListDialog&)> work) {
+    QTimer::singleShot(0, [work = std::move(work)] {
+        auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        work(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
 // `opener` opens a pick list; `inList` works it while it is open. The
 // scenario answers as the list did.
 Step withPickList(Step opener, std::function<void(PickListDialog&)> inList, bool* opened) {
     return [=](FormWindow& window) {
         auto outcome = std::make_shared<std::optional<uint32_t>>();
         *opened = false;
-        QTimer::singleShot(0, [=] {
-            auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) return;
+        whenPickListOpens([=](PickListDialog& dialog) {
             *opened = true;
-            inList(*dialog);
-            *outcome = dialog->chosen();
-            if (dialog->isVisible()) dialog->reject();
+            inList(dialog);
+            *outcome = dialog.chosen();
         });
         std::string lines = opener(window);
         std::string answer = *outcome ? "answer choose " + std::to_string(**outcome) + "\n" : "answer cancel 0\n";
@@ -461,14 +469,11 @@ focus 1
             int rows = 0;
         };
         auto inList = [](std::function<void(PickListDialog&, Seen&)> work, Seen& seen) {
-            QTimer::singleShot(0, [work, &seen] {
-                auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr) return;
-                seen.openedOn = dialog->currentKey();
-                seen.footer = dialog->footerText();
-                seen.rows = dialog->model().rowCount();
-                work(*dialog, seen);
-                if (dialog->isVisible()) dialog->reject();
+            whenPickListOpens([work, &seen](PickListDialog& dialog) {
+                seen.openedOn = dialog.currentKey();
+                seen.footer = dialog.footerText();
+                seen.rows = dialog.model().rowCount();
+                work(dialog, seen);
             });
         };
 
@@ -548,16 +553,14 @@ focus 1
         QCOMPARE(QString::fromStdString(writeElsewhere()), QStringLiteral("ok"));  // the form waits
         std::string atOpening, afterScrolling, afterFinding;
         QString openedOn;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) return;
-            openedOn = dialog->currentKey();
+        whenPickListOpens([&](PickListDialog& dialog) {
+            openedOn = dialog.currentKey();
             atOpening = writeElsewhere();
-            for (int i = 0; i < 40; ++i) QTest::keyClick(&dialog->table(), Qt::Key_PageDown);
+            for (int i = 0; i < 40; ++i) QTest::keyClick(&dialog.table(), Qt::Key_PageDown);
             afterScrolling = writeElsewhere();
-            typeInList(*dialog, "zu");
+            typeInList(dialog, "zu");
             afterFinding = writeElsewhere();
-            QTest::keyClick(&dialog->table(), Qt::Key_Escape);
+            QTest::keyClick(&dialog.table(), Qt::Key_Escape);
         });
         QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(openedOn, QStringLiteral("Swedish"));
@@ -578,12 +581,10 @@ focus 1
         QVERIFY(QTest::qWaitForWindowActive(&window));
         typeInto(window, "ger");
         QString saidDuring;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = dynamic_cast<PickListDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr) return;
+        whenPickListOpens([&](PickListDialog& dialog) {
             window.take({sim::ui::UserInput::typed(U'x'), sim::ui::UserInput::named(standin::NamedKey::Tab)});
             saidDuring = window.statusText();
-            QTest::keyClick(&dialog->table(), Qt::Key_Escape);
+            QTest::keyClick(&dialog.table(), Qt::Key_Escape);
         });
         QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
         QVERIFY2(saidDuring.startsWith(QStringLiteral("Refused")), qPrintable(saidDuring));
