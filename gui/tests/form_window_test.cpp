@@ -202,6 +202,22 @@ std::string showLineFor(const sim::ShowItem& item) {
         item);
 }
 
+// The scenario at `path` started as lookup-gui starts it, in its window,
+// shown and active; `err` says why not when it is not.
+struct ShownWindow {
+    explicit ShownWindow(const std::string& path) : session(sim::startSession(path, "lookup-gui", err)) {
+        if (session == nullptr) return;
+        window.emplace(*session, true);
+        window->show();
+        active = QTest::qWaitForWindowActive(&*window);
+    }
+
+    std::ostringstream err;
+    std::unique_ptr<sim::Session> session;
+    std::optional<FormWindow> window;  // closed before the session ends
+    bool active = false;
+};
+
 // The widgets show what the runtime holds: texts, the focused entry's
 // selection and cursor, visibility, enabled state and the focus.
 QString widgetsDisagree(FormWindow& window) {
@@ -278,31 +294,28 @@ class WindowTest : public QObject {
     // Runs the steps in a window on the scenario at `base`, then the same
     // lines through `lookup-sim run`, and compares every show after each step.
     void compareWithRun(const std::string& base, const std::vector<Step>& steps) {
-        std::ostringstream err;
-        std::unique_ptr<sim::Session> session = sim::startSession(base, "lookup-gui", err);
-        QVERIFY2(session != nullptr, err.str().c_str());
         QStringList windowShows;
         std::string lines;
         {
-            FormWindow window(*session, true);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowActive(&window));
+            ShownWindow shown(base);
+            QVERIFY2(shown.active, shown.err.str().c_str());
+            sim::Session& session = *shown.session;
+            FormWindow& window = *shown.window;
             int number = 0;
             for (const Step& step : steps) {
                 ++number;
                 lines += step(window);
                 lines += "show focus\n";
                 QVERIFY(QTest::qWaitForWindowActive(&window));
-                windowShows << QString::fromStdString(session->show(sim::shown::Focus{}));
+                windowShows << QString::fromStdString(session.show(sim::shown::Focus{}));
                 const QString disagree = widgetsDisagree(window);
                 QVERIFY2(disagree.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(number).arg(disagree)));
             }
             for (const sim::ShowItem& item : everything()) {
                 lines += showLineFor(item) + "\n";
-                windowShows << QString::fromStdString(session->show(item));
+                windowShows << QString::fromStdString(session.show(item));
             }
         }
-        session.reset();
         const std::string replayed = write(QStringLiteral("replayed.scenario"), readFile(base) + lines);
         const QStringList runShown = runShows(replayed);
         QCOMPARE(windowShows.join('\n'), runShown.join('\n'));
@@ -453,12 +466,10 @@ focus 1
     }
 
     void pickListChoosesAndCancels() {
-        std::ostringstream err;
-        std::unique_ptr<sim::Session> session = sim::startSession(formPath_, "lookup-gui", err);
-        QVERIFY(session != nullptr);
-        FormWindow window(*session, true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownWindow shown(formPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        sim::Session& session = *shown.session;
+        FormWindow& window = *shown.window;
         typeInto(window, "ger");
         QCOMPARE(window.entry(1)->text(), QStringLiteral("Germany"));
         QCOMPARE(window.entry(1)->selectedText(), QStringLiteral("many"));
@@ -484,7 +495,7 @@ focus 1
         QCOMPARE(cancelled.openedOn, QStringLiteral("Germany"));
         QVERIFY(cancelled.footer.contains(QStringLiteral("249 records")));
         QCOMPARE(window.entry(1)->text(), QStringLiteral("Germany"));
-        QCOMPARE(QString::fromStdString(session->show(sim::shown::Focus{})), QStringLiteral("focus 1"));
+        QCOMPARE(QString::fromStdString(session.show(sim::shown::Focus{})), QStringLiteral("focus 1"));
 
         // Typing jumps, Home and End go to either end, Enter chooses.
         Seen chosen;
@@ -524,12 +535,9 @@ focus 1
     // The language list reads a SQLite database; while it waits for the
     // person, another program can still write to that database.
     void aListOverADatabaseLeavesItFreeToWrite() {
-        std::ostringstream err;
-        std::unique_ptr<sim::Session> session = sim::startSession(formPath_, "lookup-gui", err);
-        QVERIFY2(session != nullptr, err.str().c_str());
-        FormWindow window(*session, true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownWindow shown(formPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        FormWindow& window = *shown.window;
         typeInto(window, "ger");
         for (int i = 0; i < 3; ++i) QTest::keyClick(keyTarget(window), Qt::Key_Tab);
         typeInto(window, "swe");
@@ -573,12 +581,10 @@ focus 1
     // Input that reaches the window while its pick list is open (the list
     // runs in the middle of the action that opened it) is refused whole.
     void inputDuringThePickIsRefused() {
-        std::ostringstream err;
-        std::unique_ptr<sim::Session> session = sim::startSession(formPath_, "lookup-gui", err);
-        QVERIFY(session != nullptr);
-        FormWindow window(*session, true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownWindow shown(formPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        sim::Session& session = *shown.session;
+        FormWindow& window = *shown.window;
         typeInto(window, "ger");
         QString saidDuring;
         whenPickListOpens([&](PickListDialog& dialog) {
@@ -588,61 +594,54 @@ focus 1
         });
         QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
         QVERIFY2(saidDuring.startsWith(QStringLiteral("Refused")), qPrintable(saidDuring));
-        QCOMPARE(QString::fromStdString(session->show(sim::shown::Text{1})), QStringLiteral("text 1 \"Germany\""));
-        QCOMPARE(QString::fromStdString(session->show(sim::shown::Selection{1})), QStringLiteral("sel 1 4 7"));
-        QCOMPARE(QString::fromStdString(session->show(sim::shown::Focus{})), QStringLiteral("focus 1"));
+        QCOMPARE(QString::fromStdString(session.show(sim::shown::Text{1})), QStringLiteral("text 1 \"Germany\""));
+        QCOMPARE(QString::fromStdString(session.show(sim::shown::Selection{1})), QStringLiteral("sel 1 4 7"));
+        QCOMPARE(QString::fromStdString(session.show(sim::shown::Focus{})), QStringLiteral("focus 1"));
         // Once the list has closed, keys are taken again.
         QTest::keyClick(keyTarget(window), Qt::Key_Down);
         QCOMPARE(window.entry(1)->text(), QStringLiteral("Ghana"));
     }
 
     void aCharacterWindows1252LacksIsRefused() {
-        std::ostringstream err;
-        std::unique_ptr<sim::Session> session = sim::startSession(formPath_, "lookup-gui", err);
-        QVERIFY(session != nullptr);
-        FormWindow window(*session, true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownWindow shown(formPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        sim::Session& session = *shown.session;
+        FormWindow& window = *shown.window;
         QTest::mouseClick(window.entry(7), Qt::LeftButton);  // the note, a plain entry
         typeInto(window, "ab");
-        session->takeLog();
+        session.takeLog();
         const int beeps = window.beeps();
         typeInto(window, QStringLiteral("\u0436"));
         QVERIFY2(window.statusText().contains(QStringLiteral("U+0436")), qPrintable(window.statusText()));
         QCOMPARE(window.beeps(), beeps + 1);
         QCOMPARE(window.entry(7)->text(), QStringLiteral("ab"));
-        QCOMPARE(QString::fromStdString(session->show(sim::shown::Selection{7})), QStringLiteral("sel 7 3 2"));
-        QVERIFY(session->takeLog().empty());  // nothing reached the library
+        QCOMPARE(QString::fromStdString(session.show(sim::shown::Selection{7})), QStringLiteral("sel 7 3 2"));
+        QVERIFY(session.takeLog().empty());  // nothing reached the library
         // A character that Windows-1252 has is typed as its byte.
         typeInto(window, QStringLiteral("\u00e9\u20ac"));
         QCOMPARE(window.entry(7)->text(), QStringLiteral("ab\u00e9\u20ac"));
-        QCOMPARE(QString::fromStdString(session->show(sim::shown::Text{7})), QStringLiteral("text 7 \"ab\\xe9\\x80\""));
+        QCOMPARE(QString::fromStdString(session.show(sim::shown::Text{7})), QStringLiteral("text 7 \"ab\\xe9\\x80\""));
     }
 
     void theAlertNamesItsSoundAndF2ShowsTheState() {
-        std::ostringstream err;
-        std::unique_ptr<sim::Session> session = sim::startSession(smallPath_, "lookup-gui", err);
-        QVERIFY(session != nullptr);
-        FormWindow window(*session, true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownWindow shown(smallPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        sim::Session& session = *shown.session;
+        FormWindow& window = *shown.window;
         typeInto(window, "q");  // no code begins with q: the question sound
         QVERIFY2(window.statusText().contains(QStringLiteral("Alert sound: question")), qPrintable(window.statusText()));
         QVERIFY(!window.stateShown());
         QTest::keyClick(keyTarget(window), Qt::Key_F2);
         QVERIFY(window.stateShown());
-        QCOMPARE(window.stateText(), QString::fromStdString(session->show(sim::shown::State{})));
+        QCOMPARE(window.stateText(), QString::fromStdString(session.show(sim::shown::State{})));
         QTest::keyClick(keyTarget(window), Qt::Key_F2);
         QVERIFY(!window.stateShown());
     }
 
     void aPasteIsTypedByteByByte() {
-        std::ostringstream err;
-        std::unique_ptr<sim::Session> session = sim::startSession(smallPath_, "lookup-gui", err);
-        QVERIFY(session != nullptr);
-        FormWindow window(*session, true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownWindow shown(smallPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        FormWindow& window = *shown.window;
         QTest::keyClick(keyTarget(window), Qt::Key_Tab);
         QApplication::clipboard()->setText(QStringLiteral("caf\u00e9 au lait\nsecond line"));
         QTest::keyClick(keyTarget(window), Qt::Key_V, Qt::ControlModifier);
