@@ -93,7 +93,7 @@ void Host::notifyHandler(Control& entry, int32_t eventNumber, int32_t code) {
 
 bool Host::insertByte(Control& entry, uint8_t byte) {
     const VisibleSelection sel = visibleSelection(entry);
-    const size_t replaced = sel.any() ? sel.length() : 0;
+    const size_t replaced = sel.length();
     if (entry.screen.size() - replaced + 1 > lengthLimit(entry)) {
         return false;
     }
