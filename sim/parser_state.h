@@ -115,8 +115,11 @@ class ScenarioParser {
     std::string folder_;  // where `load` paths start from
     Scenario scenario_;
     std::map<std::string, NameEntry> names_;
-    std::map<int16_t, standin::ControlKind> controlKinds_;
-    std::map<int16_t, int> controlLines_;  // where each control is declared
+    struct DeclaredControl {
+        standin::ControlKind kind;
+        int line;  // where it is declared
+    };
+    std::map<int16_t, DeclaredControl> controls_;
     std::optional<size_t> currentFile_;
     std::vector<bool> fileHasRecords_;
     std::string_view currentLineText_;

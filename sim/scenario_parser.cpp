@@ -245,21 +245,20 @@ DeclaredType ScenarioParser::declaredType(Args& args) {
 
 int16_t ScenarioParser::newControl(const Word& word, standin::ControlKind kind) {
     auto number = static_cast<int16_t>(numberArg(word, "C", 1, 32767));
-    auto [found, added] = controlKinds_.emplace(number, kind);
+    auto [found, added] = controls_.emplace(number, DeclaredControl{kind, line_});
     if (!added) {
         throw LineError("control " + std::to_string(number) + " is already declared on line " +
-                        std::to_string(controlLines_[number]) + " (" + kindName(found->second) + ")");
+                        std::to_string(found->second.line) + " (" + kindName(found->second.kind) + ")");
     }
-    controlLines_[number] = line_;
     return number;
 }
 
 int16_t ScenarioParser::declaredControl(const Word& word, std::optional<standin::ControlKind> kind) {
     auto number = static_cast<int16_t>(numberArg(word, "C", 1, 32767));
-    auto found = controlKinds_.find(number);
-    if (found == controlKinds_.end()) throw LineError("no control " + std::to_string(number));
-    if (kind && found->second != *kind) {
-        throw LineError("control " + std::to_string(number) + " is " + kindName(found->second) +
+    auto found = controls_.find(number);
+    if (found == controls_.end()) throw LineError("no control " + std::to_string(number));
+    if (kind && found->second.kind != *kind) {
+        throw LineError("control " + std::to_string(number) + " is " + kindName(found->second.kind) +
                         ", not " + kindName(*kind));
     }
     return number;
