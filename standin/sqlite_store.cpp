@@ -250,10 +250,7 @@ StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
 std::vector<std::string> SqliteStore::readStatements() const {
     std::vector<std::string> texts;
     for (const KeyReads& r : reading_.keys) {
-        for (sqlite3_stmt* s : {r.first.get(), r.last.get(), r.atOrAfter.get(), r.atOrBefore.get(), r.after.get(),
-                                r.before.get()}) {
-            texts.emplace_back(sqlite3_sql(s));
-        }
+        for (sqlite3_stmt* s : r.all()) texts.emplace_back(sqlite3_sql(s));
     }
     if (reading_.byRecord) texts.emplace_back(sqlite3_sql(reading_.byRecord.get()));
     return texts;
@@ -265,10 +262,7 @@ void SqliteStore::idle() {
     // Each read resets its statement already; this holds whatever a read
     // left behind to the same rule, then lets the transaction go.
     for (KeyReads& r : reading_.keys) {
-        for (sqlite3_stmt* s : {r.first.get(), r.last.get(), r.atOrAfter.get(), r.atOrBefore.get(), r.after.get(),
-                                r.before.get()}) {
-            sqlite3_reset(s);
-        }
+        for (sqlite3_stmt* s : r.all()) sqlite3_reset(s);
     }
     if (reading_.byRecord) sqlite3_reset(reading_.byRecord.get());
     endReading();
