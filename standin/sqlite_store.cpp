@@ -58,16 +58,10 @@ std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::
     std::string values = "?1";
     int parameter = 1;
     for (size_t i = 0; i < schema.fields.size(); ++i) values += ", ?" + std::to_string(++parameter);
+    store->orderKeys_ = sqlite::orderColumnKeys(schema);
     for (const std::string& column : sqlite::orderColumns(schema)) {
         columns += ", " + sqlite::quoted(column);
         values += ", ?" + std::to_string(++parameter);
-        // The first key whose order column it is gives its values.
-        for (size_t k = 0; k < schema.keys.size(); ++k) {
-            if (sqlite::orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase) == column) {
-                store->orderKeys_.push_back(k);
-                break;
-            }
-        }
     }
     store->orderValues_.resize(store->orderKeys_.size());
     store->insert_ = sqlite::prepare(db, "INSERT INTO " + sqlite::quoted(name) + " (" + columns + ") VALUES (" + values + ")",
