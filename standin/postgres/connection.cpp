@@ -8,17 +8,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "standin/postgres/big_endian.h"
 #include "standin/postgres/conninfo.h"
 
 namespace standin::postgres {
 namespace {
 
 std::string bigEndian(uint64_t value, int bytes) {
-    std::string out(static_cast<size_t>(bytes), '\0');
-    for (int i = bytes - 1; i >= 0; --i) {
-        out[static_cast<size_t>(i)] = static_cast<char>(value & 0xFF);
-        value >>= 8;
-    }
+    std::string out;
+    putBigEndian(value, bytes, out);
     return out;
 }
 
@@ -54,10 +52,7 @@ std::string_view Result::bytes(int row, int column) const {
 }
 
 int64_t Result::int64At(int row, int column) const {
-    const std::string_view b = bytes(row, column);
-    uint64_t value = 0;
-    for (char c : b) value = value << 8 | static_cast<uint8_t>(c);
-    return static_cast<int64_t>(value);
+    return static_cast<int64_t>(readBigEndian(bytes(row, column)));
 }
 
 Param int64Param(int64_t value) { return {bigEndian(static_cast<uint64_t>(value), 8)}; }

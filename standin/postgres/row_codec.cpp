@@ -5,22 +5,13 @@
 #include <limits>
 
 #include "standin/charset.h"
+#include "standin/postgres/big_endian.h"
 #include "standin/record_codec.h"
 #include "standin/sort_key.h"
 #include "standin/windows1252.h"
 
 namespace standin::postgres {
 namespace {
-
-void putBigEndian(uint64_t value, int bytes, std::string& out) {
-    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i));
-}
-
-uint64_t readBigEndian(std::string_view bytes) {
-    uint64_t value = 0;
-    for (char c : bytes) value = value << 8 | static_cast<uint8_t>(c);
-    return value;
-}
 
 void putColumn(std::string_view bytes, std::string& out) {
     putBigEndian(static_cast<uint32_t>(bytes.size()), 4, out);
