@@ -202,13 +202,16 @@ Result Connection::awaitResult(const std::string& what) {
     return first;
 }
 
-namespace {
-bool succeeded(const Result& result, pg_result* raw) {
-    if (!result) return false;
-    const ExecStatusType status = PQresultStatus(raw);
-    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_COPY_IN;
+Result Connection::awaitSuccess(const std::string& what) {
+    Result result = awaitResult(what);
+    if (!result) return {};
+    const ExecStatusType status = PQresultStatus(result.raw());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_COPY_IN) {
+        fail(what, PQresultErrorMessage(result.raw()));
+        return {};
+    }
+    return result;
 }
-}  // namespace
 
 Result Connection::execute(const std::string& sql, const std::vector<Param>& params) {
     if (conn_ == nullptr) {
@@ -222,12 +225,7 @@ Result Connection::execute(const std::string& sql, const std::vector<Param>& par
                                                          static_cast<int>(params.size()), nullptr) != 0)) {
             return {};
         }
-        Result prepared = awaitResult("preparing a statement");
-        if (!prepared) return {};
-        if (PQresultStatus(prepared.raw()) != PGRES_COMMAND_OK) {
-            fail("preparing a statement", PQresultErrorMessage(prepared.raw()));
-            return {};
-        }
+        if (!awaitSuccess("preparing a statement")) return {};
         found = prepared_.emplace(sql, name).first;
     }
     std::vector<const char*> values;
@@ -241,13 +239,7 @@ Result Connection::execute(const std::string& sql, const std::vector<Param>& par
                                             values.data(), lengths.data(), formats.data(), 1) != 0)) {
         return {};
     }
-    Result result = awaitResult("a read");
-    if (!result) return {};
-    if (!succeeded(result, result.raw())) {
-        fail("a read", PQresultErrorMessage(result.raw()));
-        return {};
-    }
-    return result;
+    return awaitSuccess("a read");
 }
 
 Result Connection::run(const std::string& sql, const std::vector<std::string>& textParams) {
@@ -261,13 +253,7 @@ Result Connection::run(const std::string& sql, const std::vector<std::string>& t
                                                values.data(), nullptr, nullptr, 0) != 0)) {
         return {};
     }
-    Result result = awaitResult("a statement");
-    if (!result) return {};
-    if (!succeeded(result, result.raw())) {
-        fail("a statement", PQresultErrorMessage(result.raw()));
-        return {};
-    }
-    return result;
+    return awaitSuccess("a statement");
 }
 
 bool Connection::copyStart(const std::string& sql) {
@@ -295,13 +281,7 @@ bool Connection::copyEnd() {
         fail("COPY", PQerrorMessage(conn_));
         return false;
     }
-    Result result = awaitResult("COPY");
-    if (!result) return false;
-    if (PQresultStatus(result.raw()) != PGRES_COMMAND_OK) {
-        fail("COPY", PQresultErrorMessage(result.raw()));
-        return false;
-    }
-    return true;
+    return static_cast<bool>(awaitSuccess("COPY"));
 }
 
 void Connection::copyAbort() {

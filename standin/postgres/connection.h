@@ -102,6 +102,9 @@ class Connection {
   private:
     bool send(const std::string& what, bool sent);
     Result awaitResult(const std::string& what);
+    // The answer when the server ran the statement; else an empty Result,
+    // the server's message in lastError().
+    Result awaitSuccess(const std::string& what);
     bool waitSocket(bool forWrite, std::chrono::steady_clock::time_point deadline);
     void fail(const std::string& what, std::string message);
 
