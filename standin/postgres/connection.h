@@ -36,6 +36,8 @@ class Result {
     int rows() const;
     bool isNull(int row, int column) const;
     std::string_view bytes(int row, int column) const;
+    // A column of run()'s results, which come as text.
+    std::string text(int row, int column) const { return std::string(bytes(row, column)); }
     int64_t int64At(int row, int column) const;  // a bigint column
     explicit operator bool() const { return result_ != nullptr; }
     pg_result* raw() const { return result_.get(); }
