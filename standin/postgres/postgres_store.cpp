@@ -114,8 +114,7 @@ StoreResult PostgresStore::openOther(std::string_view name) {
     // Only a string that says which database, and carries no password (a
     // secret has no place in a file name); anything else names no database.
     const auto options = parseConninfo(name);
-    const bool saysWhich = name.find('=') != std::string_view::npos || name.starts_with("postgres://") ||
-                           name.starts_with("postgresql://");
+    const bool saysWhich = name.find('=') != std::string_view::npos || isConninfoUri(name);
     if (!options || options->empty() || !saysWhich || holdsSecret(*options)) return StoreResult::Failed;
     try {
         std::shared_ptr<Connection> connection = connections_->forDatabase(std::string(name));
