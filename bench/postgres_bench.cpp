@@ -27,6 +27,7 @@
 #include "sim/import_command.h"
 #include "standin/postgres/postgres_store.h"
 #include "standin/postgres/table_writer.h"
+#include "standin/postgres_file.h"
 #include "standin/sort_key.h"
 #include "tests/pg/lookup_form.h"
 
@@ -34,10 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using standin::postgres::Connection;
-using standin::postgres::Connections;
-using standin::postgres::PostgresStore;
 using standin::postgres::quoteIdentifier;
-using standin::postgres::TableName;
 
 constexpr int kRounds = 5;
 constexpr size_t kTyped = 4096;
@@ -137,14 +135,9 @@ int main(int argc, char** argv) {
     auto file = std::make_unique<KeyedFile>("names");
     pgtest::declareNames(*file);
     const auto making = Clock::now();
-    {
-        auto store = std::make_unique<PostgresStore>(file->schema(), std::make_shared<Connections>(), "",
-                                                     TableName{schema, "names"}, PostgresStore::Table::Made);
-        PostgresStore* raw = store.get();
-        file->useStore(std::move(store));
-        fill(*file, keys);
-        raw->finishMaking();
-    }
+    standin::createPostgresTable(*file, standin::makePostgresConnections(), "", "names", true, schema);
+    fill(*file, keys);
+    file->finishFilling();
     const double makeSeconds = seconds(making);
 
     std::vector<std::string> typedKeys;

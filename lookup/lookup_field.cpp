@@ -66,6 +66,11 @@ void changeEntryTo(LookupState& state, const BoundValue* value) {
     ClaChange(ClaField(), text.data(), length);
 }
 
+void showKeyInEntry(LookupState& state, const LookupContext& context) {
+    if (context.args.entryValue) ClaUfoAssign(context.args.entryValue, context.args.keyField);
+    changeEntryTo(state, context.entryVariable());
+}
+
 void openList(const LookupContext& context) {
     if (context.args.buttonControl) {
         ClaPost(kEventAccepted, *context.args.buttonControl);

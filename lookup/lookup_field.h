@@ -40,6 +40,9 @@ void setSelectionStart(int64_t position);
 void setSelectionEnd(int64_t position);
 // Changes the entry control to the value's text.
 void changeEntryTo(LookupState& state, const BoundValue* value);
+// The entry's own variable (when it has one) takes the key field's value,
+// and the control shows it.
+void showKeyInEntry(LookupState& state, const LookupContext& context);
 // Presses Alt+Down, or posts "accepted" to the button when there is one.
 void openList(const LookupContext& context);
 

@@ -50,12 +50,7 @@ void showStep(LookupState& state, LookupContext& context) {
     } else if (context.hasRelated()) {
         ClaUfoAssign(args.relatedTarget, args.relatedSource);
     }
-    if (args.entryValue) {
-        ClaUfoAssign(args.entryValue, args.keyField);
-        changeEntryTo(state, args.entryValue);
-    } else {
-        changeEntryTo(state, args.keyField);
-    }
+    showKeyInEntry(state, context);
     setSelectionStart(1);
 }
 

@@ -99,12 +99,7 @@ void handleMiss(LookupState& state, LookupContext& context) {
 void finish(LookupState& state, LookupContext& context) {
     const LookupFieldArgs& args = context.args;
     if (context.hasRelated()) ClaUfoAssign(args.relatedTarget, args.relatedSource);
-    if (args.entryValue) {
-        ClaUfoAssign(args.entryValue, args.keyField);
-        changeEntryTo(state, args.entryValue);
-    } else {
-        changeEntryTo(state, args.keyField);
-    }
+    showKeyInEntry(state, context);
     setSelectionStart(context.cursorPos);
 }
 

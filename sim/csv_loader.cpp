@@ -27,17 +27,20 @@ CsvUnreadable::CsvUnreadable(const std::string& path)
           return "cannot read " + resolved + ": " + whyUnreadable(path);
       }()) {}
 
+std::string readCsvFile(const std::string& path) {
+    std::optional<std::string> read = readWholeFile(path);
+    if (!read) throw CsvUnreadable(path);
+    if (read->starts_with("\xEF\xBB\xBF")) read->erase(0, 3);
+    return std::move(*read);
+}
+
 std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string& field) {
     return "invalid UTF-8 in data row " + std::to_string(dataRow) + ", column " + std::to_string(column) + " (" +
            field + "); a CSV file must be UTF-8";
 }
 
 void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord) {
-    std::optional<std::string> read = readWholeFile(path);
-    if (!read) throw CsvUnreadable(path);
-    std::string_view content = *read;
-    // Spreadsheet programs like to start UTF-8 files with a byte order mark.
-    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+    const std::string content = readCsvFile(path);
 
     std::vector<std::string> fieldNames;
     for (size_t i = 0; i < file.fieldCount(); ++i) fieldNames.push_back(file.fieldName(i));

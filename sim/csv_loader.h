@@ -17,6 +17,11 @@ class CsvUnreadable : public std::runtime_error {
     explicit CsvUnreadable(const std::string& path);
 };
 
+// A CSV file's text, read whole, without the byte order mark spreadsheet
+// programs like to start UTF-8 files with. Throws CsvUnreadable when the
+// file cannot be read.
+std::string readCsvFile(const std::string& path);
+
 // The message of a value that is not UTF-8: its row (counted from 1 after
 // the header), its column and field, and what the file must be.
 std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string& field);

@@ -6,7 +6,6 @@
 
 #include "sim/csv_loader.h"
 #include "sim/csv_reader.h"
-#include "sim/file_reading.h"
 #include "sim/scenario_error.h"
 #include "sim/scenario_words.h"
 #include "sim/windows1252.h"
@@ -68,10 +67,7 @@ ImportArgs parseImportArgs(const std::vector<std::string>& args) {
 }
 
 ImportPlan planImport(const ImportArgs& args) {
-    std::optional<std::string> read = readWholeFile(args.csv);
-    if (!read) throw CsvUnreadable(args.csv);
-    std::string_view content = *read;
-    if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+    const std::string content = readCsvFile(args.csv);
 
     ImportPlan plan;
     std::vector<size_t> longest;

@@ -14,7 +14,7 @@ std::optional<std::string> postgresConninfoProblem(const std::string& conninfo) 
 }
 
 bool namesPostgresDatabase(const std::string& database) {
-    if (database.starts_with("postgres://") || database.starts_with("postgresql://")) return true;
+    if (standin::postgres::isConninfoUri(database)) return true;
     return database.find('=') != std::string::npos && standin::postgres::parseConninfo(database).has_value();
 }
 

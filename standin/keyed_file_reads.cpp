@@ -159,8 +159,7 @@ int32_t KeyedFile::reget(std::string_view position) {
 }
 
 bool KeyedFile::readRecord(uint32_t record) {
-    shapeRow(row_);
-    if (record < 1 || store_->read(record, row_) != StoreResult::Ok) {
+    if (browseRecord(record, row_) != StoreResult::Ok) {
         return false;
     }
     take(row_);

@@ -62,15 +62,14 @@ MemoryStore::KeyIndex& MemoryStore::index(size_t key) {
     if (key >= schema_.keys.size()) throw std::out_of_range("no such key");
     if (indexes_.size() < schema_.keys.size()) indexes_.resize(schema_.keys.size());
     KeyIndex& found = indexes_[key];
+    // Records are only ever appended, so an index is current exactly when it
+    // holds every record.
     if (found.order.size() != recordCount_) buildIndex(key, found);
     return found;
 }
 
-// Records are only ever appended, so an index is current exactly when it
-// holds every record.
+// Called when records came since the last build, so their layout is settled.
 void MemoryStore::buildIndex(size_t key, KeyIndex& index) {
-    if (index.order.size() == recordCount_) return;
-    layOut();
     // Sorting on a prefix held next to the record number keeps most
     // comparisons in cache; the records themselves are read only for ties.
     struct Slot {

@@ -56,11 +56,22 @@ void appendRecordNumber(std::string& sortKey, int64_t rowid) {
     for (int shift = 56; shift >= 0; shift -= 8) sortKey += static_cast<char>(static_cast<uint64_t>(rowid) >> shift);
 }
 
+std::vector<size_t> orderColumnKeys(const FileSchema& schema) {
+    std::vector<size_t> keys;
+    std::vector<std::string> columns;
+    for (size_t k = 0; k < schema.keys.size(); ++k) {
+        std::string column = orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase);
+        if (std::find(columns.begin(), columns.end(), column) != columns.end()) continue;
+        columns.push_back(std::move(column));
+        keys.push_back(k);
+    }
+    return keys;
+}
+
 std::vector<std::string> orderColumns(const FileSchema& schema) {
     std::vector<std::string> columns;
-    for (const KeySpec& key : schema.keys) {
-        std::string column = orderColumn(schema.fields[key.field], key.nocase);
-        if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+    for (size_t k : orderColumnKeys(schema)) {
+        columns.push_back(orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase));
     }
     return columns;
 }

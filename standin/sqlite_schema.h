@@ -33,6 +33,9 @@ void appendRecordNumber(std::string& sortKey, int64_t rowid);
 
 // The order columns of the schema's keys, each once, in key order.
 std::vector<std::string> orderColumns(const FileSchema& schema);
+// Beside each of those columns, the first key whose column it is: the key
+// whose values fill it.
+std::vector<size_t> orderColumnKeys(const FileSchema& schema);
 
 // Creates the table (and the fields table when missing) in the open
 // transaction; the indexes come after the records.

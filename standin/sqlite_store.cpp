@@ -58,16 +58,10 @@ std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::
     std::string values = "?1";
     int parameter = 1;
     for (size_t i = 0; i < schema.fields.size(); ++i) values += ", ?" + std::to_string(++parameter);
+    store->orderKeys_ = sqlite::orderColumnKeys(schema);
     for (const std::string& column : sqlite::orderColumns(schema)) {
         columns += ", " + sqlite::quoted(column);
         values += ", ?" + std::to_string(++parameter);
-        // The first key whose order column it is gives its values.
-        for (size_t k = 0; k < schema.keys.size(); ++k) {
-            if (sqlite::orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase) == column) {
-                store->orderKeys_.push_back(k);
-                break;
-            }
-        }
     }
     store->orderValues_.resize(store->orderKeys_.size());
     store->insert_ = sqlite::prepare(db, "INSERT INTO " + sqlite::quoted(name) + " (" + columns + ") VALUES (" + values + ")",
@@ -250,10 +244,7 @@ StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
 std::vector<std::string> SqliteStore::readStatements() const {
     std::vector<std::string> texts;
     for (const KeyReads& r : reading_.keys) {
-        for (sqlite3_stmt* s : {r.first.get(), r.last.get(), r.atOrAfter.get(), r.atOrBefore.get(), r.after.get(),
-                                r.before.get()}) {
-            texts.emplace_back(sqlite3_sql(s));
-        }
+        for (sqlite3_stmt* s : r.all()) texts.emplace_back(sqlite3_sql(s));
     }
     if (reading_.byRecord) texts.emplace_back(sqlite3_sql(reading_.byRecord.get()));
     return texts;
@@ -265,10 +256,7 @@ void SqliteStore::idle() {
     // Each read resets its statement already; this holds whatever a read
     // left behind to the same rule, then lets the transaction go.
     for (KeyReads& r : reading_.keys) {
-        for (sqlite3_stmt* s : {r.first.get(), r.last.get(), r.atOrAfter.get(), r.atOrBefore.get(), r.after.get(),
-                                r.before.get()}) {
-            sqlite3_reset(s);
-        }
+        for (sqlite3_stmt* s : r.all()) sqlite3_reset(s);
     }
     if (reading_.byRecord) sqlite3_reset(reading_.byRecord.get());
     endReading();

@@ -8,6 +8,7 @@
 // committed.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ class SqliteStore final : public RecordStore {
     // One key's statements, each prepared once.
     struct KeyReads {
         sqlite::Statement first, last, atOrAfter, atOrBefore, after, before;
+        std::array<sqlite3_stmt*, 6> all() const {
+            return {first.get(), last.get(), atOrAfter.get(), atOrBefore.get(), after.get(), before.get()};
+        }
     };
     // What one open database gives.
     struct Reading {

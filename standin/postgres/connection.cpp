@@ -8,17 +8,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "standin/postgres/big_endian.h"
 #include "standin/postgres/conninfo.h"
 
 namespace standin::postgres {
 namespace {
 
 std::string bigEndian(uint64_t value, int bytes) {
-    std::string out(static_cast<size_t>(bytes), '\0');
-    for (int i = bytes - 1; i >= 0; --i) {
-        out[static_cast<size_t>(i)] = static_cast<char>(value & 0xFF);
-        value >>= 8;
-    }
+    std::string out;
+    putBigEndian(value, bytes, out);
     return out;
 }
 
@@ -54,10 +52,7 @@ std::string_view Result::bytes(int row, int column) const {
 }
 
 int64_t Result::int64At(int row, int column) const {
-    const std::string_view b = bytes(row, column);
-    uint64_t value = 0;
-    for (char c : b) value = value << 8 | static_cast<uint8_t>(c);
-    return static_cast<int64_t>(value);
+    return static_cast<int64_t>(readBigEndian(bytes(row, column)));
 }
 
 Param int64Param(int64_t value) { return {bigEndian(static_cast<uint64_t>(value), 8)}; }
@@ -207,13 +202,16 @@ Result Connection::awaitResult(const std::string& what) {
     return first;
 }
 
-namespace {
-bool succeeded(const Result& result, pg_result* raw) {
-    if (!result) return false;
-    const ExecStatusType status = PQresultStatus(raw);
-    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK || status == PGRES_COPY_IN;
+Result Connection::awaitSuccess(const std::string& what) {
+    Result result = awaitResult(what);
+    if (!result) return {};
+    const ExecStatusType status = PQresultStatus(result.raw());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_COPY_IN) {
+        fail(what, PQresultErrorMessage(result.raw()));
+        return {};
+    }
+    return result;
 }
-}  // namespace
 
 Result Connection::execute(const std::string& sql, const std::vector<Param>& params) {
     if (conn_ == nullptr) {
@@ -227,12 +225,7 @@ Result Connection::execute(const std::string& sql, const std::vector<Param>& par
                                                          static_cast<int>(params.size()), nullptr) != 0)) {
             return {};
         }
-        Result prepared = awaitResult("preparing a statement");
-        if (!prepared) return {};
-        if (PQresultStatus(prepared.raw()) != PGRES_COMMAND_OK) {
-            fail("preparing a statement", PQresultErrorMessage(prepared.raw()));
-            return {};
-        }
+        if (!awaitSuccess("preparing a statement")) return {};
         found = prepared_.emplace(sql, name).first;
     }
     std::vector<const char*> values;
@@ -246,13 +239,7 @@ Result Connection::execute(const std::string& sql, const std::vector<Param>& par
                                             values.data(), lengths.data(), formats.data(), 1) != 0)) {
         return {};
     }
-    Result result = awaitResult("a read");
-    if (!result) return {};
-    if (!succeeded(result, result.raw())) {
-        fail("a read", PQresultErrorMessage(result.raw()));
-        return {};
-    }
-    return result;
+    return awaitSuccess("a read");
 }
 
 Result Connection::run(const std::string& sql, const std::vector<std::string>& textParams) {
@@ -266,13 +253,7 @@ Result Connection::run(const std::string& sql, const std::vector<std::string>& t
                                                values.data(), nullptr, nullptr, 0) != 0)) {
         return {};
     }
-    Result result = awaitResult("a statement");
-    if (!result) return {};
-    if (!succeeded(result, result.raw())) {
-        fail("a statement", PQresultErrorMessage(result.raw()));
-        return {};
-    }
-    return result;
+    return awaitSuccess("a statement");
 }
 
 bool Connection::copyStart(const std::string& sql) {
@@ -300,13 +281,7 @@ bool Connection::copyEnd() {
         fail("COPY", PQerrorMessage(conn_));
         return false;
     }
-    Result result = awaitResult("COPY");
-    if (!result) return false;
-    if (PQresultStatus(result.raw()) != PGRES_COMMAND_OK) {
-        fail("COPY", PQresultErrorMessage(result.raw()));
-        return false;
-    }
-    return true;
+    return static_cast<bool>(awaitSuccess("COPY"));
 }
 
 void Connection::copyAbort() {

@@ -36,6 +36,8 @@ class Result {
     int rows() const;
     bool isNull(int row, int column) const;
     std::string_view bytes(int row, int column) const;
+    // A column of run()'s results, which come as text.
+    std::string text(int row, int column) const { return std::string(bytes(row, column)); }
     int64_t int64At(int row, int column) const;  // a bigint column
     explicit operator bool() const { return result_ != nullptr; }
     pg_result* raw() const { return result_.get(); }
@@ -102,6 +104,9 @@ class Connection {
   private:
     bool send(const std::string& what, bool sent);
     Result awaitResult(const std::string& what);
+    // The answer when the server ran the statement; else an empty Result,
+    // the server's message in lastError().
+    Result awaitSuccess(const std::string& what);
     bool waitSocket(bool forWrite, std::chrono::steady_clock::time_point deadline);
     void fail(const std::string& what, std::string message);
 

@@ -28,6 +28,10 @@ std::string quotedValue(std::string_view value) {
 
 }  // namespace
 
+bool isConninfoUri(std::string_view text) {
+    return text.starts_with("postgres://") || text.starts_with("postgresql://");
+}
+
 std::optional<std::vector<std::pair<std::string, std::string>>> parseConninfo(std::string_view conninfo) {
     const std::string text(conninfo);
     char* message = nullptr;

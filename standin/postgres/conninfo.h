@@ -17,6 +17,10 @@ namespace standin::postgres {
 // is not kept: it may quote a piece of the string, a password included.
 std::optional<std::vector<std::pair<std::string, std::string>>> parseConninfo(std::string_view conninfo);
 
+// True when the text is written as libpq's URI form (postgres:// or
+// postgresql://), which it may be without any `=`.
+bool isConninfoUri(std::string_view text);
+
 // True when the string sets a password (or a key's passphrase).
 bool holdsSecret(const std::vector<std::pair<std::string, std::string>>& options);
 

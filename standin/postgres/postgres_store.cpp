@@ -11,6 +11,15 @@ namespace {
 
 std::vector<Param> noParams() { return {}; }
 
+// How table `table` lies on the connection's database, checked against the
+// file's declaration. Throws PostgresError naming what does not fit.
+TableLayout existingLayout(Connection& connection, const FileSchema& schema, TableName table) {
+    table.schema = schemaOf(connection, table, true);
+    TableLayout layout(schema, std::move(table));
+    if (auto wrong = checkTable(connection, layout)) throw PostgresError(wrong->what(), wrong->part, wrong->index);
+    return layout;
+}
+
 }  // namespace
 
 PostgresStore::Source::Source(std::shared_ptr<Connection> c, TableLayout l)
@@ -33,16 +42,15 @@ PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connectio
     if (!connections_) connections_ = std::make_shared<Connections>();
     std::shared_ptr<Connection> connection = connections_->forDatabase(conninfo);
     if (!connection->connect()) throw PostgresError(connection->lastError());
-    table.schema = schemaOf(*connection, table, how == Table::Existing);
-    TableLayout layout(schema_, std::move(table));
     if (how == Table::Existing) {
-        if (auto wrong = checkTable(*connection, layout)) throw PostgresError(wrong->what(), wrong->part, wrong->index);
-    }
-    home_ = std::make_shared<Source>(std::move(connection), std::move(layout));
-    source_ = home_;
-    if (how != Table::Existing) {
+        TableLayout layout = existingLayout(*connection, schema_, std::move(table));
+        home_ = std::make_shared<Source>(std::move(connection), std::move(layout));
+    } else {
+        table.schema = schemaOf(*connection, table, false);
+        home_ = std::make_shared<Source>(std::move(connection), TableLayout(schema_, std::move(table)));
         writer_ = std::make_unique<TableWriter>(*home_->connection, home_->layout, how == Table::Made);
     }
+    source_ = home_;
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -114,8 +122,7 @@ StoreResult PostgresStore::openOther(std::string_view name) {
     // Only a string that says which database, and carries no password (a
     // secret has no place in a file name); anything else names no database.
     const auto options = parseConninfo(name);
-    const bool saysWhich = name.find('=') != std::string_view::npos || name.starts_with("postgres://") ||
-                           name.starts_with("postgresql://");
+    const bool saysWhich = name.find('=') != std::string_view::npos || isConninfoUri(name);
     if (!options || options->empty() || !saysWhich || holdsSecret(*options)) return StoreResult::Failed;
     try {
         std::shared_ptr<Connection> connection = connections_->forDatabase(std::string(name));
@@ -127,10 +134,7 @@ StoreResult PostgresStore::openOther(std::string_view name) {
         // The library reopens at every keystroke: a database already
         // checked is not checked again.
         if (connection == source_->connection) return StoreResult::Ok;
-        TableName table{{}, tableName_};
-        table.schema = schemaOf(*connection, table, true);
-        TableLayout layout(schema_, std::move(table));
-        if (checkTable(*connection, layout)) return StoreResult::Failed;
+        TableLayout layout = existingLayout(*connection, schema_, TableName{{}, tableName_});
         source_ = std::make_shared<Source>(std::move(connection), std::move(layout));
         return StoreResult::Ok;
     } catch (const std::exception&) {

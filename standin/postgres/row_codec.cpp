@@ -5,22 +5,13 @@
 #include <limits>
 
 #include "standin/charset.h"
+#include "standin/postgres/big_endian.h"
 #include "standin/record_codec.h"
 #include "standin/sort_key.h"
 #include "standin/windows1252.h"
 
 namespace standin::postgres {
 namespace {
-
-void putBigEndian(uint64_t value, int bytes, std::string& out) {
-    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i));
-}
-
-uint64_t readBigEndian(std::string_view bytes) {
-    uint64_t value = 0;
-    for (char c : bytes) value = value << 8 | static_cast<uint8_t>(c);
-    return value;
-}
 
 void putColumn(std::string_view bytes, std::string& out) {
     putBigEndian(static_cast<uint32_t>(bytes.size()), 4, out);
@@ -88,6 +79,9 @@ void appendCopyRow(const TableLayout& layout, std::span<const std::unique_ptr<Bo
 
     // The values as the field stores them: a string cut or padded to its width.
     std::string stored;
+    // The exact bytes columns follow all the fields: gathered as each string
+    // is encoded, so that it is encoded once.
+    std::string exactColumns;
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const FieldSpec& field = schema.fields[i];
         const BoundValue& value = *values[i];
@@ -95,7 +89,13 @@ void appendCopyRow(const TableLayout& layout, std::span<const std::unique_ptr<Bo
             case ValueType::String: {
                 stored.assign(field.width, kBlank);
                 encodeField(value, stored.data(), field.width);
-                putColumn(textOf(clipped(stored)), out);
+                const std::string_view kept = clipped(stored);
+                putColumn(textOf(kept), out);
+                if (needsExactBytes(kept)) {
+                    putColumn(kept, exactColumns);
+                } else {
+                    putNull(exactColumns);
+                }
                 break;
             }
             case ValueType::Long:
@@ -108,18 +108,7 @@ void appendCopyRow(const TableLayout& layout, std::span<const std::unique_ptr<Bo
                 break;
         }
     }
-    for (size_t i = 0; i < schema.fields.size(); ++i) {
-        const FieldSpec& field = schema.fields[i];
-        if (field.type != ValueType::String) continue;
-        stored.assign(field.width, kBlank);
-        encodeField(*values[i], stored.data(), field.width);
-        const std::string_view kept = clipped(stored);
-        if (needsExactBytes(kept)) {
-            putColumn(kept, out);
-        } else {
-            putNull(out);
-        }
-    }
+    out += exactColumns;
     putBigEndian(8, 4, out);
     putBigEndian(record, 8, out);
     std::string sortKey;

@@ -8,8 +8,6 @@
 namespace standin::postgres {
 namespace {
 
-std::string text(const Result& result, int row, int column) { return std::string(result.bytes(row, column)); }
-
 struct Column {
     std::string type;
     int number = 0;
@@ -35,7 +33,7 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     Result found = connection.run("SELECT to_regclass($1)::oid::text", {layout.table()});
     if (!found) return wrongFile(connection.lastError());
     if (found.isNull(0, 0)) return wrongFile("table " + table + " does not exist" + where);
-    const std::string oid = text(found, 0, 0);
+    const std::string oid = found.text(0, 0);
 
     Result columns = connection.run(
         "SELECT attname, format_type(atttypid, atttypmod), attnum::text FROM pg_attribute"
@@ -44,7 +42,7 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     if (!columns) return wrongFile(connection.lastError());
     std::map<std::string, Column> byName;
     for (int r = 0; r < columns.rows(); ++r) {
-        byName[text(columns, r, 0)] = {text(columns, r, 1), std::stoi(text(columns, r, 2))};
+        byName[columns.text(r, 0)] = {columns.text(r, 1), std::stoi(columns.text(r, 2))};
     }
     auto has = [&](const std::string& name, const std::string& type) -> std::string {
         auto it = byName.find(name);
@@ -71,7 +69,7 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
 
     Result recorded = connection.run("SELECT to_regclass($1) IS NOT NULL", {layout.fieldsTable()});
     if (!recorded) return wrongFile(connection.lastError());
-    if (text(recorded, 0, 0) != "t") {
+    if (recorded.text(0, 0) != "t") {
         return wrongFile("no lookup_fields table beside table " + table + " records its fields' types and widths" +
                          where + " (lookup-sim import makes it)");
     }
@@ -80,7 +78,7 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
                                    {table});
     if (!widths) return wrongFile(connection.lastError());
     std::map<std::string, std::pair<std::string, std::string>> declared;
-    for (int r = 0; r < widths.rows(); ++r) declared[text(widths, r, 0)] = {text(widths, r, 1), text(widths, r, 2)};
+    for (int r = 0; r < widths.rows(); ++r) declared[widths.text(r, 0)] = {widths.text(r, 1), widths.text(r, 2)};
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const FieldSpec& field = schema.fields[i];
         auto it = declared.find(field.name);
@@ -109,7 +107,7 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
         {oid});
     if (!indexes) return wrongFile(connection.lastError());
     std::vector<std::vector<int>> indexColumns;
-    for (int r = 0; r < indexes.rows(); ++r) indexColumns.push_back(columnNumbers(text(indexes, r, 0)));
+    for (int r = 0; r < indexes.rows(); ++r) indexColumns.push_back(columnNumbers(indexes.text(r, 0)));
     const int record = byName[TableLayout::recordColumn()].number;
     // Some index begins with these columns.
     auto indexed = [&](std::vector<int> leading) {

@@ -9,8 +9,6 @@ namespace {
 
 constexpr size_t kCopyChunk = 1 << 18;
 
-std::string text(const Result& result, int row, int column) { return std::string(result.bytes(row, column)); }
-
 }  // namespace
 
 std::string schemaOf(Connection& connection, const TableName& name, bool existing) {
@@ -26,7 +24,7 @@ std::string schemaOf(Connection& connection, const TableName& name, bool existin
         throw PostgresError("no schema to make table " + name.table + " in on " + connection.described() +
                             " (the search path names none that exists)");
     }
-    return text(found, 0, 0);
+    return found.text(0, 0);
 }
 
 TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool replace)
@@ -38,7 +36,7 @@ TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool
     require(static_cast<bool>(connection_.run("SET LOCAL statement_timeout = 0")), "beginning");
     Result exists = connection_.run("SELECT to_regclass($1) IS NOT NULL", {layout_.table()});
     require(static_cast<bool>(exists), "looking for the table");
-    if (text(exists, 0, 0) == "t") {
+    if (exists.text(0, 0) == "t") {
         if (!replace) {
             abandon("table " + layout_.name().table + " already exists on " + connection_.described());
         }

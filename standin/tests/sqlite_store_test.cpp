@@ -123,6 +123,8 @@ TEST_F(SqliteFile, ReadsAsTheMemoryStoreDoes) {
             f.addKey("exact", w, false);
             f.addKey("byLong", l, false);
             f.addKey("byReal", r, false);
+            // A key like one before it shares that key's order column.
+            f.addKey("exactAgain", w, false);
         };
         KeyedFile memory("words");
         KeyedFile database("words");
@@ -162,7 +164,7 @@ TEST_F(SqliteFile, ReadsAsTheMemoryStoreDoes) {
             }
             return seen;
         };
-        for (size_t key = 0; key < 4; ++key) {
+        for (size_t key = 0; key < 5; ++key) {
             for (const std::string& start : starts) {
                 ASSERT_EQ(walk(database, key, start), walk(memory, key, start)) << "key " << key << " start " << start;
             }

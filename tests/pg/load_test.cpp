@@ -22,6 +22,7 @@
 #include "standin/memory_store.h"
 #include "standin/postgres/postgres_store.h"
 #include "standin/postgres/table_writer.h"
+#include "standin/postgres_file.h"
 #include "tests/pg/lookup_form.h"
 
 namespace {
@@ -180,13 +181,9 @@ int main(int argc, char** argv) {
     try {
         KeyedFile file("names");
         pgtest::declareNames(file);
-        auto store = std::make_unique<PostgresStore>(file.schema(), std::make_shared<Connections>(), "",
-                                                     standin::postgres::TableName{schema, "names"},
-                                                     PostgresStore::Table::Made);
-        PostgresStore* raw = store.get();
-        file.useStore(std::move(store));
+        standin::createPostgresTable(file, standin::makePostgresConnections(), "", "names", true, schema);
         fill(file, keys);
-        raw->finishMaking();
+        file.finishFilling();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "load test: %s\n", e.what());
         cleanUp();

@@ -11,6 +11,7 @@
 #include "server_fixture.h"
 #include "standin/postgres/conninfo.h"
 #include "standin/postgres/table_writer.h"
+#include "standin/postgres_file.h"
 
 namespace postgres_test {
 namespace {
@@ -153,16 +154,13 @@ TEST_F(ServerGoesAway, TheNameMayBeAnotherDatabaseHoldingTheTable) {
         KeyedFile elsewhere("people");
         elsewhere.addField("name", BoundValue::makeString(10));
         elsewhere.addKey("byName", 0, true);
-        auto store = std::make_unique<PostgresStore>(elsewhere.schema(), std::make_shared<Connections>(),
-                                                     "dbname=lookup_other", table("people"),
-                                                     PostgresStore::Table::Made);
-        PostgresStore* raw = store.get();
-        elsewhere.useStore(std::move(store));
+        standin::createPostgresTable(elsewhere, standin::makePostgresConnections(), "dbname=lookup_other", "people",
+                                     true, schema);
         for (const char* n : {"OTTO", "ZED"}) {
             elsewhere.field(0).assignText(n);
             elsewhere.appendBuffer();
         }
-        raw->finishMaking();
+        elsewhere.finishFilling();
     }
     auto keystrokeUnder = [&](const std::string& name, const char* text) {
         file.setProperty(standin::kFileNameProperty, name);
