@@ -295,7 +295,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 bool FormWindow::keyPressed(QKeyEvent* event) {
     KeyMeaning meaning = meaningOf(*event);
     if (meaning.command != WindowCommand::None) {
-        runCommand(static_cast<int>(meaning.command));
+        runCommand(meaning.command);
     } else if (!meaning.inputs.empty()) {
         take(meaning.inputs);
     }
@@ -312,8 +312,8 @@ bool FormWindow::mouseInEntry(int16_t number, QEvent* event) {
     return true;
 }
 
-void FormWindow::runCommand(int command) {
-    switch (static_cast<WindowCommand>(command)) {
+void FormWindow::runCommand(WindowCommand command) {
+    switch (command) {
         case WindowCommand::ShowState:
             state_->setVisible(state_->isHidden());
             refresh();

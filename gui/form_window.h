@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui/key_mapping.h"
 #include "sim/session.h"
 #include "sim/ui/form_input.h"
 
@@ -59,7 +60,7 @@ class FormWindow : public QMainWindow {
     void showEntries();
     bool keyPressed(QKeyEvent* event);
     bool mouseInEntry(int16_t number, QEvent* event);
-    void runCommand(int command);
+    void runCommand(WindowCommand command);
     void copyEntry();
     void pasteEntry();
     void soundAlerts();
