@@ -263,9 +263,6 @@ class PickListWindow {
         wnoutrefresh(stdscr);
         wnoutrefresh(window_);
         doupdate();
-        // The list now waits for the person: the file holds no database
-        // meanwhile.
-        request_.file->idle();
     }
 
     const PickRequest& request_;
