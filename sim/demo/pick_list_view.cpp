@@ -181,6 +181,8 @@ class PickListWindow {
         return line;
     }
 
+    // The count stands at the right end of the bottom edge, clear of the
+    // footer; where it would touch it, it is left out.
     bool footerFits(const std::wstring& footer, int countCells) const {
         return width_ - 2 - countCells > static_cast<int>(footer.size()) + 2;
     }
@@ -246,18 +248,17 @@ class PickListWindow {
         }
         if (model_.empty()) putLine(2, L" (no records)", A_DIM);
 
-        const std::wstring& count = count_;
+        const int countCells = static_cast<int>(count_.size());
         std::wstring footer;
         for (const wchar_t* hint : kFooterHints) {
             footer = hint;
-            if (footerFits(footer, static_cast<int>(count.size()))) break;
+            if (footerFits(footer, countCells)) break;
         }
         if (!model_.typed().empty()) footer = L" find: " + screenText(model_.typed(), style_.utf8) + L" ";
         if (!notice_.empty()) footer = L" " + notice_ + L" ";
         mvwaddnwstr(window_, height_ - 1, 2, footer.c_str(), std::min<int>(width_ - 4, static_cast<int>(footer.size())));
-        int countColumn = width_ - 2 - static_cast<int>(count.size());
-        if (countColumn > static_cast<int>(footer.size()) + 2) {
-            mvwaddnwstr(window_, height_ - 1, countColumn, count.c_str(), static_cast<int>(count.size()));
+        if (footerFits(footer, countCells)) {
+            mvwaddnwstr(window_, height_ - 1, width_ - 2 - countCells, count_.c_str(), countCells);
         }
         curs_set(0);
         wnoutrefresh(stdscr);
