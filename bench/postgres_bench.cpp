@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -25,6 +24,7 @@
 
 #include "bench/datasets.h"
 #include "sim/import_command.h"
+#include "sim/scratch_folder.h"
 #include "standin/postgres/postgres_store.h"
 #include "standin/postgres/table_writer.h"
 #include "standin/postgres_file.h"
@@ -90,9 +90,8 @@ double median(std::vector<double> values) {
 
 // Seconds `lookup-sim import` takes for a CSV file of `rows` names.
 double importSeconds(size_t rows, const std::string& schema) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("pg-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string csv = (folder / "names.csv").string();
+    const sim::ScratchFolder folder;
+    const std::string csv = folder.path() + "/names.csv";
     {
         const std::vector<std::string> keys = bench::makeKeys(bench::Dataset::Synthetic, rows);
         std::ofstream out(csv, std::ios::binary);
@@ -105,7 +104,6 @@ double importSeconds(size_t rows, const std::string& schema) {
                                        "--type", "code:string:8", "--replace"},
                                       std::cerr);
     const double took = seconds(began);
-    std::filesystem::remove_all(folder);
     return status == 0 ? took : -1;
 }
 
