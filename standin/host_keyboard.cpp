@@ -157,12 +157,8 @@ void Host::typeByte(uint8_t byte) {
 }
 
 void Host::pressKey(NamedKey key) {
-    if (key == NamedKey::Tab) {
-        tab();
-        return;
-    }
-    if (key == NamedKey::BackTab) {
-        backTab();
+    if (key == NamedKey::Tab || key == NamedKey::BackTab) {
+        tab(key == NamedKey::Tab);
         return;
     }
     Control* c = control(focus_);

@@ -101,38 +101,25 @@ void Host::acceptControl(int16_t number) {
     if (c != nullptr && c->onAccept) c->onAccept();
 }
 
-void Host::tab() {
-    // The next control after the focused one by number, wrapping around to
-    // the start; with no focus that is simply the first.
+void Host::tab(bool forward) {
+    // The next control after the focused one by number (forward) or the one
+    // before it, wrapping around; with no focus that is the first or the
+    // last. The focused control itself comes last in the round.
+    const auto firstThatTakesFocus = [this](auto from, auto to) -> int16_t {
+        for (auto it = from; it != to; ++it) {
+            if (canTakeFocus(it->second)) return it->first;
+        }
+        return 0;
+    };
     int16_t target = 0;
-    for (auto it = controls_.upper_bound(focus_); it != controls_.end() && target == 0; ++it) {
-        if (canTakeFocus(it->second)) {
-            target = it->first;
-        }
-    }
-    for (auto it = controls_.begin(); it != controls_.end() && it->first <= focus_ && target == 0; ++it) {
-        if (canTakeFocus(it->second)) {
-            target = it->first;
-        }
-    }
-    if (target != 0) {
-        moveFocus(target);
-    }
-}
-
-void Host::backTab() {
-    // The previous control before the focused one by number, wrapping around
-    // to the end; with no focus that is simply the last.
-    int16_t target = 0;
-    for (auto it = std::make_reverse_iterator(controls_.lower_bound(focus_)); it != controls_.rend() && target == 0; ++it) {
-        if (canTakeFocus(it->second)) {
-            target = it->first;
-        }
-    }
-    for (auto it = controls_.rbegin(); it != controls_.rend() && it->first >= focus_ && target == 0; ++it) {
-        if (canTakeFocus(it->second)) {
-            target = it->first;
-        }
+    if (forward) {
+        const auto after = controls_.upper_bound(focus_);
+        target = firstThatTakesFocus(after, controls_.end());
+        if (target == 0) target = firstThatTakesFocus(controls_.begin(), after);
+    } else {
+        const auto before = std::make_reverse_iterator(controls_.lower_bound(focus_));
+        target = firstThatTakesFocus(before, controls_.rend());
+        if (target == 0) target = firstThatTakesFocus(controls_.rbegin(), before);
     }
     if (target != 0) {
         moveFocus(target);

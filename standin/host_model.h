@@ -110,8 +110,8 @@ class Host {
     // False when the byte is refused (the text would outgrow the variable).
     bool insertByte(Control& entry, uint8_t byte);
     void editEntry(Control& entry, NamedKey key);
-    void tab();
-    void backTab();
+    // Tab (forward) and Shift+Tab.
+    void tab(bool forward);
     void hotKey(int64_t key);
     // Focus moves to the control, then a button's procedure runs.
     void acceptControl(int16_t number);
