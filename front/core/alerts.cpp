@@ -1,4 +1,4 @@
-#include "sim/ui/alerts.h"
+#include "front/core/alerts.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/host_log.h"
+#include "standin/window/host_log.h"
 
 namespace sim::ui {
 

@@ -1,7 +1,7 @@
-#include "sim/ui/browse_window.h"
+#include "front/core/browse_window.h"
 
-#include "standin/charset.h"
-#include "standin/sort_key.h"
+#include "standin/values/charset.h"
+#include "standin/keyed/sort_key.h"
 
 namespace sim::ui {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "standin/keyed_file.h"
-#include "standin/record_store.h"
+#include "standin/keyed/keyed_file.h"
+#include "standin/keyed/record_store.h"
 
 namespace sim::ui {
 

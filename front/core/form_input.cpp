@@ -1,9 +1,9 @@
-#include "sim/ui/form_input.h"
+#include "front/core/form_input.h"
 
 #include <cstdio>
 
-#include "sim/form_actions.h"
-#include "sim/windows1252.h"
+#include "sim/form/form_actions.h"
+#include "sim/scenario/windows1252.h"
 
 namespace sim::ui {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/scenario.h"
-#include "sim/session.h"
-#include "standin/host_model.h"
+#include "sim/scenario/scenario.h"
+#include "sim/form/session.h"
+#include "standin/window/host_model.h"
 
 namespace sim::ui {
 

@@ -1,4 +1,4 @@
-#include "sim/ui/pick_list_model.h"
+#include "front/core/pick_list_model.h"
 
 #include <algorithm>
 #include <utility>

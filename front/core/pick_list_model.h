@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/ui/browse_window.h"
+#include "front/core/browse_window.h"
 
 namespace sim::ui {
 

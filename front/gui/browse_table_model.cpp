@@ -1,8 +1,8 @@
-#include "gui/browse_table_model.h"
+#include "front/gui/browse_table_model.h"
 
 #include <algorithm>
 
-#include "gui/host_text.h"
+#include "front/gui/host_text.h"
 
 namespace gui {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "sim/ui/browse_window.h"
+#include "front/core/browse_window.h"
 
 namespace gui {
 

@@ -1,4 +1,4 @@
-#include "gui/form_window.h"
+#include "front/gui/form_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,14 +12,14 @@
 #include <algorithm>
 #include <limits>
 
-#include "gui/host_text.h"
-#include "gui/key_mapping.h"
-#include "gui/pick_list_dialog.h"
-#include "sim/ui/alerts.h"
+#include "front/gui/host_text.h"
+#include "front/gui/key_mapping.h"
+#include "front/gui/pick_list_dialog.h"
+#include "front/core/alerts.h"
 #include "host/host_codes.h"
-#include "standin/charset.h"
-#include "standin/host_model.h"
-#include "standin/visible_selection.h"
+#include "standin/values/charset.h"
+#include "standin/window/host_model.h"
+#include "standin/window/visible_selection.h"
 
 namespace gui {
 namespace {

@@ -15,9 +15,9 @@
 #include <optional>
 #include <vector>
 
-#include "gui/key_mapping.h"
-#include "sim/session.h"
-#include "sim/ui/form_input.h"
+#include "front/gui/key_mapping.h"
+#include "sim/form/session.h"
+#include "front/core/form_input.h"
 
 namespace gui {
 

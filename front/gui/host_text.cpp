@@ -1,6 +1,6 @@
-#include "gui/host_text.h"
+#include "front/gui/host_text.h"
 
-#include "sim/windows1252.h"
+#include "sim/scenario/windows1252.h"
 
 namespace gui {
 namespace {

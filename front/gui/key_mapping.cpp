@@ -1,4 +1,4 @@
-#include "gui/key_mapping.h"
+#include "front/gui/key_mapping.h"
 
 #include <QKeySequence>
 

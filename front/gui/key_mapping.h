@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <vector>
 
-#include "sim/ui/form_input.h"
+#include "front/core/form_input.h"
 
 namespace gui {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/form_window.h"
-#include "gui/screenshot.h"
-#include "sim/session.h"
+#include "front/gui/form_window.h"
+#include "front/gui/screenshot.h"
+#include "sim/form/session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/pick_list_dialog.h"
+#include "front/gui/pick_list_dialog.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/host_text.h"
-#include "sim/windows1252.h"
+#include "front/gui/host_text.h"
+#include "sim/scenario/windows1252.h"
 
 namespace gui {
 namespace {

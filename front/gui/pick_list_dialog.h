@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "gui/browse_table_model.h"
-#include "sim/select_procedure.h"
+#include "front/gui/browse_table_model.h"
+#include "sim/form/select_procedure.h"
 
 namespace gui {
 

@@ -1,12 +1,12 @@
-#include "gui/screenshot.h"
+#include "front/gui/screenshot.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <memory>
 
-#include "gui/form_window.h"
-#include "gui/pick_list_dialog.h"
+#include "front/gui/form_window.h"
+#include "front/gui/pick_list_dialog.h"
 
 namespace gui {
 namespace {

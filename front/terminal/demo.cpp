@@ -1,4 +1,4 @@
-#include "sim/demo/demo.h"
+#include "front/terminal/demo.h"
 
 #include <curses.h>
 
@@ -8,17 +8,17 @@
 #include <optional>
 
 #include "exports/lookup.h"
-#include "sim/demo/form_layout.h"
-#include "sim/demo/form_view.h"
-#include "sim/demo/input.h"
-#include "sim/demo/pick_list_view.h"
-#include "sim/demo/terminal.h"
-#include "sim/demo/user_input.h"
-#include "sim/form_actions.h"
-#include "sim/session.h"
-#include "sim/ui/alerts.h"
-#include "sim/ui/form_input.h"
-#include "standin/host_model.h"
+#include "front/terminal/form_layout.h"
+#include "front/terminal/form_view.h"
+#include "front/terminal/input.h"
+#include "front/terminal/pick_list_view.h"
+#include "front/terminal/terminal.h"
+#include "front/terminal/user_input.h"
+#include "sim/form/form_actions.h"
+#include "sim/form/session.h"
+#include "front/core/alerts.h"
+#include "front/core/form_input.h"
+#include "standin/window/host_model.h"
 
 namespace sim::demo {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/demo/form_layout.h"
+#include "front/terminal/form_layout.h"
 
 #include <algorithm>
 

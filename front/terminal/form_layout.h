@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/host_model.h"
+#include "standin/window/host_model.h"
 
 namespace sim::demo {
 

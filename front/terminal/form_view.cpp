@@ -1,12 +1,12 @@
-#include "sim/demo/form_view.h"
+#include "front/terminal/form_view.h"
 
 #include <curses.h>
 
 #include <algorithm>
 
-#include "sim/demo/screen_text.h"
-#include "sim/demo/terminal.h"
-#include "standin/visible_selection.h"
+#include "front/terminal/screen_text.h"
+#include "front/terminal/terminal.h"
+#include "standin/window/visible_selection.h"
 
 namespace sim::demo {
 namespace {

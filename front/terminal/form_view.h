@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "sim/demo/form_layout.h"
-#include "standin/host_model.h"
+#include "front/terminal/form_layout.h"
+#include "standin/window/host_model.h"
 
 namespace sim::demo {
 

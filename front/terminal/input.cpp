@@ -1,4 +1,4 @@
-#include "sim/demo/input.h"
+#include "front/terminal/input.h"
 
 #include <curses.h>
 #include <poll.h>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "sim/demo/terminal.h"
+#include "front/terminal/terminal.h"
 
 namespace sim::demo {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "standin/host_model.h"
+#include "standin/window/host_model.h"
 
 namespace sim::demo {
 

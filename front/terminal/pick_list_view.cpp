@@ -1,4 +1,4 @@
-#include "sim/demo/pick_list_view.h"
+#include "front/terminal/pick_list_view.h"
 
 #include <curses.h>
 
@@ -6,10 +6,10 @@
 #include <cwchar>
 #include <vector>
 
-#include "sim/demo/input.h"
-#include "sim/ui/pick_list_model.h"
-#include "sim/demo/screen_text.h"
-#include "sim/windows1252.h"
+#include "front/terminal/input.h"
+#include "front/core/pick_list_model.h"
+#include "front/terminal/screen_text.h"
+#include "sim/scenario/windows1252.h"
 
 namespace sim::demo {
 namespace {

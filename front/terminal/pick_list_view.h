@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/select_procedure.h"
+#include "sim/form/select_procedure.h"
 
 namespace sim::demo {
 

@@ -1,6 +1,6 @@
-#include "sim/demo/screen_text.h"
+#include "front/terminal/screen_text.h"
 
-#include "sim/windows1252.h"
+#include "sim/scenario/windows1252.h"
 
 namespace sim::demo {
 namespace {

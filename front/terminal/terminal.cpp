@@ -1,4 +1,4 @@
-#include "sim/demo/terminal.h"
+#include "front/terminal/terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>

@@ -1,4 +1,4 @@
-#include "sim/demo/user_input.h"
+#include "front/terminal/user_input.h"
 
 namespace sim::demo {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <optional>
 
-#include "sim/demo/form_layout.h"
-#include "sim/demo/input.h"
-#include "sim/ui/form_input.h"
+#include "front/terminal/form_layout.h"
+#include "front/terminal/input.h"
+#include "front/core/form_input.h"
 
 namespace sim::demo {
 

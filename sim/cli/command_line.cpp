@@ -1,15 +1,15 @@
-#include "sim/command_line.h"
+#include "sim/cli/command_line.h"
 
 #include "exports/lookup.h"
-#include "sim/demo/demo.h"
-#include "sim/file_reading.h"
-#include "sim/import_command.h"
-#include "sim/postgres_conninfo.h"
-#include "sim/postgres_scratch.h"
-#include "sim/scratch_folder.h"
-#include "sim/scenario_error.h"
-#include "sim/scenario_parser.h"
-#include "sim/scenario_runner.h"
+#include "front/terminal/demo.h"
+#include "sim/scenario/file_reading.h"
+#include "sim/import/import_command.h"
+#include "sim/scenario/postgres_conninfo.h"
+#include "sim/cli/postgres_scratch.h"
+#include "sim/cli/scratch_folder.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/scenario_parser.h"
+#include "sim/form/scenario_runner.h"
 
 namespace sim {
 namespace {

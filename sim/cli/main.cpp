@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/command_line.h"
+#include "sim/cli/command_line.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

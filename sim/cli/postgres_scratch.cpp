@@ -1,4 +1,4 @@
-#include "sim/postgres_scratch.h"
+#include "sim/cli/postgres_scratch.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "sim/scratch_folder.h"
+#include "sim/cli/scratch_folder.h"
 
 #include <unistd.h>
 

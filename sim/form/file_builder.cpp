@@ -1,12 +1,12 @@
-#include "sim/file_builder.h"
+#include "sim/form/file_builder.h"
 
 #include <filesystem>
 
-#include "sim/csv_loader.h"
-#include "sim/scenario_error.h"
-#include "sim/values.h"
-#include "standin/postgres_file.h"
-#include "standin/sqlite_file.h"
+#include "sim/import/csv_loader.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/values.h"
+#include "standin/postgres/postgres_file.h"
+#include "standin/sqlite/sqlite_file.h"
 
 namespace sim {
 namespace {

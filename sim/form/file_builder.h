@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "sim/scenario.h"
-#include "sim/store_choice.h"
-#include "standin/keyed_file.h"
+#include "sim/scenario/scenario.h"
+#include "sim/form/store_choice.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace sim {
 

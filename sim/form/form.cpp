@@ -1,12 +1,12 @@
-#include "sim/form.h"
+#include "sim/form/form.h"
 
 #include <stdexcept>
 
 #include "exports/lookup.h"
-#include "sim/file_builder.h"
-#include "sim/values.h"
-#include "standin/host_model.h"
-#include "standin/postgres_file.h"
+#include "sim/form/file_builder.h"
+#include "sim/scenario/values.h"
+#include "standin/window/host_model.h"
+#include "standin/postgres/postgres_file.h"
 
 namespace sim {
 

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "sim/scenario.h"
-#include "sim/select_procedure.h"
-#include "sim/store_choice.h"
-#include "standin/bound_value.h"
-#include "standin/keyed_file.h"
+#include "sim/scenario/scenario.h"
+#include "sim/form/select_procedure.h"
+#include "sim/form/store_choice.h"
+#include "standin/values/bound_value.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
-#include "sim/form_actions.h"
+#include "sim/form/form_actions.h"
 
 #include "exports/lookup.h"
-#include "sim/values.h"
-#include "standin/host_model.h"
+#include "sim/scenario/values.h"
+#include "standin/window/host_model.h"
 
 namespace sim {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <stdexcept>
 
-#include "sim/form.h"
-#include "sim/scenario.h"
+#include "sim/form/form.h"
+#include "sim/scenario/scenario.h"
 
 namespace sim {
 

@@ -1,10 +1,10 @@
-#include "sim/scenario_runner.h"
+#include "sim/form/scenario_runner.h"
 
 #include <functional>
 
-#include "sim/session.h"
-#include "sim/show_output.h"
-#include "sim/windows1252.h"
+#include "sim/form/session.h"
+#include "sim/form/show_output.h"
+#include "sim/scenario/windows1252.h"
 
 namespace sim {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "sim/scenario.h"
-#include "sim/store_choice.h"
+#include "sim/scenario/scenario.h"
+#include "sim/form/store_choice.h"
 
 namespace sim {
 

@@ -1,9 +1,9 @@
-#include "sim/select_procedure.h"
+#include "sim/form/select_procedure.h"
 
 #include <limits>
 
-#include "standin/charset.h"
-#include "standin/host_model.h"
+#include "standin/values/charset.h"
+#include "standin/window/host_model.h"
 
 namespace sim {
 namespace {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "standin/bound_value.h"
-#include "standin/keyed_file.h"
+#include "standin/values/bound_value.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace sim {
 

@@ -1,14 +1,14 @@
-#include "sim/session.h"
+#include "sim/form/session.h"
 
 #include <optional>
 
 #include "exports/process_state.h"
-#include "sim/file_reading.h"
-#include "sim/form_actions.h"
-#include "sim/scenario_error.h"
-#include "sim/scenario_parser.h"
-#include "sim/show_output.h"
-#include "standin/host_model.h"
+#include "sim/scenario/file_reading.h"
+#include "sim/form/form_actions.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/scenario_parser.h"
+#include "sim/form/show_output.h"
+#include "standin/window/host_model.h"
 
 namespace sim {
 namespace {

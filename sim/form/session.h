@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "sim/form.h"
-#include "sim/scenario.h"
-#include "sim/store_choice.h"
-#include "standin/host_log.h"
+#include "sim/form/form.h"
+#include "sim/scenario/scenario.h"
+#include "sim/form/store_choice.h"
+#include "standin/window/host_log.h"
 
 namespace sim {
 

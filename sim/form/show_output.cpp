@@ -1,11 +1,11 @@
-#include "sim/show_output.h"
+#include "sim/form/show_output.h"
 
 #include <cstdio>
 
 #include "exports/lookup.h"
 #include "exports/process_state.h"
-#include "sim/text_quoting.h"
-#include "standin/host_model.h"
+#include "sim/scenario/text_quoting.h"
+#include "standin/window/host_model.h"
 
 namespace sim {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "sim/form.h"
-#include "sim/scenario.h"
+#include "sim/form/form.h"
+#include "sim/scenario/scenario.h"
 
 namespace sim {
 

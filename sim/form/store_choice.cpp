@@ -1,4 +1,4 @@
-#include "sim/store_choice.h"
+#include "sim/form/store_choice.h"
 
 namespace sim {
 

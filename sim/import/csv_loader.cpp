@@ -1,13 +1,13 @@
-#include "sim/csv_loader.h"
+#include "sim/import/csv_loader.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include "sim/csv_reader.h"
-#include "sim/file_reading.h"
-#include "sim/scenario_error.h"
-#include "sim/windows1252.h"
+#include "sim/import/csv_reader.h"
+#include "sim/scenario/file_reading.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/windows1252.h"
 
 namespace sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "standin/keyed_file.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/csv_reader.h"
+#include "sim/import/csv_reader.h"
 
 namespace sim {
 namespace {

@@ -1,17 +1,17 @@
-#include "sim/import_command.h"
+#include "sim/import/import_command.h"
 
 #include <csignal>
 #include <filesystem>
 #include <stdexcept>
 
-#include "sim/csv_loader.h"
-#include "sim/import_plan.h"
-#include "sim/postgres_conninfo.h"
-#include "sim/progress_bar.h"
-#include "sim/scenario_error.h"
-#include "sim/values.h"
-#include "standin/postgres_file.h"
-#include "standin/sqlite_file.h"
+#include "sim/import/csv_loader.h"
+#include "sim/import/import_plan.h"
+#include "sim/scenario/postgres_conninfo.h"
+#include "sim/import/progress_bar.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/values.h"
+#include "standin/postgres/postgres_file.h"
+#include "standin/sqlite/sqlite_file.h"
 
 namespace sim {
 namespace {

@@ -1,14 +1,14 @@
-#include "sim/import_plan.h"
+#include "sim/import/import_plan.h"
 
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
-#include "sim/csv_loader.h"
-#include "sim/csv_reader.h"
-#include "sim/scenario_error.h"
-#include "sim/scenario_words.h"
-#include "sim/windows1252.h"
+#include "sim/import/csv_loader.h"
+#include "sim/import/csv_reader.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/scenario_words.h"
+#include "sim/scenario/windows1252.h"
 
 namespace sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/progress_bar.h"
+#include "sim/import/progress_bar.h"
 
 #include <unistd.h>
 

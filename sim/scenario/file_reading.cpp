@@ -1,4 +1,4 @@
-#include "sim/file_reading.h"
+#include "sim/scenario/file_reading.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "sim/parser_state.h"
-#include "sim/postgres_conninfo.h"
-#include "sim/values.h"
+#include "sim/scenario/parser_state.h"
+#include "sim/scenario/postgres_conninfo.h"
+#include "sim/scenario/values.h"
 
 namespace sim::parsing {
 namespace {

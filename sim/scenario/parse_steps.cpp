@@ -1,7 +1,7 @@
 // The lines that run: actions, `show` and `expect`.
 #include <cstdint>
 
-#include "sim/parser_state.h"
+#include "sim/scenario/parser_state.h"
 
 namespace sim::parsing {
 namespace {

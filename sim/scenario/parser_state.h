@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/scenario.h"
-#include "sim/scenario_words.h"
+#include "sim/scenario/scenario.h"
+#include "sim/scenario/scenario_words.h"
 
 namespace sim::parsing {
 

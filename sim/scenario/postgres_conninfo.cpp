@@ -1,4 +1,4 @@
-#include "sim/postgres_conninfo.h"
+#include "sim/scenario/postgres_conninfo.h"
 
 #include "standin/postgres/conninfo.h"
 

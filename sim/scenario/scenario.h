@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "sim/scenario_words.h"
-#include "standin/bound_value.h"
-#include "standin/host_model.h"
+#include "sim/scenario/scenario_words.h"
+#include "standin/values/bound_value.h"
+#include "standin/window/host_model.h"
 
 namespace sim {
 

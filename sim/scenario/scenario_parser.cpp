@@ -1,10 +1,10 @@
-#include "sim/scenario_parser.h"
+#include "sim/scenario/scenario_parser.h"
 
 #include <filesystem>
 
-#include "sim/parser_state.h"
-#include "sim/scenario_error.h"
-#include "sim/text_quoting.h"
+#include "sim/scenario/parser_state.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/text_quoting.h"
 
 namespace sim {
 namespace parsing {

@@ -1,4 +1,4 @@
-#include "sim/scenario_words.h"
+#include "sim/scenario/scenario_words.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "sim/text_quoting.h"
+#include "sim/scenario/text_quoting.h"
 
 namespace sim {
 

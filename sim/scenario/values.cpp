@@ -1,4 +1,4 @@
-#include "sim/values.h"
+#include "sim/scenario/values.h"
 
 #include <stdexcept>
 

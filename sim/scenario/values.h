@@ -1,8 +1,8 @@
 // Bound values as a scenario declares and assigns them.
 #pragma once
 
-#include "sim/scenario.h"
-#include "standin/bound_value.h"
+#include "sim/scenario/scenario.h"
+#include "standin/values/bound_value.h"
 
 namespace sim {
 

@@ -2,7 +2,7 @@
 // runtime's own conversions (its SQLite store needs them as well).
 #pragma once
 
-#include "standin/windows1252.h"
+#include "standin/values/windows1252.h"
 
 namespace sim {
 

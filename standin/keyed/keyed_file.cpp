@@ -1,12 +1,12 @@
 // Declaring a keyed file and reaching its records. The read sequence lives
 // in keyed_file_reads.cpp.
-#include "standin/keyed_file.h"
+#include "standin/keyed/keyed_file.h"
 
 #include <stdexcept>
 
-#include "standin/memory_store.h"
-#include "standin/record_codec.h"
-#include "standin/sort_key.h"
+#include "standin/keyed/memory_store.h"
+#include "standin/keyed/record_codec.h"
+#include "standin/keyed/sort_key.h"
 
 using standin::StoreResult;
 using standin::StoreRow;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/host_codes.h"
-#include "standin/bound_value.h"
-#include "standin/record_store.h"
+#include "standin/values/bound_value.h"
+#include "standin/keyed/record_store.h"
 
 namespace standin {
 

@@ -10,9 +10,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "standin/charset.h"
-#include "standin/keyed_file.h"
-#include "standin/sort_key.h"
+#include "standin/values/charset.h"
+#include "standin/keyed/keyed_file.h"
+#include "standin/keyed/sort_key.h"
 
 using standin::kFileAlreadyOpen;
 using standin::kFileNotFound;

@@ -1,11 +1,11 @@
-#include "standin/memory_store.h"
+#include "standin/keyed/memory_store.h"
 
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 
-#include "standin/record_codec.h"
-#include "standin/sort_key.h"
+#include "standin/keyed/record_codec.h"
+#include "standin/keyed/sort_key.h"
 
 namespace standin {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "standin/record_store.h"
+#include "standin/keyed/record_store.h"
 
 namespace standin {
 

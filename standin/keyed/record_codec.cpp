@@ -1,4 +1,4 @@
-#include "standin/record_codec.h"
+#include "standin/keyed/record_codec.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "standin/charset.h"
+#include "standin/values/charset.h"
 
 namespace standin {
 namespace {

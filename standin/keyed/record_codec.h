@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "standin/bound_value.h"
+#include "standin/values/bound_value.h"
 
 namespace standin {
 

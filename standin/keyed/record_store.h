@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-#include "standin/bound_value.h"
+#include "standin/values/bound_value.h"
 
 namespace standin {
 

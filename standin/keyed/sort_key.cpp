@@ -1,12 +1,12 @@
-#include "standin/sort_key.h"
+#include "standin/keyed/sort_key.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "standin/charset.h"
-#include "standin/record_codec.h"
+#include "standin/values/charset.h"
+#include "standin/keyed/record_codec.h"
 
 namespace standin {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "standin/bound_value.h"
+#include "standin/values/bound_value.h"
 
 namespace standin {
 

@@ -1,4 +1,4 @@
-#include "standin/postgres_file.h"
+#include "standin/postgres/postgres_file.h"
 
 #include "standin/postgres/postgres_store.h"
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "standin/keyed_file.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace standin {
 namespace postgres {

@@ -1,6 +1,6 @@
-#include "standin/sqlite_file.h"
+#include "standin/sqlite/sqlite_file.h"
 
-#include "standin/sqlite_store.h"
+#include "standin/sqlite/sqlite_store.h"
 
 namespace standin {
 

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "standin/keyed_file.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace standin {
 

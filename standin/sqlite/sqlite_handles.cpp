@@ -1,8 +1,8 @@
-#include "standin/sqlite_handles.h"
+#include "standin/sqlite/sqlite_handles.h"
 
 #include <filesystem>
 
-#include "standin/record_store.h"
+#include "standin/keyed/record_store.h"
 
 namespace standin::sqlite {
 

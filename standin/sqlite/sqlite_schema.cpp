@@ -1,9 +1,9 @@
-#include "standin/sqlite_schema.h"
+#include "standin/sqlite/sqlite_schema.h"
 
 #include <algorithm>
 #include <map>
 
-#include "standin/sqlite_handles.h"
+#include "standin/sqlite/sqlite_handles.h"
 
 namespace standin::sqlite {
 namespace {

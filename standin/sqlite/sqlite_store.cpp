@@ -1,13 +1,13 @@
-#include "standin/sqlite_store.h"
+#include "standin/sqlite/sqlite_store.h"
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
 
-#include "standin/charset.h"
-#include "standin/sort_key.h"
-#include "standin/sqlite_schema.h"
-#include "standin/windows1252.h"
+#include "standin/values/charset.h"
+#include "standin/keyed/sort_key.h"
+#include "standin/sqlite/sqlite_schema.h"
+#include "standin/values/windows1252.h"
 
 namespace standin {
 namespace {

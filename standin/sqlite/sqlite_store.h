@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/record_store.h"
-#include "standin/sqlite_handles.h"
+#include "standin/keyed/record_store.h"
+#include "standin/sqlite/sqlite_handles.h"
 
 namespace standin {
 

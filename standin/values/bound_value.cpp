@@ -1,4 +1,4 @@
-#include "standin/bound_value.h"
+#include "standin/values/bound_value.h"
 
 #include <cfloat>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "standin/charset.h"
+#include "standin/values/charset.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "standin/bound_value.h"
-#include "standin/charset.h"
+#include "standin/values/bound_value.h"
+#include "standin/values/charset.h"
 
 namespace standin {
 namespace {

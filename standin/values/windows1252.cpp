@@ -1,4 +1,4 @@
-#include "standin/windows1252.h"
+#include "standin/values/windows1252.h"
 
 #include <cstdint>
 

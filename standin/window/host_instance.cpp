@@ -3,7 +3,7 @@
 // and kept to the very end so that they still work from a module's destructor.
 #include <memory>
 
-#include "standin/host_model.h"
+#include "standin/window/host_model.h"
 
 namespace standin {
 namespace {

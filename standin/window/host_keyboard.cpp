@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "standin/host_model.h"
-#include "standin/visible_selection.h"
+#include "standin/window/host_model.h"
+#include "standin/window/visible_selection.h"
 
 namespace standin {
 namespace {

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "standin/charset.h"
-#include "standin/host_model.h"
+#include "standin/values/charset.h"
+#include "standin/window/host_model.h"
 
 namespace standin {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host/host_codes.h"
-#include "standin/bound_value.h"
-#include "standin/host_log.h"
+#include "standin/values/bound_value.h"
+#include "standin/window/host_log.h"
 
 namespace standin {
 

@@ -1,9 +1,9 @@
-#include "standin/module_registry.h"
+#include "standin/window/module_registry.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "standin/host_model.h"
+#include "standin/window/host_model.h"
 
 namespace standin {
 namespace {

@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "host/host_runtime.h"
-#include "standin/bound_value.h"
-#include "standin/charset.h"
-#include "standin/host_model.h"
-#include "standin/keyed_file.h"
-#include "standin/module_registry.h"
+#include "standin/values/bound_value.h"
+#include "standin/values/charset.h"
+#include "standin/window/host_model.h"
+#include "standin/keyed/keyed_file.h"
+#include "standin/window/module_registry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "standin/visible_selection.h"
+#include "standin/window/visible_selection.h"
 
 #include <algorithm>
 

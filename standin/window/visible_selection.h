@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "standin/host_model.h"
+#include "standin/window/host_model.h"
 
 namespace standin {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/ui/browse_window.h"
-#include "standin/charset.h"
+#include "front/core/browse_window.h"
+#include "standin/values/charset.h"
 
 namespace sim::ui {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/ui/alerts.h"
-#include "sim/ui/pick_list_model.h"
-#include "standin/sqlite_file.h"
+#include "front/core/alerts.h"
+#include "front/core/pick_list_model.h"
+#include "standin/sqlite/sqlite_file.h"
 
 namespace sim::ui {
 namespace {

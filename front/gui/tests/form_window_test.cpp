@@ -21,15 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "gui/form_window.h"
-#include "gui/host_text.h"
-#include "gui/pick_list_dialog.h"
-#include "gui/screenshot.h"
-#include "sim/session.h"
-#include "sim/text_quoting.h"
-#include "sim/windows1252.h"
-#include "standin/host_model.h"
-#include "standin/visible_selection.h"
+#include "front/gui/form_window.h"
+#include "front/gui/host_text.h"
+#include "front/gui/pick_list_dialog.h"
+#include "front/gui/screenshot.h"
+#include "sim/form/session.h"
+#include "sim/scenario/text_quoting.h"
+#include "sim/scenario/windows1252.h"
+#include "standin/window/host_model.h"
+#include "standin/window/visible_selection.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <curses.h>
 
-#include "sim/demo/form_layout.h"
-#include "sim/demo/input.h"
-#include "sim/demo/screen_text.h"
-#include "sim/demo/user_input.h"
-#include "standin/host_model.h"
+#include "front/terminal/form_layout.h"
+#include "front/terminal/input.h"
+#include "front/terminal/screen_text.h"
+#include "front/terminal/user_input.h"
+#include "standin/window/host_model.h"
 
 namespace sim::demo {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/command_line.h"
-#include "sim/tests/command_outcome.h"
-#include "sim/tests/temp_folder.h"
+#include "sim/cli/command_line.h"
+#include "sim/cli/tests/command_outcome.h"
+#include "tests/support/temp_folder.h"
 
 namespace sim {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/command_line.h"
+#include "sim/cli/command_line.h"
 
 namespace sim::testing {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "sim/scenario_parser.h"
-#include "sim/session.h"
+#include "sim/scenario/scenario_parser.h"
+#include "sim/form/session.h"
 
 namespace sim {
 namespace {

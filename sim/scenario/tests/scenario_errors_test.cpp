@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "sim/command_line.h"
-#include "sim/tests/temp_folder.h"
+#include "sim/cli/command_line.h"
+#include "tests/support/temp_folder.h"
 
 namespace sim {
 namespace {

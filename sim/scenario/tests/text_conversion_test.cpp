@@ -2,9 +2,9 @@
 // Windows-1252, each over the cases where they are easy to get wrong.
 #include <gtest/gtest.h>
 
-#include "sim/csv_reader.h"
-#include "sim/scenario_words.h"
-#include "sim/windows1252.h"
+#include "sim/import/csv_reader.h"
+#include "sim/scenario/scenario_words.h"
+#include "sim/scenario/windows1252.h"
 
 namespace sim {
 namespace {

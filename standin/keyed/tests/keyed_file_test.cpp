@@ -1,4 +1,4 @@
-#include "standin/keyed_file.h"
+#include "standin/keyed/keyed_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "standin/charset.h"
+#include "standin/values/charset.h"
 
 namespace {
 

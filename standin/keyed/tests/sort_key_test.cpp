@@ -1,6 +1,6 @@
 // Sort keys order as the keys do, for every type, and the memory store's
 // order prefix is their first eight bytes.
-#include "standin/sort_key.h"
+#include "standin/keyed/sort_key.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/record_codec.h"
+#include "standin/keyed/record_codec.h"
 
 namespace {
 

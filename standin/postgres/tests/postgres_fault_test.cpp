@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "server_fixture.h"
+#include "standin/postgres/tests/server_fixture.h"
 #include "standin/postgres/conninfo.h"
 #include "standin/postgres/table_writer.h"
-#include "standin/postgres_file.h"
+#include "standin/postgres/postgres_file.h"
 
 namespace postgres_test {
 namespace {

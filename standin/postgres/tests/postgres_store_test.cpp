@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "server_fixture.h"
-#include "standin/sort_key.h"
+#include "standin/postgres/tests/server_fixture.h"
+#include "standin/keyed/sort_key.h"
 
 namespace postgres_test {
 namespace {

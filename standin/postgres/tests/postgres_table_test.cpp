@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "server_fixture.h"
+#include "standin/postgres/tests/server_fixture.h"
 #include "standin/postgres/table_writer.h"
 
 namespace postgres_test {

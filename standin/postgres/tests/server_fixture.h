@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "standin/keyed_file.h"
+#include "standin/keyed/keyed_file.h"
 #include "standin/postgres/connection.h"
 #include "standin/postgres/postgres_store.h"
 

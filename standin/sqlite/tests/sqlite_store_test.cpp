@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "host/host_runtime.h"
-#include "sim/tests/temp_folder.h"
-#include "standin/host_model.h"
-#include "standin/keyed_file.h"
-#include "standin/sort_key.h"
-#include "standin/sqlite_file.h"
-#include "standin/sqlite_schema.h"
-#include "standin/sqlite_store.h"
+#include "tests/support/temp_folder.h"
+#include "standin/window/host_model.h"
+#include "standin/keyed/keyed_file.h"
+#include "standin/keyed/sort_key.h"
+#include "standin/sqlite/sqlite_file.h"
+#include "standin/sqlite/sqlite_schema.h"
+#include "standin/sqlite/sqlite_store.h"
 
 namespace {
 

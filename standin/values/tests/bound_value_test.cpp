@@ -1,4 +1,4 @@
-#include "standin/bound_value.h"
+#include "standin/values/bound_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "standin/charset.h"
+#include "standin/values/charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "standin/host_model.h"
+#include "standin/window/host_model.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/host_runtime.h"
-#include "standin/host_model.h"
-#include "standin/keyed_file.h"
-#include "standin/memory_store.h"
+#include "standin/window/host_model.h"
+#include "standin/keyed/keyed_file.h"
+#include "standin/keyed/memory_store.h"
 
 namespace {
 
