@@ -57,16 +57,18 @@ run test
 [ $status -eq 0 ] && [ -z "$out" ] && [ -z "$calls" ] || fail "nothing missing: status $status, said '$out', ran '$calls'"
 
 # The build's packages are in every job; the test's are not in the build's.
+# (Each list is read whole first: grep -q stops reading at its match.)
+listed() { local list; list=$("$script" --list "$1"); grep -qx "$2" <<<"$list"; }
 build=$("$script" --list build)
 for job in run gui test asan bench fuzz ci; do
     for p in $build; do
-        "$script" --list "$job" | grep -qx "$p" || fail "job $job lacks the build's $p"
+        listed "$job" "$p" || fail "job $job lacks the build's $p"
     done
 done
-"$script" --list build | grep -qx tmux && fail "the build asks for tmux"
-"$script" --list test | grep -qx libcli11-dev || fail "test lacks libcli11-dev"
-"$script" --list test | grep -qx pgbouncer || fail "test lacks pgbouncer"
-"$script" --list ci | grep -qx libbenchmark-dev || fail "ci lacks libbenchmark-dev"
+listed build tmux && fail "the build asks for tmux"
+listed test libcli11-dev || fail "test lacks libcli11-dev"
+listed test pgbouncer || fail "test lacks pgbouncer"
+listed ci libbenchmark-dev || fail "ci lacks libbenchmark-dev"
 
 # As root: apt-get itself, only what is missing, each named with its reason.
 "$script" --list ci | grep -vx -e tmux -e libcli11-dev >"$work/installed"

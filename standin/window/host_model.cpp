@@ -219,9 +219,20 @@ void Host::change(int16_t number, std::string_view text) {
 
 void Host::display(int16_t number) {
     Control* c = control(number);
-    if (c != nullptr && c->kind == ControlKind::Entry && c->variable != nullptr) {
-        showVariable(*c);
+    if (c == nullptr || c->kind != ControlKind::Entry || c->variable == nullptr) {
+        return;
     }
+    // A new text is shown wholly selected, as a combo box shows a choice from
+    // its list, so that the next key starts over; a redraw of the same text
+    // leaves the selection where the user or the library put it.
+    char scratch[BoundValue::kNumberTextCapacity];
+    const std::string_view shown = clipped(c->variable->textView(scratch));
+    if (shown == c->screen) {
+        return;
+    }
+    c->screen.assign(shown);
+    c->selStart = 1;
+    c->selEnd = static_cast<int64_t>(c->screen.size());
 }
 
 void Host::queueSelect(int16_t number) { queue_.push_back({QueueItem::Select, 0, number}); }

@@ -362,7 +362,9 @@ class WindowTest : public QObject {
                 QTest::keyClick(&list.table(), Qt::Key_Down);
                 QTest::keyClick(&list.table(), Qt::Key_Return);
             }, &chose),
-            // Nothing begins so: the alert, and the list opens on the miss.
+            // The choice is shown wholly selected; End keeps it and types on
+            // after it. Nothing begins so: the alert, and the list opens on the miss.
+            key(Qt::Key_End, "End"),
             withPickList(typed("z"), [](PickListDialog& list) { QTest::keyClick(&list.table(), Qt::Key_Escape); },
                          &cancelled),
             key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"), typed("elvish"), key(Qt::Key_Home, "Home"),

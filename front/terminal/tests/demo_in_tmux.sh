@@ -116,11 +116,25 @@ country_line=$(screen_attributes $s | grep -m1 "Country")
 keys $s BTab
 wait_for $s "focus 1 | text 1 \"Ghana\""
 
+# A choice from the pick list is shown wholly selected (reverse video), so
+# that the next key starts a new search.
+keys $s M-Down
+wait_for $s "Choose from countries" "Enter chooses"
+typed $s "cu"
+wait_for $s "find: cu" "${marker}Cuba "
+keys $s Enter
+wait_gone $s "Choose from countries"
+wait_for $s "[Cuba " "[CU]" "focus 1 | text 1 \"Cuba\" | sel 1 1 4"
+country_line=$(screen_attributes $s | grep -m1 "Country")
+esc=$'\e'
+reversed_cuba="${esc}\\[7m(${esc}\\[[0-9;]*m)*Cuba${esc}\\["
+[[ "$country_line" =~ $reversed_cuba ]] || fail "the chosen Cuba is not drawn wholly selected: $country_line"
+
 # Tab to the button, then to the code field: the button goes away.
 keys $s Tab
 wait_for $s "focus 2"
 keys $s Tab
-wait_for $s "focus 3 | text 3 \"GH\""
+wait_for $s "focus 3 | text 3 \"CU\""
 wait_gone $s "Countries..."
 
 # The language field gets its button and the hot key.
@@ -338,16 +352,14 @@ wait_gone $s "Choose from bare"
 wait_for $s "focus 1 | text 1 \"\""
 
 # --- a cursor stored past the text stands where the next key acts ------------------
-# Blanks typed at the end are gone once the entry is redrawn from its
-# variable; its selection start still points past them.
+# The host may leave an entry's selection start past its text.
 cat >"$work/past_end.scenario" <<'PAST'
 var v string 20
 var w string 20
 entry 1 v
 entry 2 w
 focus 1
-type "ab   "
-press Tab BackTab
+screen 1 "ab" 6 5
 PAST
 s=past
 start_demo $s "$work/past_end.scenario"

@@ -159,7 +159,8 @@ TEST(Run, PrintsEveryShowInItsFormat) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out,
               "text 1 \"a\\\"b\\\\ \\x7f\\x80\\xff\\x01\"\n"
-              "sel 1 1 0\n"
+              "sel 1 1 9\n"  // the refresh after set shows the new text wholly selected
+
               "var s \"a\\\"b\\\\ \\x7f\\x80\\xff\\x01\"\n"
               "var n -12\n"
               "var r 0.25\n"

@@ -460,16 +460,13 @@ TEST_F(Form, AQueueOfExactlyTheLimitSettles) {
     EXPECT_EQ(calls.size(), static_cast<size_t>(standin::kQueueLimit));
 }
 
-TEST_F(Form, UpdateChangeAndDisplayLeaveTheSelectionAlone) {
+TEST_F(Form, UpdateAndChangeLeaveTheSelectionAlone) {
     put(1, "typed  ", 2, 4);
     h().update(1);
     EXPECT_EQ(text.text(), "typed     ");
     h().change(1, "hello world!");
     EXPECT_EQ(text.text(), "hello worl");
     EXPECT_EQ(entry(1).screen, "hello worl");
-    text.assignText("  shown  ");
-    h().display(1);
-    EXPECT_EQ(entry(1).screen, "  shown");
     EXPECT_EQ(entry(1).selStart, 2);
     EXPECT_EQ(entry(1).selEnd, 4);
 
@@ -485,15 +482,59 @@ TEST_F(Form, UpdateChangeAndDisplayLeaveTheSelectionAlone) {
     h().display(99);
 }
 
+// DISPLAY selects the whole text when it changes what the entry shows, and
+// leaves the selection alone when the text stays as it was.
+TEST_F(Form, DisplaySelectsANewTextWholly) {
+    struct Case {
+        const char* screen;
+        int64_t start, end;
+        const char* variable;
+        const char* shown;
+        int64_t wantStart, wantEnd;
+    };
+    const Case cases[] = {
+        {"Cuba", 4, 7, "Germany", "Germany", 1, 7},    // another text: all of it
+        {"Ger", 4, 3, "Germany", "Germany", 1, 7},     // a longer one
+        {"Germany", 4, 7, "Germany", "Germany", 4, 7},  // the same: kept
+        {"Germany", 9, 2, "Germany   ", "Germany", 9, 2},  // the same once clipped: kept, even out of range
+        {"Germany", 4, 7, "", "", 1, 0},               // empty: nothing selected
+        {"", 1, 0, "", "", 1, 0},
+        {"  old", 2, 4, "  shown  ", "  shown", 1, 7},  // leading blanks are part of it
+    };
+    for (const Case& c : cases) {
+        put(1, c.screen, c.start, c.end);
+        text.assignText(c.variable);
+        h().display(1);
+        EXPECT_EQ(entry(1).screen, c.shown) << c.screen << " -> " << c.variable;
+        EXPECT_EQ(entry(1).selStart, c.wantStart) << c.screen << " -> " << c.variable;
+        EXPECT_EQ(entry(1).selEnd, c.wantEnd) << c.screen << " -> " << c.variable;
+    }
+    // A number's entry the same way, by the number's text.
+    put(5, "12", 3, 2);
+    number.assignText("345");
+    h().display(5);
+    EXPECT_EQ(entry(5).screen, "345");
+    EXPECT_EQ(entry(5).selStart, 1);
+    EXPECT_EQ(entry(5).selEnd, 3);
+    EXPECT_TRUE(calls.empty());  // a redraw is no event
+}
+
 TEST_F(Form, RefreshRedrawsEveryEntryButTheFocusedOne) {
     focusOn(1);
     h().setScreen(1, "typing", 7, 6);
-    h().setScreen(3, "old", 1, 0);
+    h().setScreen(3, "old", 2, 2);
+    h().setScreen(5, "7", 2, 1);
     small.assignText("new");
     text.assignText("other");
+    number.assignInteger(7);
     h().refreshUnfocused();
     EXPECT_EQ(entry(1).screen, "typing");
+    EXPECT_EQ(entry(1).selStart, 7);
     EXPECT_EQ(entry(3).screen, "new");
+    EXPECT_EQ(entry(3).selStart, 1);  // a new text, wholly selected
+    EXPECT_EQ(entry(3).selEnd, 3);
+    EXPECT_EQ(entry(5).selStart, 2);  // as it was: untouched
+    EXPECT_EQ(entry(5).selEnd, 1);
 }
 
 TEST_F(Form, PropertiesAreStoredAsGiven) {
