@@ -5,7 +5,10 @@
 #include "sim/scenario/file_reading.h"
 #include "sim/import/import_command.h"
 #include "sim/scenario/postgres_conninfo.h"
+#include "sim/scenario/stores_built.h"
+#if defined(LOOKUP_WITH_POSTGRES)
 #include "sim/cli/postgres_scratch.h"
+#endif
 #include "sim/cli/scratch_folder.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/scenario_parser.h"
@@ -36,13 +39,17 @@ struct RunStore {
             folder.emplace();
             choice.folder = folder->path();
         }
+#if defined(LOOKUP_WITH_POSTGRES)
         if (choice.kind == StoreChoice::Kind::Postgres) {
             schema.emplace(choice.conninfo);
             choice.schema = schema->schema();
         }
+#endif
     }
     std::optional<ScratchFolder> folder;
+#if defined(LOOKUP_WITH_POSTGRES)
     std::optional<PostgresScratch> schema;
+#endif
     StoreChoice choice;
 };
 
@@ -112,6 +119,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         std::optional<StoreChoice> named = args.size() > 2 ? storeChoiceNamed(args[2]) : std::nullopt;
         if (!named) return usage(err);
         store = *named;
+        if (store.kind == StoreChoice::Kind::Sqlite && !kSqliteBuilt) {
+            err << "lookup-sim: --store sqlite: " << storeNotBuilt("SQLite") << '\n';
+            return kError;
+        }
         if (store.kind == StoreChoice::Kind::Postgres) {
             if (auto wrong = postgresConninfoProblem(store.conninfo)) {
                 err << "lookup-sim: --store postgres=: " << *wrong << '\n';

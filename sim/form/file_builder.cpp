@@ -5,8 +5,13 @@
 #include "sim/import/csv_loader.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/values.h"
+#include "sim/scenario/stores_built.h"
+#if defined(LOOKUP_WITH_POSTGRES)
 #include "standin/postgres/postgres_file.h"
+#endif
+#if defined(LOOKUP_WITH_SQLITE)
 #include "standin/sqlite/sqlite_file.h"
+#endif
 
 namespace sim {
 namespace {
@@ -56,20 +61,30 @@ std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& sc
             const bool declared = decl.storage.kind == FileStorage::Kind::Postgres;
             const std::string& conninfo = declared ? decl.storage.location : choice.conninfo;
             const std::string schema = declared ? std::string() : choice.schema;
+#if defined(LOOKUP_WITH_POSTGRES)
             if (!decl.records.empty() || !declared) {
                 standin::createPostgresTable(*file, choice.databases, conninfo, table, true, schema);
                 fill(*file, decl, scenarioPath);
             } else {
                 standin::openPostgresTable(*file, choice.databases, conninfo, table, schema);
             }
+#else
+            (void)conninfo;
+            (void)schema;
+            throw ScenarioError(scenarioPath, decl.line, storeNotBuilt("PostgreSQL"));
+#endif
         } else if (database.empty()) {
             fill(*file, decl, scenarioPath);
+        } else if (!kSqliteBuilt) {
+            throw ScenarioError(scenarioPath, decl.line, storeNotBuilt("SQLite"));
+#if defined(LOOKUP_WITH_SQLITE)
         } else if (!decl.records.empty() || decl.storage.kind == FileStorage::Kind::Memory) {
             // The scenario owns the table: made anew from its records.
             standin::createSqliteTable(*file, database, table, true);
             fill(*file, decl, scenarioPath);
         } else {
             standin::openSqliteTable(*file, database, table);
+#endif
         }
     } catch (const standin::StoreError& e) {
         throw ScenarioError(scenarioPath, lineOf(e, decl), e.what());

@@ -10,8 +10,13 @@
 #include "sim/import/progress_bar.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/values.h"
+#include "sim/scenario/stores_built.h"
+#if defined(LOOKUP_WITH_POSTGRES)
 #include "standin/postgres/postgres_file.h"
+#endif
+#if defined(LOOKUP_WITH_SQLITE)
 #include "standin/sqlite/sqlite_file.h"
+#endif
 
 namespace sim {
 namespace {
@@ -47,10 +52,18 @@ void import(const ImportArgs& args, const ImportPlan& plan) {
     for (const KeyDecl& key : plan.keys) file.addKey(key.name, key.field, key.nocase);
     try {
         if (namesPostgresDatabase(args.database)) {
+#if defined(LOOKUP_WITH_POSTGRES)
             standin::createPostgresTable(file, standin::makePostgresConnections(), args.database, args.table,
                                          args.replace);
+#else
+            throw std::runtime_error(storeNotBuilt("PostgreSQL"));
+#endif
         } else {
+#if defined(LOOKUP_WITH_SQLITE)
             standin::createSqliteTable(file, args.database, args.table, args.replace);
+#else
+            throw std::runtime_error(storeNotBuilt("SQLite"));
+#endif
         }
     } catch (const standin::StoreError& e) {
         std::string message = e.what();
@@ -85,6 +98,10 @@ int runImport(const std::vector<std::string>& args, std::ostream& err) {
         return kError;
     }
     const bool onPostgres = namesPostgresDatabase(parsed.database);
+    if (!onPostgres && !kSqliteBuilt) {
+        err << "lookup-sim import: " << storeNotBuilt("SQLite") << '\n';
+        return kError;
+    }
     if (onPostgres) {
         if (auto wrong = postgresConninfoProblem(parsed.database)) {
             err << "lookup-sim import: " << *wrong << '\n';

@@ -5,6 +5,7 @@
 
 #include "sim/scenario/parser_state.h"
 #include "sim/scenario/postgres_conninfo.h"
+#include "sim/scenario/stores_built.h"
 #include "sim/scenario/values.h"
 
 namespace sim::parsing {
@@ -36,6 +37,8 @@ void ScenarioParser::fileLine(const std::vector<Word>& words) {
         if (kind.quoted || (kind.text != "sqlite" && kind.text != "postgres")) {
             throw LineError("expected sqlite or postgres, got " + shownWord(kind));
         }
+        if (kind.text == "sqlite" && !kSqliteBuilt) throw LineError(storeNotBuilt("SQLite"));
+        if (kind.text == "postgres" && !kPostgresBuilt) throw LineError(storeNotBuilt("PostgreSQL"));
         if (kind.text == "sqlite") {
             decl.storage.kind = FileStorage::Kind::Sqlite;
             decl.storage.location = (std::filesystem::path(folder_) / textArg(args.next(), "PATH")).string();
