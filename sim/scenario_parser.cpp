@@ -1,8 +1,11 @@
 #include "sim/scenario_parser.h"
 
+#include "sim/postgres_conninfo.h"
+
 #include <filesystem>
 
 #include "sim/parser_state.h"
+#include "sim/postgres_conninfo.h"
 #include "sim/scenario_error.h"
 #include "sim/text_quoting.h"
 
@@ -283,6 +286,11 @@ void ScenarioParser::checkLookupField(const LookupFieldDecl& lookup) {
                  ": the file does not open under it, so every key misses (the name must match byte for "
                  "byte; only trailing blanks are dropped)");
         }
+    }
+    // On a server, FILETEXT may name another database: never with a
+    // password in it, as everywhere else a scenario names one.
+    if (lookup.fileText && file.storage.kind == FileStorage::Kind::Postgres && conninfoHoldsPassword(*lookup.fileText)) {
+        throw LineError("FILETEXT holds a password; give it through PGPASSFILE, ~/.pgpass or PGPASSWORD instead");
     }
     const KeyDecl& key = file.keys[lookup.key];
     if (lookup.keyField.index != key.field) {
