@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "sim/csv_loader.h"
-#include "sim/scenario_error.h"
-#include "sim/windows1252.h"
-#include "standin/postgres_file.h"
-#include "standin/sqlite_file.h"
+#include "sim/import/csv_loader.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/windows1252.h"
+#include "standin/postgres/postgres_file.h"
+#include "standin/sqlite/sqlite_file.h"
 
 namespace lookupfield::qt {
 

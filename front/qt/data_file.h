@@ -8,7 +8,7 @@
 #include <string>
 
 #include "front/qt/lookup_data.h"
-#include "standin/keyed_file.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace lookupfield::qt::detail {
 

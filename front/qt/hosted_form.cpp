@@ -6,8 +6,8 @@
 
 #include "exports/lookup.h"
 #include "exports/process_state.h"
-#include "sim/form_actions.h"
-#include "standin/host_model.h"
+#include "sim/form/form_actions.h"
+#include "standin/window/host_model.h"
 
 namespace lookupfield::qt::detail {
 namespace {

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/scenario.h"
-#include "sim/select_procedure.h"
-#include "sim/ui/form_input.h"
-#include "standin/host_log.h"
-#include "standin/keyed_file.h"
+#include "sim/scenario/scenario.h"
+#include "sim/form/select_procedure.h"
+#include "front/core/form_input.h"
+#include "standin/window/host_log.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace lookupfield::qt::detail {
 

@@ -15,12 +15,12 @@
 #include "front/qt/data_file.h"
 #include "front/qt/hosted_form.h"
 #include "front/qt/pick_source.h"
-#include "gui/host_text.h"
-#include "gui/key_mapping.h"
-#include "gui/pick_list_dialog.h"
-#include "standin/charset.h"
-#include "standin/host_model.h"
-#include "standin/visible_selection.h"
+#include "front/gui/host_text.h"
+#include "front/gui/key_mapping.h"
+#include "front/gui/pick_list_dialog.h"
+#include "standin/values/charset.h"
+#include "standin/window/host_model.h"
+#include "standin/window/visible_selection.h"
 
 namespace lookupfield::qt {
 namespace {

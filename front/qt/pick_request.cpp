@@ -1,6 +1,6 @@
 #include "front/qt/data_file.h"
 #include "front/qt/pick_source.h"
-#include "sim/ui/browse_window.h"
+#include "front/core/browse_window.h"
 
 namespace lookupfield::qt {
 

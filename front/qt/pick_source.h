@@ -6,7 +6,7 @@
 #include <string>
 
 #include "front/qt/lookup_data.h"
-#include "sim/select_procedure.h"
+#include "sim/form/select_procedure.h"
 
 namespace lookupfield::qt {
 

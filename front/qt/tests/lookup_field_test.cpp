@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "front/qt/lookup_field.h"
-#include "gui/host_text.h"
-#include "gui/pick_list_dialog.h"
-#include "sim/text_quoting.h"
-#include "sim/windows1252.h"
-#include "standin/charset.h"
-#include "standin/windows1252.h"
-#include "standin/host_model.h"
-#include "standin/visible_selection.h"
+#include "front/gui/host_text.h"
+#include "front/gui/pick_list_dialog.h"
+#include "sim/scenario/text_quoting.h"
+#include "sim/scenario/windows1252.h"
+#include "standin/values/charset.h"
+#include "standin/values/windows1252.h"
+#include "standin/window/host_model.h"
+#include "standin/window/visible_selection.h"
 #include "ui_order_form.h"
 
 using lookupfield::qt::DataField;
