@@ -690,8 +690,8 @@ focus 1
         QCOMPARE(dialog.currentKey(), QStringLiteral("item0999998"));
         typeInList(dialog, "item05");
         QCOMPARE(dialog.currentKey(), QStringLiteral("item0500000"));
-        QVERIFY2(dialog.model().window().rowsRead() < 10000,
-                 qPrintable(QString::number(dialog.model().window().rowsRead())));
+        QVERIFY2(dialog.list().window().rowsRead() < 10000,
+                 qPrintable(QString::number(dialog.list().window().rowsRead())));
     }
 
     void theScreenshotShowsTheWindowAndAnOpenPickList() {
