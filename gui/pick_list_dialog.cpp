@@ -72,18 +72,14 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
     // goes to the model, and the table then shows what the model made of it.
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (showing_ || !current.isValid()) return;
-                list_.select(static_cast<size_t>(current.row()));
-                showList();
+                if (current.isValid()) change([&] { list_.select(static_cast<size_t>(current.row())); });
             });
     connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (showing_) return;
-        list_.scrollTo(static_cast<size_t>(std::max(0, value)));
-        showList();
+        change([&] { list_.scrollTo(static_cast<size_t>(std::max(0, value))); });
     });
 
     recordCount_ = list_.recordCount();
-    showList();
+    change([] {});
     table_->setFocus();
 }
 
@@ -102,8 +98,14 @@ size_t PickListDialog::rowsInView() const {
     return static_cast<size_t>(std::max(1, table_->viewport()->height() / rowHeight));
 }
 
-void PickListDialog::showList() {
-    showing_ = true;
+template <typename Change>
+void PickListDialog::change(Change&& work) {
+    // What the table does while the model changes it (a current row moved
+    // as rows go, a scroll bar's new range) is the model's doing, not the
+    // person's.
+    if (changing_) return;
+    changing_ = true;
+    work();
     // The scroll bar's range follows the rows held now, not at the next
     // layout.
     table_->doItemsLayout();
@@ -113,7 +115,7 @@ void PickListDialog::showList() {
                                                              QItemSelectionModel::Rows);
     }
     table_->verticalScrollBar()->setValue(static_cast<int>(list_.top()));
-    showing_ = false;
+    changing_ = false;
     showFooter();
     // Nothing holds the database while the person looks at the list.
     list_.letGo();
@@ -126,9 +128,8 @@ void PickListDialog::choose(size_t row) {
 }
 
 bool PickListDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == table_->viewport() && event->type() == QEvent::Resize && !showing_) {
-        list_.setViewRows(rowsInView());
-        showList();
+    if (watched == table_->viewport() && event->type() == QEvent::Resize) {
+        change([this] { list_.setViewRows(rowsInView()); });
         return QDialog::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress || watched != table_) return QDialog::eventFilter(watched, event);
@@ -144,24 +145,23 @@ bool PickListDialog::keyPressed(QKeyEvent* key) {
             return true;
         case Qt::Key_Escape: reject(); return true;
         case Qt::Key_Home:
-        case Qt::Key_End: list_.moveToEnd(key->key() == Qt::Key_End); break;
-        case Qt::Key_Up: list_.moveBy(-1); break;
-        case Qt::Key_Down: list_.moveBy(1); break;
-        case Qt::Key_PageUp: list_.movePage(false); break;
-        case Qt::Key_PageDown: list_.movePage(true); break;
-        case Qt::Key_Backspace: list_.eraseTyped(); break;
-        default: {
-            const QString text = key->text();
-            if (!plain || text.isEmpty() || text.front().isNull() || !text.front().isPrint()) {
-                return QDialog::eventFilter(table_, key);
-            }
-            bool missed = false;
-            for (char32_t c : text.toUcs4()) missed = !list_.type(c) || missed;
-            if (missed) QApplication::beep();
-            break;
-        }
+        case Qt::Key_End: change([&] { list_.moveToEnd(key->key() == Qt::Key_End); }); return true;
+        case Qt::Key_Up: change([&] { list_.moveBy(-1); }); return true;
+        case Qt::Key_Down: change([&] { list_.moveBy(1); }); return true;
+        case Qt::Key_PageUp: change([&] { list_.movePage(false); }); return true;
+        case Qt::Key_PageDown: change([&] { list_.movePage(true); }); return true;
+        case Qt::Key_Backspace: change([&] { list_.eraseTyped(); }); return true;
+        default: break;
     }
-    showList();
+    const QString text = key->text();
+    if (!plain || text.isEmpty() || text.front().isNull() || !text.front().isPrint()) {
+        return QDialog::eventFilter(table_, key);
+    }
+    bool missed = false;
+    change([&] {
+        for (char32_t c : text.toUcs4()) missed = !list_.type(c) || missed;
+    });
+    if (missed) QApplication::beep();
     return true;
 }
 

@@ -39,8 +39,10 @@ class PickListDialog : public QDialog {
   private:
     bool keyPressed(QKeyEvent* key);
     void choose(size_t row);
-    // The table's current row and scroll from the model, after it changed.
-    void showList();
+    // Changes the model, then shows in the table what it holds and where
+    // it stands (its current row, its scroll).
+    template <typename Change>
+    void change(Change&& work);
     void showFooter();
     // Rows the table has room for.
     size_t rowsInView() const;
@@ -51,7 +53,7 @@ class PickListDialog : public QDialog {
     QLabel* footer_ = nullptr;
     std::optional<uint32_t> chosen_;
     uint32_t recordCount_ = 0;  // asked once: a database counts its rows to tell
-    bool showing_ = false;      // the table is being set from the model
+    bool changing_ = false;     // the model is changing, the table following
 };
 
 }  // namespace gui
