@@ -14,6 +14,7 @@
 #include "standin/window/host_model.h"
 #include "standin/keyed/keyed_file.h"
 #include "standin/window/module_registry.h"
+#include "standin/window/runtime_extras.h"
 
 namespace {
 

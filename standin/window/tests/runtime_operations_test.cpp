@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host_runtime.h"
+#include "standin/window/runtime_extras.h"
 #include "standin/window/host_model.h"
 #include "standin/keyed/keyed_file.h"
 #include "standin/keyed/memory_store.h"
