@@ -74,16 +74,7 @@ void import(const ImportArgs& args, const ImportPlan& plan) {
 
 }  // namespace
 
-int runImport(const std::vector<std::string>& args, std::ostream& err) {
-    ImportArgs parsed;
-    try {
-        parsed = parseImportArgs(args);
-    } catch (const std::invalid_argument& e) {
-        err << "lookup-sim import: " << e.what() << '\n'
-            << "usage: lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... "
-               "[--type FIELD:long|real|string:N]... [--replace]\n";
-        return kError;
-    }
+int runImport(const ImportArgs& parsed, std::ostream& err) {
     // A DB holding `=` is meant as a connection string: one libpq does not
     // take is refused rather than made a file of, and never echoed (it may
     // hold a password).
