@@ -19,7 +19,7 @@ inline constexpr bool kPostgresBuilt = false;
 #endif
 
 inline std::string storeNotBuilt(const std::string& store) {
-    return "this lookup-sim was built without the " + store + " store";
+    return "this build has no " + store + " store (it was configured without it)";
 }
 
 }  // namespace sim
