@@ -396,6 +396,18 @@ void LookupField::Private::refreshed() {
         relatedShown = relatedNow;
         emit q->relatedChanged(relatedNow);
     }
+    // A store that cannot answer (a database gone) is said once, and once
+    // more when it answers again.
+    if (KeyedFile* file = HostedForm::instance().file(entry)) {
+        const std::string& trouble = file->storeTrouble();
+        if (!trouble.empty() && !storeDown) {
+            storeDown = true;
+            emit q->storeUnavailable(QString::fromStdString(trouble));
+        } else if (trouble.empty() && storeDown) {
+            storeDown = false;
+            emit q->storeAvailable();
+        }
+    }
     if (pickOutcome) {
         const bool chosen = *pickOutcome;
         pickOutcome.reset();

@@ -468,4 +468,42 @@ void LookupFieldTest::refusedCharacter() {
     QCOMPARE(app.field->text(), QStringLiteral("Émile"));
 }
 
+// On a throwaway PostgreSQL server (run under tests/pg/with-server): the
+// field says once that its store cannot answer while the server is down,
+// and once that it can when it is back.
+void LookupFieldTest::storeUnavailableAndBack() {
+    const QString host = qEnvironmentVariable("PGHOST");
+    const QString control = qEnvironmentVariable("LOOKUP_PG_CTL");
+    if (host.isEmpty() || control.isEmpty()) QSKIP("no PostgreSQL server (run under tests/pg/with-server)");
+    const QString conninfo = QStringLiteral("host=") + host;
+    QProcess import;
+    import.start(QStringLiteral(LOOKUP_SIM),
+                 {"import", kExamples + "/countries.csv", conninfo, "countries", "--replace", "--key", "name:nocase",
+                  "--type", "name:string:44", "--type", "alpha2:string:2", "--type", "alpha3:string:3", "--type",
+                  "numeric:string:3"});
+    QVERIFY(import.waitForFinished(60000));
+    QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
+
+    AppWindow app(LookupData::postgres(conninfo, "countries", countryFields()), LookupOptions{}, "alpha2");
+    QVERIFY2(app.lookup->isValid(), qPrintable(app.lookup->errorString()));
+    QSignalSpy unavailable(app.lookup.get(), &LookupField::storeUnavailable);
+    QSignalSpy available(app.lookup.get(), &LookupField::storeAvailable);
+    typeInto(app.field, "ger");
+    QCOMPARE(app.field->text(), QStringLiteral("Germany"));
+    QVERIFY(unavailable.isEmpty());
+
+    QCOMPARE(QProcess::execute(control, {"stop"}), 0);
+    QTest::keyClick(app.field, Qt::Key_Down);
+    QTest::keyClick(app.field, Qt::Key_Down);
+    QCOMPARE(unavailable.size(), 1);
+    QVERIFY(!unavailable.first().at(0).toString().isEmpty());
+    QVERIFY(available.isEmpty());
+
+    QCOMPARE(QProcess::execute(control, {"start"}), 0);
+    QTest::keyClick(app.field, Qt::Key_Up);
+    QCOMPARE(available.size(), 1);
+    QCOMPARE(unavailable.size(), 1);
+    QVERIFY(!app.field->text().isEmpty());
+}
+
 QTEST_MAIN(LookupFieldTest)

@@ -18,6 +18,7 @@ class LookupFieldTest : public QObject {
     void ownPickList();
     void plainWidgetsAndTabOrder();
     void refusedCharacter();
+    void storeUnavailableAndBack();
 
   private:
     QTemporaryDir folder_;
