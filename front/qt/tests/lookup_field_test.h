@@ -19,6 +19,7 @@ class LookupFieldTest : public QObject {
     void plainWidgetsAndTabOrder();
     void refusedCharacter();
     void storeUnavailableAndBack();
+    void accessibilityEvents();
 
   private:
     QTemporaryDir folder_;
