@@ -74,16 +74,7 @@ void import(const ImportArgs& args, const ImportPlan& plan) {
 
 }  // namespace
 
-int runImport(const std::vector<std::string>& args, std::ostream& err) {
-    ImportArgs parsed;
-    try {
-        parsed = parseImportArgs(args);
-    } catch (const std::invalid_argument& e) {
-        err << "lookup-sim import: " << e.what() << '\n'
-            << "usage: lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... "
-               "[--type FIELD:long|real|string:N]... [--replace]\n";
-        return kError;
-    }
+int runImport(const ImportArgs& parsed, std::ostream& err) {
     const bool onPostgres = namesPostgresDatabase(parsed.database);
     if (onPostgres) {
         if (auto wrong = postgresConninfoProblem(parsed.database)) {
