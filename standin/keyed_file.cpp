@@ -72,8 +72,7 @@ long KeyedFile::findField(std::string_view name) const {
 
 uint32_t KeyedFile::recordCount() const { return store_->recordCount().value_or(0); }
 
-void KeyedFile::shapeRow(StoreRow& row) const {
-    if (row.values.size() == buffer_.size()) return;
+void KeyedFile::reshapeRow(StoreRow& row) const {
     row.values.clear();
     for (const auto& value : buffer_) row.values.push_back(*value);
 }

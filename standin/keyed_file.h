@@ -117,13 +117,18 @@ struct KeyedFile {
 
     bool ownsKey(const FileKey* key) const;
     const FileKey& checkedKey(const FileKey* key) const;
-    void shapeRow(standin::StoreRow& row) const;
-    // Makes the row the buffer's content and the current record (the row
-    // is left with what the buffer held).
-    void take(standin::StoreRow& row);
-    // The current record's place in the sequence's key, worked out when a
-    // step first needs it.
+    // Gives the row a value shaped as each field (once: then it keeps them).
+    void shapeRow(standin::StoreRow& row) const {
+        if (row.values.size() != buffer_.size()) reshapeRow(row);
+    }
+    void reshapeRow(standin::StoreRow& row) const;
+    // Makes the row (row_, just read) the buffer's content and the current
+    // record.
+    void take(const standin::StoreRow& row);
+    // The current record's place in the sequence's key, worked out from
+    // row_ when a step first needs it, or before row_ is read into again.
     const standin::KeyPlace& here();
+    void placeBeforeReading();
     int32_t read(bool forward);
     standin::StoreResult readSequence(bool forward);
 
@@ -139,11 +144,11 @@ struct KeyedFile {
     FileKey* sequenceKey_ = nullptr;
     std::string startKey_;        // the start value's sort key
     uint32_t current_ = 0;        // the record last read
-    // Where it stands in the sequence's key: its key value as read, and the
-    // place once worked out from it.
-    BoundValue hereValue_;
+    // Where it stands in the sequence's key, once worked out.
     standin::KeyPlace here_;
     bool herePlaced_ = false;
     std::string scratchKey_;
-    standin::StoreRow row_;       // what a read brings, before it is taken
+    // What a read brings, before it is taken; after, the current record as
+    // read (the buffer may be changed by the host since).
+    standin::StoreRow row_;
 };

@@ -35,7 +35,13 @@ class MemoryStore final : public RecordStore {
 
     void layOut();
     const char* storedField(uint32_t record, size_t field) const;
-    KeyIndex& index(size_t key);
+    KeyIndex& index(size_t key) {
+        // Records are only ever appended, so an index is current exactly
+        // when it holds every record.
+        if (key < indexes_.size() && indexes_[key].order.size() == recordCount_) return indexes_[key];
+        return currentIndex(key);
+    }
+    KeyIndex& currentIndex(size_t key);
     void buildIndex(size_t key, KeyIndex& index);
     // The first index in the key's order whose entry is not below the sort
     // key; entries equal to it count as below while their record number is
