@@ -1,5 +1,6 @@
 #include "standin/sqlite_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -99,7 +100,10 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
     reading.byRecord = sqlite::prepare(db, from + " WHERE _rowid_ = ?1", what);
     reading.begin = sqlite::prepare(db, "BEGIN", what);
     reading.commit = sqlite::prepare(db, "COMMIT", what);
-    reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
+    // The count the triggers keep; a table made before they were counts its
+    // rows, which at ten million rows takes a good part of a second.
+    reading.count = sqlite::keptCountQuery(db, table_, what);
+    if (!reading.count) reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
     // One read through each key's index, so that a database that cannot be
     // read past its first pages says so now rather than at the first key.
     for (KeyReads& reads : reading.keys) {
@@ -220,7 +224,7 @@ std::optional<uint32_t> SqliteStore::recordCount() {
     sqlite::ResetOnExit reset(count);
     if (sqlite3_step(count) != SQLITE_ROW) return std::nullopt;
     const int64_t n = sqlite3_column_int64(count, 0);
-    return static_cast<uint32_t>(std::min<int64_t>(n, std::numeric_limits<uint32_t>::max()));
+    return static_cast<uint32_t>(std::clamp<int64_t>(n, 0, std::numeric_limits<uint32_t>::max()));
 }
 
 StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
@@ -308,6 +312,7 @@ void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     sqlite3* db = writer_.get();
     sqlite::createIndexes(db, schema_, table_);
     sqlite::recordFieldTypes(db, schema_, table_);
+    sqlite::recordCount(db, table_, appended_);
     // A throw leaves the transaction open; closing the writer rolls it back.
     if (beforeCommit) beforeCommit();
     sqlite::execute(db, "COMMIT", "cannot write database " + declaredPath_);
