@@ -22,7 +22,7 @@ TableLayout existingLayout(Connection& connection, const FileSchema& schema, Tab
 
 }  // namespace
 
-PostgresStore::Source::Source(std::shared_ptr<Connection> c, TableLayout l)
+PostgresStore::Source::Source(std::shared_ptr<Connection> c, TableLayout l, bool countKept)
     : connection(std::move(c)), layout(std::move(l)) {
     for (size_t key = 0; key < layout.schema().keys.size(); ++key) {
         first.push_back(layout.selectEnd(key, false));
@@ -33,7 +33,7 @@ PostgresStore::Source::Source(std::shared_ptr<Connection> c, TableLayout l)
         before.push_back(layout.selectStep(key, false));
     }
     byRecord = layout.selectRecord();
-    count = layout.selectCount();
+    count = countKept ? layout.selectKeptCount() : layout.selectCountedRows();
 }
 
 PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connections> connections, std::string conninfo,
@@ -44,10 +44,11 @@ PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connectio
     if (!connection->connect()) throw PostgresError(connection->lastError());
     if (how == Table::Existing) {
         TableLayout layout = existingLayout(*connection, schema_, std::move(table));
-        home_ = std::make_shared<Source>(std::move(connection), std::move(layout));
+        const bool kept = countIsKept(*connection, layout);
+        home_ = std::make_shared<Source>(std::move(connection), std::move(layout), kept);
     } else {
         table.schema = schemaOf(*connection, table, false);
-        home_ = std::make_shared<Source>(std::move(connection), TableLayout(schema_, std::move(table)));
+        home_ = std::make_shared<Source>(std::move(connection), TableLayout(schema_, std::move(table)), true);
         writer_ = std::make_unique<TableWriter>(*home_->connection, home_->layout, how == Table::Made);
     }
     source_ = home_;
@@ -135,7 +136,8 @@ StoreResult PostgresStore::openOther(std::string_view name) {
         // checked is not checked again.
         if (connection == source_->connection) return StoreResult::Ok;
         TableLayout layout = existingLayout(*connection, schema_, TableName{{}, tableName_});
-        source_ = std::make_shared<Source>(std::move(connection), std::move(layout));
+        const bool kept = countIsKept(*connection, layout);
+        source_ = std::make_shared<Source>(std::move(connection), std::move(layout), kept);
         return StoreResult::Ok;
     } catch (const std::exception&) {
         return StoreResult::Failed;

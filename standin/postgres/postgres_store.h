@@ -63,7 +63,8 @@ class PostgresStore final : public RecordStore {
         TableLayout layout;
         std::vector<std::string> first, last, atOrAfter, atOrBefore, after, before;
         std::string byRecord, count;
-        Source(std::shared_ptr<Connection> c, TableLayout l);
+        // `countKept`: the table's triggers keep its count (else it is counted).
+        Source(std::shared_ptr<Connection> c, TableLayout l, bool countKept);
     };
 
     bool ready();

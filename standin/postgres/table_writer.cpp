@@ -95,6 +95,9 @@ void TableWriter::finish(const std::function<void()>& beforeCommit) {
     for (const std::string& sql : layout_.createIndexes()) {
         require(static_cast<bool>(connection_.run(sql)), "indexing");
     }
+    for (const std::string& sql : layout_.keepCount(rows_)) {
+        require(static_cast<bool>(connection_.run(sql)), "keeping the count");
+    }
     require(static_cast<bool>(connection_.run(layout_.createFieldsTable())), "recording the fields");
     require(static_cast<bool>(connection_.run("DELETE FROM " + layout_.fieldsTable() + " WHERE table_name = $1",
                                               {layout_.name().table})),
