@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,6 +91,10 @@ struct KeyedFile {
     int32_t reget(std::string_view position);
     // The form waits for the user: the store lets go of what it holds.
     void idle();
+    // Why the store could not answer the last read or open (a database
+    // that went away, a lock), in its own words; empty once it answers
+    // again, and while it never failed.
+    const std::string& storeTrouble() const { return trouble_; }
 
     // --- a host's own browse (a pick list) --------------------------------
     // Reads record r into the buffer and makes it current, open or closed.
@@ -131,6 +136,10 @@ struct KeyedFile {
     void placeBeforeReading();
     int32_t read(bool forward);
     standin::StoreResult readSequence(bool forward);
+    // Asks the store (`ask` returns its answer) and keeps its trouble: set
+    // by a failure or a throw (which goes on), cleared by an answer.
+    template <typename Ask>
+    standin::StoreResult asked(Ask&& ask);
 
     std::string name_;
     std::string propertyName_;  // file property 0x7CB8
@@ -151,4 +160,23 @@ struct KeyedFile {
     // What a read brings, before it is taken; after, the current record as
     // read (the buffer may be changed by the host since).
     standin::StoreRow row_;
+    std::string trouble_;
 };
+
+template <typename Ask>
+standin::StoreResult KeyedFile::asked(Ask&& ask) {
+    try {
+        const standin::StoreResult answer = ask();
+        if (answer != standin::StoreResult::Failed) {
+            if (!trouble_.empty()) trouble_.clear();
+        } else {
+            trouble_ = store_->failureReason();
+            if (trouble_.empty()) trouble_ = "the store did not answer";
+        }
+        return answer;
+    } catch (const std::exception& e) {
+        trouble_ = e.what();
+        if (trouble_.empty()) trouble_ = "the store did not answer";
+        throw;
+    }
+}

@@ -158,6 +158,7 @@ bool SqliteStore::beginReading() {
     if (inTransaction_) return true;
     sqlite::ResetOnExit reset(reading_.begin.get());
     inTransaction_ = sqlite3_step(reading_.begin.get()) == SQLITE_DONE;
+    if (!inTransaction_) failure_ = sqlite3_errmsg(reading_.db.get());
     return inTransaction_;
 }
 
@@ -177,6 +178,7 @@ StoreResult SqliteStore::run(sqlite3_stmt* statement, StoreRow& row) {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) return StoreResult::None;
     if (rc != SQLITE_ROW) {
+        failure_ = sqlite3_errmsg(reading_.db.get());
         // Locked or damaged: the next read starts afresh.
         sqlite3_reset(statement);
         endReading();
@@ -212,7 +214,10 @@ StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, St
 }
 
 StoreResult SqliteStore::read(uint32_t record, StoreRow& row) {
-    if (!reading_.db) return StoreResult::Failed;
+    if (!reading_.db) {
+        failure_ = "the database is not open";
+        return StoreResult::Failed;
+    }
     sqlite3_bind_int64(reading_.byRecord.get(), 1, record);
     return run(reading_.byRecord.get(), row);
 }
@@ -240,7 +245,8 @@ StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
         reading_ = openReading(path);
         currentPath_ = path;
         return StoreResult::Ok;
-    } catch (const StoreError&) {
+    } catch (const StoreError& e) {
+        failure_ = e.what();
         return StoreResult::Failed;
     }
 }

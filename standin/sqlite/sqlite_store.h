@@ -41,6 +41,8 @@ class SqliteStore final : public RecordStore {
     StoreResult open(std::optional<std::string_view> otherName) override;
     void close() override;
     void idle() override;
+    // SQLite's own message (locked, damaged, cannot open).
+    std::string failureReason() const override { return failure_; }
     void append(std::span<const std::unique_ptr<BoundValue>> values) override;
     void filled(const std::function<void()>& beforeCommit) override;
 
@@ -78,6 +80,7 @@ class SqliteStore final : public RecordStore {
     std::string declaredPath_;
     std::string table_;
     std::string currentPath_;
+    std::string failure_;  // why the last failed operation failed
     Reading reading_;
     bool inTransaction_ = false;
     // While filling.

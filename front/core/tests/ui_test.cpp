@@ -66,21 +66,40 @@ TEST_F(PickList, TypingJumpsMovesClampAndClearTheTypedText) {
     EXPECT_EQ(model.value(model.selected(), 0), "Spain");
     EXPECT_TRUE(model.type('W'));
     EXPECT_EQ(model.value(model.selected(), 0), "sweden");
+    EXPECT_EQ(model.findNote(), U"find: sW");
     EXPECT_FALSE(model.type('x'));  // nothing begins with "swx"
-    EXPECT_EQ(model.typed(), "sW");
+    EXPECT_EQ(model.typed(), U"sWx");
+    EXPECT_EQ(model.findNote(), U"nothing begins with \"sWx\"");
+    EXPECT_EQ(model.value(model.selected(), 0), "sweden");
+    // More of it finds nothing either; Backspace takes back one character
+    // at a time, to the text that found a record.
+    EXPECT_FALSE(model.type('y'));
+    EXPECT_EQ(model.findNote(), U"nothing begins with \"sWxy\"");
+    model.eraseTyped();
+    EXPECT_EQ(model.findNote(), U"nothing begins with \"sWx\"");
+    model.eraseTyped();
+    EXPECT_EQ(model.typed(), U"sW");
+    EXPECT_TRUE(model.typedFound());
+    EXPECT_EQ(model.findNote(), U"find: sW");
     EXPECT_EQ(model.value(model.selected(), 0), "sweden");
     model.eraseTyped();
-    EXPECT_EQ(model.typed(), "s");
-    EXPECT_FALSE(model.type(static_cast<uint8_t>('\xe5')));  // nothing begins with "s\xe5"
+    EXPECT_EQ(model.typed(), U"s");
+    // A character the host's set lacks begins no key; Backspace takes it back.
+    EXPECT_FALSE(model.type(U'\u0436'));
+    EXPECT_EQ(model.findNote(), U"nothing begins with \"s\u0436\"");
+    model.eraseTyped();
+    EXPECT_EQ(model.findNote(), U"find: s");
+    EXPECT_FALSE(model.type(U'\u00e5'));  // nothing begins with "s\xe5"
     EXPECT_EQ(model.value(model.selected(), 0), "sweden");
     model.moveBy(-100);
     EXPECT_EQ(model.selected(), 0u);
-    EXPECT_EQ(model.typed(), "");
+    EXPECT_EQ(model.typed(), U"");
+    EXPECT_EQ(model.findNote(), U"");
     model.moveBy(100);
     EXPECT_EQ(model.selected(), 4u);
     model.select(2);
     EXPECT_EQ(model.value(model.selected(), 0), "Spain");
-    EXPECT_TRUE(model.type(static_cast<uint8_t>('\xe5')));  // the host's upper case: \xc5
+    EXPECT_TRUE(model.type(U'\u00e5'));  // the host's upper case: \xc5
     EXPECT_EQ(model.value(model.selected(), 0), "\xc5land");
     model.moveToEnd(false);
     EXPECT_EQ(model.value(model.selected(), 0), "Germany");
