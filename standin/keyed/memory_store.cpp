@@ -28,7 +28,7 @@ const char* MemoryStore::storedField(uint32_t record, size_t field) const {
     return records_.data() + static_cast<size_t>(record - 1) * recordSize_ + fieldOffset_[field];
 }
 
-void MemoryStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
+void MemoryStore::append(RecordValues values) {
     layOut();
     if (recordCount_ == std::numeric_limits<uint32_t>::max()) throw std::length_error("too many records");
     const size_t base = records_.size();

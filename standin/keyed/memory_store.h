@@ -11,7 +11,9 @@
 
 namespace standin {
 
-class MemoryStore final : public RecordStore {
+// A keyed file's own store (keyed_file.h): the file appends to it directly,
+// at any time, and reads from it.
+class MemoryStore final : public RecordReader {
   public:
     // The schema belongs to the keyed file and outlives the store.
     explicit MemoryStore(const FileSchema& schema) : schema_(schema) {}
@@ -24,8 +26,8 @@ class MemoryStore final : public RecordStore {
     // Memory holds one file: another name names nothing.
     StoreResult open(std::optional<std::string_view> otherName) override;
     std::string failureReason() const override { return "memory holds no file of that name"; }
-    void append(std::span<const std::unique_ptr<BoundValue>> values) override;
-    void reserve(size_t records) override;
+    void append(RecordValues values);
+    void reserve(size_t records);
 
   private:
     struct KeyIndex {

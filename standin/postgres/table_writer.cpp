@@ -77,7 +77,7 @@ void TableWriter::flush() {
     pending_.clear();
 }
 
-void TableWriter::append(std::span<const std::unique_ptr<BoundValue>> values) {
+void TableWriter::append(RecordValues values) {
     if (finished_ || !inCopy_) throw PostgresError("the table is no longer being made");
     if (rows_ == std::numeric_limits<uint32_t>::max()) throw PostgresError("too many records");
     appendCopyRow(layout_, values, ++rows_, pending_);

@@ -40,8 +40,23 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const FileSchema& schema, std::st
     return store;
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::string path, std::string table,
-                                                 bool replace) {
+// A table being made: the store in its writing half, handed over as a
+// reader once committed.
+class SqliteTableMaker final : public RecordFiller {
+  public:
+    explicit SqliteTableMaker(std::unique_ptr<SqliteStore> store) : store_(std::move(store)) {}
+    void append(RecordValues values) override { store_->append(values); }
+    std::unique_ptr<RecordReader> filled(const std::function<void()>& beforeCommit) override {
+        store_->filled(beforeCommit);
+        return std::move(store_);
+    }
+
+  private:
+    std::unique_ptr<SqliteStore> store_;
+};
+
+std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std::string path, std::string table,
+                                                  bool replace) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(schema, std::move(path), std::move(table)));
     store->writer_ = sqlite::openDatabase(store->declaredPath_, true);
     sqlite3* db = store->writer_.get();
@@ -67,7 +82,7 @@ std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::
     store->orderValues_.resize(store->orderKeys_.size());
     store->insert_ = sqlite::prepare(db, "INSERT INTO " + sqlite::quoted(name) + " (" + columns + ") VALUES (" + values + ")",
                                      "cannot write table " + name);
-    return store;
+    return std::make_unique<SqliteTableMaker>(std::move(store));
 }
 
 SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
@@ -272,7 +287,7 @@ void SqliteStore::idle() {
     endReading();
 }
 
-void SqliteStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
+void SqliteStore::append(RecordValues values) {
     if (!writer_) throw std::logic_error("this table is only read");
     sqlite3_stmt* insert = insert_.get();
     sqlite::ResetOnExit reset(insert);

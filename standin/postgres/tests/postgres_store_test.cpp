@@ -232,7 +232,7 @@ TEST_F(StoreAgreement, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
     KeyedFile reopened("people");
     declare(reopened);
     reopened.useStore(std::make_unique<PostgresStore>(reopened.schema(), std::make_shared<Connections>(), "",
-                                                      table("people"), PostgresStore::Table::Existing));
+                                                      table("people")));
     EXPECT_EQ(reopened.recordCount(), all - 2);
     ASSERT_TRUE(admin->run("TRUNCATE " + people));
     EXPECT_EQ(reopened.recordCount(), 0u);
@@ -242,7 +242,7 @@ TEST_F(StoreAgreement, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
     KeyedFile older("people");
     declare(older);
     older.useStore(std::make_unique<PostgresStore>(older.schema(), std::make_shared<Connections>(), "",
-                                                   table("people"), PostgresStore::Table::Existing));
+                                                   table("people")));
     EXPECT_EQ(older.recordCount(), 1u);
 }
 
@@ -255,7 +255,7 @@ TEST_F(ServerTest, FilesOfOneDatabaseShareOneConnection) {
     makeTable(first, "first", [&] { fill(first); }, connections);
     // Another spelling of the same database.
     auto store = std::make_unique<PostgresStore>(second.schema(), connections, "dbname=postgres connect_timeout=5",
-                                                 table("first"), PostgresStore::Table::Existing);
+                                                 table("first"));
     second.useStore(std::move(store));
     EXPECT_EQ(second.keyOrder(second.keys[0].get()), first.keyOrder(first.keys[0].get()));
     EXPECT_EQ(connections->forDatabase("")->connectCount(), 1);
