@@ -241,7 +241,7 @@ std::wstring HostedForm::take(const std::vector<sim::ui::UserInput>& inputs) {
     lastLog_.clear();
     performing_ = true;
     for (const sim::ui::UserInput& input : inputs) {
-        sim::ui::FormInput what = sim::ui::formInputFor(input, standin::host());
+        sim::ui::FormInput what = sim::ui::formInputFor(input, standin::host().focus(), standin::host().controls());
         if (!what.refusal.empty()) {
             stopped = what.refusal;
             break;
