@@ -1,0 +1,29 @@
+#include "sim/import/describe_command.h"
+
+#include "sim/import/table_declaration.h"
+#include "sim/scenario/postgres_conninfo.h"
+#include "standin/postgres/table_describe.h"
+#include "standin/sqlite/sqlite_describe.h"
+
+namespace sim {
+
+int runDescribe(const std::string& database, const std::string& table, std::ostream& out, std::ostream& err) {
+    const bool onPostgres = namesPostgresDatabase(database);
+    if (onPostgres) {
+        if (auto wrong = postgresConninfoProblem(database)) {
+            err << "lookup-sim describe: " << *wrong << '\n';
+            return 2;
+        }
+    }
+    try {
+        const standin::FileSchema schema = onPostgres ? standin::describePostgresTable(database, table)
+                                                      : standin::sqlite::describeTable(database, table);
+        out << declarationLines(table, database, schema);
+        return 0;
+    } catch (const std::exception& e) {
+        err << "lookup-sim describe: " << e.what() << '\n';
+        return 2;
+    }
+}
+
+}  // namespace sim
