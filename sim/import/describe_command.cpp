@@ -8,8 +8,15 @@
 namespace sim {
 
 int runDescribe(const std::string& database, const std::string& table, std::ostream& out, std::ostream& err) {
-    const bool onPostgres = namesPostgresDatabase(database);
+    // As import takes its DB: a text holding `=` is a connection string,
+    // never echoed (it may hold a password).
+    const bool onPostgres = looksLikeConninfo(database);
     if (onPostgres) {
+        if (!namesPostgresDatabase(database)) {
+            err << "lookup-sim describe: DB holds '=' but is not a libpq connection string or postgresql:// URI "
+                   "(not shown: it may hold a password)\n";
+            return 2;
+        }
         if (auto wrong = postgresConninfoProblem(database)) {
             err << "lookup-sim describe: " << *wrong << '\n';
             return 2;

@@ -93,7 +93,9 @@ struct KeyedFile {
     void idle();
     // Why the store could not answer the last read or open (a database
     // that went away, a lock), in its own words; empty once it answers
-    // again, and while it never failed.
+    // again, and while it never failed. Of failures in a row the first is
+    // kept: it names the cause, where the ones after it (no connection)
+    // follow from it.
     const std::string& storeTrouble() const { return trouble_; }
 
     // --- a host's own browse (a pick list) --------------------------------
@@ -132,7 +134,8 @@ struct KeyedFile {
     int32_t read(bool forward);
     standin::StoreResult readSequence(bool forward);
     // Asks the store (`ask` returns its answer) and keeps its trouble: set
-    // by a failure or a throw (which goes on), cleared by an answer.
+    // by the first failure or throw (which goes on) after an answer,
+    // cleared by the next answer.
     template <typename Ask>
     standin::StoreResult asked(Ask&& ask);
 
@@ -164,13 +167,13 @@ standin::StoreResult KeyedFile::asked(Ask&& ask) {
         const standin::StoreResult answer = ask();
         if (answer != standin::StoreResult::Failed) {
             if (!trouble_.empty()) trouble_.clear();
-        } else {
+        } else if (trouble_.empty()) {
             trouble_ = store_->failureReason();
             if (trouble_.empty()) trouble_ = "the store did not answer";
         }
         return answer;
     } catch (const std::exception& e) {
-        trouble_ = e.what();
+        if (trouble_.empty()) trouble_ = e.what();
         if (trouble_.empty()) trouble_ = "the store did not answer";
         throw;
     }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@
 #include "standin/sqlite/sqlite_handles.h"
 
 namespace standin {
+
+// Which file a path names (device and inode), to tell whether it is still
+// the same one.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 class SqliteStore final : public RecordStore {
   public:
@@ -85,6 +95,9 @@ class SqliteStore final : public RecordStore {
     bool inTransaction_ = false;
     // While filling.
     sqlite::Connection writer_;
+    // The database file this store made and found empty under its lock:
+    // removed again when the table is not finished.
+    std::optional<FileIdentity> madeFile_;
     sqlite::Statement insert_;
     int64_t appended_ = 0;
     std::vector<size_t> orderKeys_;  // per order column, the key that fills it
