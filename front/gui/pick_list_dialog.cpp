@@ -84,7 +84,10 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
 }
 
 PickListDialog::~PickListDialog() {
-    // The table model lets go of the list before the list goes.
+    // The table model lets go of the list before the list goes; nothing
+    // the table says while it goes is the dialog's business.
+    table_->viewport()->removeEventFilter(this);
+    table_->removeEventFilter(this);
     delete table_;
     delete model_;
 }
