@@ -8,6 +8,7 @@
 #include "sim/import/import_plan.h"
 #include "sim/scenario/postgres_conninfo.h"
 #include "sim/import/progress_bar.h"
+#include "sim/import/table_declaration.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/values.h"
 #include "sim/scenario/stores_built.h"
@@ -87,7 +88,7 @@ void import(const ImportArgs& args, const ImportPlan& plan) {
 
 }  // namespace
 
-int runImport(const ImportArgs& parsed, std::ostream& err) {
+int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     if (!looksLikeConninfo(parsed.database) && !kSqliteBuilt) {
         err << "lookup-sim import: " << storeNotBuilt("SQLite") << '\n';
         return kError;
@@ -112,6 +113,8 @@ int runImport(const ImportArgs& parsed, std::ostream& err) {
     try {
         const ImportPlan plan = planImport(parsed);
         import(parsed, plan);
+        // What a scenario declares the table with, ready to copy.
+        out << declarationLines(parsed.table, parsed.database, schemaOfPlan(plan));
         return kDone;
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';
