@@ -29,6 +29,7 @@ enum class Performed { Done, Refused };
 struct StoreTrouble {
     std::string file;    // the file's declared name
     std::string reason;  // the store's own words (never a password)
+    bool operator==(const StoreTrouble&) const = default;
 };
 
 class Session {

@@ -607,6 +607,56 @@ focus 1
         QVERIFY(ran);
     }
 
+    // Over a PostgreSQL table whose server goes away (run under
+    // tests/pg/with-server; skipped without it): a step says in the status
+    // bar that the lookup file cannot be read, with the store's reason;
+    // once the server is back, the next step reads and the bar says no more.
+    void aStoreThatFailsIsSaidInTheStatusBar() {
+        const QByteArray control = qgetenv("LOOKUP_PG_CTL");
+        const QByteArray database = qgetenv("PGDATABASE");
+        if (control.isEmpty() || database.isEmpty()) QSKIP("runs under tests/pg/with-server");
+        const std::string csv = write(QStringLiteral("people.csv"), "name,town\nAdams,Derby\nBaker,Bath\nCooper,Leeds\n");
+        const QString conninfo = QStringLiteral("dbname=") + QString::fromLocal8Bit(database);
+        QProcess import;
+        import.start(QStringLiteral(LOOKUP_SIM), {QStringLiteral("import"), QString::fromStdString(csv), conninfo,
+                                                  QStringLiteral("people"), QStringLiteral("--key"),
+                                                  QStringLiteral("name:nocase")});
+        QVERIFY(import.waitForFinished(60000));
+        QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
+        const std::string scenario = write(QStringLiteral("people.scenario"),
+                                           "file people postgres \"" + conninfo.toStdString() + "\"\n"
+                                           "field name string 6\nfield town string 5\nkey byname name nocase\n"
+                                           "var n string 6\nvar t string 5\n"
+                                           "lookupfield 1 n name town people byname t - - -\nentry 2 t\nfocus 1\n");
+        auto server = [&](const char* what) {
+            QProcess ctl;
+            ctl.start(QString::fromLocal8Bit(control), {QString::fromLatin1(what)});
+            return ctl.waitForFinished(60000) && ctl.exitCode() == 0;
+        };
+        ShownWindow shown(scenario);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        FormWindow& window = *shown.window;
+        typeInto(window, "b");
+        QCOMPARE(window.entry(1)->text(), QStringLiteral("Baker"));
+        QCOMPARE(window.entry(2)->text(), QStringLiteral("Bath"));
+
+        QVERIFY(server("stop"));
+        QTest::keyClick(keyTarget(window), Qt::Key_Down);
+        const QString down = window.statusText();
+        QVERIFY2(down.startsWith(QStringLiteral("The lookup file people cannot be read: ")), qPrintable(down));
+        QVERIFY2(down.size() > 40 && !down.contains(QStringLiteral("password")), qPrintable(down));
+        QCOMPARE(window.entry(1)->text(), QString());
+        // It stays said while nothing reads the file.
+        QTest::keyClick(keyTarget(window), Qt::Key_Tab);
+        QCOMPARE(window.statusText(), down);
+        QTest::keyClick(keyTarget(window), Qt::Key_Tab, Qt::ShiftModifier);
+
+        QVERIFY(server("start"));
+        QTest::keyClick(keyTarget(window), Qt::Key_Down);
+        QVERIFY2(!window.statusText().contains(QStringLiteral("cannot be read")), qPrintable(window.statusText()));
+        QVERIFY(!window.entry(1)->text().isEmpty());
+    }
+
     // The language list reads a SQLite database; while it waits for the
     // person, another program can still write to that database.
     void aListOverADatabaseLeavesItFreeToWrite() {
