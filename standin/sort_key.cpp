@@ -80,4 +80,45 @@ uint64_t sortKeyPrefix(std::string_view sortKey) {
     return prefix;
 }
 
+void storedSortKey(ValueType type, std::string_view sortKey, std::string& out) {
+    out.clear();
+    if (type != ValueType::String) {
+        out.assign(sortKey);
+        return;
+    }
+    size_t end = sortKey.size();
+    while (end > 0 && sortKey[end - 1] == kBlank) --end;
+    out.reserve(end + 2);
+    for (size_t i = 0; i < end;) {
+        if (sortKey[i] != kBlank) {
+            out += sortKey[i++];
+            continue;
+        }
+        // A run of blanks: what follows it (never the end, the trailing
+        // ones are gone) says whether the run sorts below or above.
+        size_t next = i;
+        while (sortKey[next] == kBlank) ++next;
+        const char side = static_cast<uint8_t>(sortKey[next]) < static_cast<uint8_t>(kBlank) ? '\x01' : '\xFF';
+        for (; i < next; ++i) {
+            out += kBlank;
+            out += side;
+        }
+    }
+    out += kBlank;
+    out += '\x80';
+}
+
+std::string storedSortKey(ValueType type, std::string_view sortKey) {
+    std::string out;
+    storedSortKey(type, sortKey, out);
+    return out;
+}
+
+void appendStoredRecord(std::string& storedKey, uint32_t record) {
+    int bytes = 1;
+    while (bytes < 4 && record >> (8 * bytes) != 0) ++bytes;
+    storedKey += static_cast<char>(bytes);
+    for (int i = bytes - 1; i >= 0; --i) storedKey += static_cast<char>(record >> (8 * i));
+}
+
 }  // namespace standin

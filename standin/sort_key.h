@@ -35,4 +35,23 @@ std::string sortKeyOfPrefix(std::string_view text, bool nocase, uint32_t width);
 // lower key.
 uint64_t sortKeyPrefix(std::string_view sortKey);
 
+// A sort key as a database stores it: as long as the value, not the field's
+// width, in exactly the same bytewise order (and equal exactly when the sort
+// keys are). A number's sort key is kept as it is. A string's loses its
+// trailing blanks; each blank left becomes two bytes, 0x20 and then 0x01 or
+// 0xFF as the next byte that is not a blank is below or above it; the
+// end is 0x20 0x80. Stripping alone would not do: a shorter value must sort
+// after a longer one that goes on with a byte below the blank, as padding
+// makes it ("AB" after "AB\t"). No stored key is a prefix of another, so
+// bytes appended to one (a record number) order only the keys' ties.
+void storedSortKey(ValueType type, std::string_view sortKey, std::string& out);
+std::string storedSortKey(ValueType type, std::string_view sortKey);
+
+// Appends a record number in as few bytes as order allows: their count,
+// then the number big-endian. Appended to stored sort keys, ties go by
+// record number.
+void appendStoredRecord(std::string& storedKey, uint32_t record);
+// Above every record number appended by appendStoredRecord.
+constexpr char kAboveEveryRecord = '\xFF';
+
 }  // namespace standin

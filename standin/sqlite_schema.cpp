@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "standin/sort_key.h"
 #include "standin/sqlite_handles.h"
 
 namespace standin::sqlite {
@@ -32,14 +33,23 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 const char* const kFieldsTable = "_lookupfield_fields";
 
 std::string orderColumn(const FieldSpec& field, bool nocase) {
+    // A field name starts with a letter, so `_sortnc_F` is never the column
+    // `_sort_` of another field. Numbers have no case: one column serves
+    // both spellings of their key.
+    return (nocase && field.type == ValueType::String ? "_sortnc_" : "_sort_") + field.name;
+}
+
+namespace {
+
+// The order column a table made before stored sort keys had for the key.
+std::string formerOrderColumn(const FieldSpec& field, bool nocase) {
     if (nocase) return "_order_" + field.name + "_nocase";
-    // A field may itself be named F_nocase: its column must not be the one
-    // of a nocase key on F. Such names (and those ending in _exact, so that
-    // no two fields meet here either) take a suffix of their own.
     const std::string_view name = field.name;
     const bool wouldMeet = name.ends_with("_nocase") || name.ends_with("_exact");
     return "_order_" + field.name + (wouldMeet ? "_exact" : "");
 }
+
+}  // namespace
 
 std::string indexName(const std::string& table, const std::string& column) { return table + "_" + column; }
 
@@ -52,8 +62,9 @@ std::string typeText(const FieldSpec& field) {
     return "";
 }
 
-void appendRecordNumber(std::string& sortKey, int64_t rowid) {
-    for (int shift = 56; shift >= 0; shift -= 8) sortKey += static_cast<char>(static_cast<uint64_t>(rowid) >> shift);
+void orderValue(ValueType type, std::string_view sortKey, uint32_t record, std::string& out) {
+    storedSortKey(type, sortKey, out);
+    appendStoredRecord(out, record);
 }
 
 std::vector<size_t> orderColumnKeys(const FileSchema& schema) {
@@ -211,6 +222,11 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         }
         if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
         const std::string how = schema.fields[schema.keys[k].field].name + (schema.keys[k].nocase ? ":nocase" : "");
+        if (columns.contains(formerOrderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase))) {
+            throw StoreError("table " + table + " was made by an earlier lookup-sim import, whose order columns this one"
+                                 " no longer reads; import it again (lookup-sim import ... --key " + how + " --replace)",
+                             StoreError::Part::Key, k);
+        }
         throw StoreError("table " + table + " has no index for this key (column " + column +
                              "; lookup-sim import makes it with --key " + how + ")",
                          StoreError::Part::Key, k);

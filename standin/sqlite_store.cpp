@@ -189,10 +189,11 @@ StoreResult SqliteStore::end(size_t key, bool last, StoreRow& row) {
 
 StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
-    bound_.assign(sortKey);
-    // Every order value of this sort key lies between the key alone and the
-    // key followed by the highest record number there can be.
-    if (!forward) bound_.append(8, '\xFF');
+    const ValueType type = schema_.fields[schema_.keys[key].field].type;
+    storedSortKey(type, sortKey, bound_);
+    // Every order value of this sort key lies between the stored key alone
+    // and the key followed by more than any record number.
+    if (!forward) bound_ += kAboveEveryRecord;
     sqlite3_stmt* statement = forward ? r.atOrAfter.get() : r.atOrBefore.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
     return run(statement, row);
@@ -200,8 +201,7 @@ StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward
 
 StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
-    bound_.assign(from.sortKey);
-    sqlite::appendRecordNumber(bound_, from.record);
+    sqlite::orderValue(schema_.fields[schema_.keys[key].field].type, from.sortKey, from.record, bound_);
     sqlite3_stmt* statement = forward ? r.after.get() : r.before.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
     return run(statement, row);
@@ -292,8 +292,8 @@ void SqliteStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
     }
     for (size_t c = 0; c < orderKeys_.size(); ++c) {
         const KeySpec& key = schema_.keys[orderKeys_[c]];
-        sortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, orderValues_[c]);
-        sqlite::appendRecordNumber(orderValues_[c], rowid);
+        sortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, sortKey_);
+        sqlite::orderValue(values[key.field]->type, sortKey_, static_cast<uint32_t>(rowid), orderValues_[c]);
         sqlite3_bind_blob(insert, ++parameter, orderValues_[c].data(), static_cast<int>(orderValues_[c].size()),
                           SQLITE_STATIC);
     }

@@ -89,6 +89,7 @@ class SqliteStore final : public RecordStore {
     std::string bound_;
     std::string text_;
     std::vector<std::string> orderValues_;
+    std::string sortKey_;
 };
 
 }  // namespace standin
