@@ -45,9 +45,6 @@ std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::
     store->writer_ = sqlite::openDatabase(store->declaredPath_, true);
     sqlite3* db = store->writer_.get();
     const std::string& name = store->table_;
-    // Room for the index being sorted at the end: a big table's index is
-    // built in memory rather than through temporary files.
-    sqlite::execute(db, "PRAGMA cache_size = -262144", "cannot write database " + store->declaredPath_);
     sqlite::execute(db, "BEGIN IMMEDIATE", "cannot write database " + store->declaredPath_);
     if (sqlite::tableExists(db, name)) {
         if (!replace) throw StoreError("table " + name + " already exists in " + store->declaredPath_);
