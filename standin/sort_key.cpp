@@ -114,11 +114,4 @@ std::string storedSortKey(ValueType type, std::string_view sortKey) {
     return out;
 }
 
-void appendStoredRecord(std::string& storedKey, uint32_t record) {
-    int bytes = 1;
-    while (bytes < 4 && record >> (8 * bytes) != 0) ++bytes;
-    storedKey += static_cast<char>(bytes);
-    for (int i = bytes - 1; i >= 0; --i) storedKey += static_cast<char>(record >> (8 * i));
-}
-
 }  // namespace standin

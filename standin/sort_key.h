@@ -42,16 +42,9 @@ uint64_t sortKeyPrefix(std::string_view sortKey);
 // 0xFF as the next byte that is not a blank is below or above it; the
 // end is 0x20 0x80. Stripping alone would not do: a shorter value must sort
 // after a longer one that goes on with a byte below the blank, as padding
-// makes it ("AB" after "AB\t"). No stored key is a prefix of another, so
-// bytes appended to one (a record number) order only the keys' ties.
+// makes it ("AB" after "AB\t"). No stored key is a prefix of another.
 void storedSortKey(ValueType type, std::string_view sortKey, std::string& out);
 std::string storedSortKey(ValueType type, std::string_view sortKey);
 
-// Appends a record number in as few bytes as order allows: their count,
-// then the number big-endian. Appended to stored sort keys, ties go by
-// record number.
-void appendStoredRecord(std::string& storedKey, uint32_t record);
-// Above every record number appended by appendStoredRecord.
-constexpr char kAboveEveryRecord = '\xFF';
 
 }  // namespace standin

@@ -62,10 +62,7 @@ std::string typeText(const FieldSpec& field) {
     return "";
 }
 
-void orderValue(ValueType type, std::string_view sortKey, uint32_t record, std::string& out) {
-    storedSortKey(type, sortKey, out);
-    appendStoredRecord(out, record);
-}
+const char* const kRecordColumn = "_record";
 
 std::vector<size_t> orderColumnKeys(const FileSchema& schema) {
     std::vector<size_t> keys;
@@ -111,22 +108,16 @@ void createTable(sqlite3* db, const FileSchema& schema, const std::string& table
                 " (table_name TEXT NOT NULL, field TEXT NOT NULL, position INTEGER NOT NULL,"
                 " type TEXT NOT NULL, width INTEGER NOT NULL, PRIMARY KEY (table_name, field))",
             "cannot create table " + std::string(kFieldsTable));
-    std::string sql = "CREATE TABLE " + quoted(table) + " (";
-    for (size_t i = 0; i < schema.fields.size(); ++i) {
-        sql += (i > 0 ? ", " : "") + quoted(schema.fields[i].name) + " " + columnType(schema.fields[i].type);
-    }
-    for (const std::string& column : orderColumns(schema)) {
-        sql += (sql.back() == '(' ? "" : ", ") + quoted(column) + " BLOB";
-    }
-    // A table needs a column; a file without fields still has records.
-    if (sql.back() == '(') sql += "\"_no_fields\" INTEGER";
-    execute(db, sql + ")", "cannot create table " + table);
+    std::string sql = "CREATE TABLE " + quoted(table) + " (" + kRecordColumn + " INTEGER PRIMARY KEY NOT NULL";
+    for (const FieldSpec& field : schema.fields) sql += ", " + quoted(field.name) + " " + columnType(field.type);
+    for (const std::string& column : orderColumns(schema)) sql += ", " + quoted(column) + " BLOB";
+    execute(db, sql + ") WITHOUT ROWID", "cannot create table " + table);
 }
 
 void createIndexes(sqlite3* db, const FileSchema& schema, const std::string& table) {
     for (const std::string& column : orderColumns(schema)) {
-        execute(db, "CREATE UNIQUE INDEX " + quoted(indexName(table, column)) + " ON " + quoted(table) + " (" +
-                        quoted(column) + ")",
+        execute(db, "CREATE INDEX " + quoted(indexName(table, column)) + " ON " + quoted(table) + " (" +
+                        quoted(column) + ", " + kRecordColumn + ")",
                 "cannot index table " + table);
     }
 }
@@ -164,6 +155,15 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
     }
     if (columns.empty()) throw StoreError("no table " + table + " in database " + path);
+    if (!columns.contains(kRecordColumn)) {
+        for (const KeySpec& key : schema.keys) {
+            if (columns.contains(formerOrderColumn(schema.fields[key.field], key.nocase))) {
+                throw StoreError("table " + table + " was made by an earlier lookup-sim import, whose layout this one"
+                                 " no longer reads; import it again (lookup-sim import ... --replace)");
+            }
+        }
+        throw StoreError("table " + table + " has no column _record (the record number)");
+    }
 
     const bool described = tableExists(db, kFieldsTable);
     Statement recorded;
@@ -205,9 +205,11 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
     }
 
     std::vector<std::string> indexes;
+    // The key's order: an index on the order column, then the record number.
     Statement indexed = prepare(db,
-                                "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii"
-                                " WHERE ii.seqno = 0 AND ii.name = ?2 AND il.\"unique\" = 1 AND il.partial = 0"
+                                "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS first,"
+                                " pragma_index_info(il.name) AS second WHERE first.seqno = 0 AND first.name = ?2"
+                                " AND second.seqno = 1 AND second.name = '_record' AND il.partial = 0"
                                 " ORDER BY il.name LIMIT 1",
                                 unreadable);
     for (size_t k = 0; k < schema.keys.size(); ++k) {
@@ -222,11 +224,7 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         }
         if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
         const std::string how = schema.fields[schema.keys[k].field].name + (schema.keys[k].nocase ? ":nocase" : "");
-        if (columns.contains(formerOrderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase))) {
-            throw StoreError("table " + table + " was made by an earlier lookup-sim import, whose order columns this one"
-                                 " no longer reads; import it again (lookup-sim import ... --key " + how + " --replace)",
-                             StoreError::Part::Key, k);
-        }
+
         throw StoreError("table " + table + " has no index for this key (column " + column +
                              "; lookup-sim import makes it with --key " + how + ")",
                          StoreError::Part::Key, k);

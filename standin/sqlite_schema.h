@@ -1,14 +1,21 @@
 // How a keyed file sits in a SQLite table, readable by any SQLite tool:
-// a column per field, named after it (TEXT in UTF-8 for a string, INTEGER
-// for a long, REAL for a real; NULL is how a real NaN is kept), the rowid as
-// the record number, and for each key an order column `_sort_FIELD` (or
-// `_sortnc_FIELD` for a nocase key on a string; a number has no case)
-// holding the value's stored sort key (sort_key.h: as long as the value, not
-// the field) followed by the rowid (appendStoredRecord), with a unique index
-// on it. The rowid makes every order value unique, so that "the record after
-// this one" is one seek however many records share a key value. The table
-// `_lookupfield_fields` records each field's type and width, so that a
-// scenario declaring the file can be checked against the table.
+// `_record`, the record number, as the primary key of a table WITHOUT
+// ROWID; a column per field, named after it (TEXT in UTF-8 for a string,
+// INTEGER for a long, REAL for a real; NULL is how a real NaN is kept); and
+// for each key an order column `_sort_FIELD` (or `_sortnc_FIELD` for a
+// nocase key on a string; a number has no case) holding the value's stored
+// sort key (sort_key.h: as long as the value, not the field), with an index
+// on (order column, _record). That index is the key's order, ties by record
+// number, so that "the record after this one" is one seek however many
+// records share a key value. The table `_lookupfield_fields` records each
+// field's type and width, so that a scenario declaring the file can be
+// checked against the table.
+//
+// Why this shape: the order column is the only way to the exact order of
+// every store in a schema the stock shell can check (an index on a function
+// of its own would fail the shell's integrity check). In a rowid table the
+// record number would sit in every index entry twice (once to make the seek
+// past a tie one seek, once as the rowid); here it is there once.
 //
 // Tables made before the sort keys were stored at their value's length had
 // `_order_FIELD` columns of padded keys: the check says to import them again.
@@ -32,9 +39,8 @@ std::string indexName(const std::string& table, const std::string& column);
 // "string 12", "long", "real".
 std::string typeText(const FieldSpec& field);
 
-// The value of an order column: the stored form of a sort key (a field's,
-// as sort_key.h makes it), then the record number.
-void orderValue(ValueType type, std::string_view sortKey, uint32_t record, std::string& out);
+// The record number's column.
+extern const char* const kRecordColumn;
 
 // The order columns of the schema's keys, each once, in key order.
 std::vector<std::string> orderColumns(const FileSchema& schema);

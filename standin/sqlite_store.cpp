@@ -13,9 +13,7 @@ namespace standin {
 namespace {
 
 std::string fieldList(const FileSchema& schema) {
-    // The rowid by the one of its names that no field can take (a field is
-    // a name starting with a letter, and "rowid" is one).
-    std::string list = "_rowid_";
+    std::string list = sqlite::kRecordColumn;
     for (const FieldSpec& field : schema.fields) list += ", " + sqlite::quoted(field.name);
     return list;
 }
@@ -82,18 +80,19 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
         // INDEXED BY: a statement that could not use the index fails to
         // prepare rather than scan the table.
         const std::string source = from + " INDEXED BY " + sqlite::quoted(indexes[k]);
-        const std::string up = " ORDER BY " + column + " LIMIT 1";
-        const std::string down = " ORDER BY " + column + " DESC LIMIT 1";
+        const std::string up = " ORDER BY " + column + ", _record LIMIT 1";
+        const std::string down = " ORDER BY " + column + " DESC, _record DESC LIMIT 1";
+        const std::string place = " WHERE (" + column + ", _record) ";
         KeyReads reads;
         reads.first = sqlite::prepare(db, source + up, what);
         reads.last = sqlite::prepare(db, source + down, what);
         reads.atOrAfter = sqlite::prepare(db, source + " WHERE " + column + " >= ?1" + up, what);
         reads.atOrBefore = sqlite::prepare(db, source + " WHERE " + column + " <= ?1" + down, what);
-        reads.after = sqlite::prepare(db, source + " WHERE " + column + " > ?1" + up, what);
-        reads.before = sqlite::prepare(db, source + " WHERE " + column + " < ?1" + down, what);
+        reads.after = sqlite::prepare(db, source + place + "> (?1, ?2)" + up, what);
+        reads.before = sqlite::prepare(db, source + place + "< (?1, ?2)" + down, what);
         reading.keys.push_back(std::move(reads));
     }
-    reading.byRecord = sqlite::prepare(db, from + " WHERE _rowid_ = ?1", what);
+    reading.byRecord = sqlite::prepare(db, from + " WHERE _record = ?1", what);
     reading.begin = sqlite::prepare(db, "BEGIN", what);
     reading.commit = sqlite::prepare(db, "COMMIT", what);
     reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
@@ -186,11 +185,7 @@ StoreResult SqliteStore::end(size_t key, bool last, StoreRow& row) {
 
 StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
-    const ValueType type = schema_.fields[schema_.keys[key].field].type;
-    storedSortKey(type, sortKey, bound_);
-    // Every order value of this sort key lies between the stored key alone
-    // and the key followed by more than any record number.
-    if (!forward) bound_ += kAboveEveryRecord;
+    storedSortKey(schema_.fields[schema_.keys[key].field].type, sortKey, bound_);
     sqlite3_stmt* statement = forward ? r.atOrAfter.get() : r.atOrBefore.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
     return run(statement, row);
@@ -198,9 +193,10 @@ StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward
 
 StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
-    sqlite::orderValue(schema_.fields[schema_.keys[key].field].type, from.sortKey, from.record, bound_);
+    storedSortKey(schema_.fields[schema_.keys[key].field].type, from.sortKey, bound_);
     sqlite3_stmt* statement = forward ? r.after.get() : r.before.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(statement, 2, from.record);
     return run(statement, row);
 }
 
@@ -290,7 +286,7 @@ void SqliteStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
     for (size_t c = 0; c < orderKeys_.size(); ++c) {
         const KeySpec& key = schema_.keys[orderKeys_[c]];
         sortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, sortKey_);
-        sqlite::orderValue(values[key.field]->type, sortKey_, static_cast<uint32_t>(rowid), orderValues_[c]);
+        storedSortKey(values[key.field]->type, sortKey_, orderValues_[c]);
         sqlite3_bind_blob(insert, ++parameter, orderValues_[c].data(), static_cast<int>(orderValues_[c].size()),
                           SQLITE_STATIC);
     }

@@ -149,13 +149,9 @@ TEST(SortKey, AStoredKeyOrdersExactlyAsThePaddedOne) {
         for (size_t b = 0; b < padded.size(); ++b) {
             const int want = sign(padded[a].compare(padded[b]));
             ASSERT_EQ(sign(stored[a].compare(stored[b])), want) << a << " " << b;
-            // A record number appended orders the ties only.
-            if (want != 0) {
-                std::string withRecord = stored[a];
-                standin::appendStoredRecord(withRecord, 70000);
-                std::string other = stored[b];
-                standin::appendStoredRecord(other, 1);
-                ASSERT_EQ(sign(withRecord.compare(other)), want) << a << " " << b;
+            // None is a prefix of another.
+            if (a != b) {
+                ASSERT_NE(stored[b].compare(0, stored[a].size(), stored[a]), 0) << a << " " << b;
             }
         }
     }
@@ -166,21 +162,6 @@ TEST(SortKey, AStoredKeyOrdersExactlyAsThePaddedOne) {
     EXPECT_LE(longest, 2 * kWidth + 2);
     // Numbers are kept as they are.
     EXPECT_EQ(standin::storedSortKey(ValueType::Long, std::string("\x80\0\0\x01", 4)), std::string("\x80\0\0\x01", 4));
-}
-
-TEST(SortKey, AppendedRecordNumbersOrderAsNumbers) {
-    const std::vector<uint32_t> records = {0, 1, 255, 256, 65535, 65536, 16777215, 16777216, 4294967295u};
-    for (size_t i = 1; i < records.size(); ++i) {
-        std::string below = "k";
-        standin::appendStoredRecord(below, records[i - 1]);
-        std::string above = "k";
-        standin::appendStoredRecord(above, records[i]);
-        EXPECT_LT(below, above) << records[i];
-        EXPECT_LT(above, std::string("k") + standin::kAboveEveryRecord) << records[i];
-    }
-    std::string small;
-    standin::appendStoredRecord(small, 300);
-    EXPECT_EQ(small, std::string("\x02\x01\x2C"));
 }
 
 }  // namespace

@@ -34,16 +34,15 @@ class OtherConnection {
     explicit OtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
     ~OtherConnection() { sqlite3_close(db_); }
     int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
-    // Sets the name and its order value of row `rowid` of people.
+    // Sets the name and its order value of record `rowid` of people.
     void rename(int64_t rowid, const std::string& name, uint32_t width) {
         BoundValue value = BoundValue::makeString(width);
         value.assignText(name);
         std::string sortKey;
         standin::sortKeyOfValue(value, false, width, sortKey);
-        std::string order;
-        standin::sqlite::orderValue(standin::ValueType::String, sortKey, static_cast<uint32_t>(rowid), order);
+        const std::string order = standin::storedSortKey(standin::ValueType::String, sortKey);
         sqlite3_stmt* update = nullptr;
-        sqlite3_prepare_v2(db_, "UPDATE people SET name = ?1, _sort_name = ?2 WHERE rowid = ?3", -1, &update, nullptr);
+        sqlite3_prepare_v2(db_, "UPDATE people SET name = ?1, _sort_name = ?2 WHERE _record = ?3", -1, &update, nullptr);
         sqlite3_bind_text(update, 1, name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_blob(update, 2, order.data(), static_cast<int>(order.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(update, 3, rowid);
@@ -174,7 +173,7 @@ TEST_F(SqliteFile, ReadsAsTheMemoryStoreDoes) {
     }
 }
 
-// Every read goes through an index (or the rowid) and never sorts.
+// Every read goes through an index (or the primary key) and never sorts.
 TEST_F(SqliteFile, EveryReadIsOneIndexedSeek) {
     const std::string path = makeDatabase("plan.db", {"SMITH", "ADAMS"});
     People people;
@@ -189,7 +188,7 @@ TEST_F(SqliteFile, EveryReadIsOneIndexedSeek) {
         while (sqlite3_step(plan) == SQLITE_ROW) details += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)) + std::string(";");
         sqlite3_finalize(plan);
         EXPECT_TRUE(details.find("USING INDEX people__sort_name") != std::string::npos ||
-                    details.find("USING INTEGER PRIMARY KEY") != std::string::npos)
+                    details.find("USING PRIMARY KEY") != std::string::npos)
             << sql << " -> " << details;
         EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << sql << " -> " << details;
     }
@@ -239,9 +238,9 @@ TEST_F(SqliteFile, OpeningSaysWhatDoesNotFit) {
         {"another width", good, "width", "column name of table people holds string 8, field name is string 9",
          standin::StoreError::Part::Field, 0},
         {"made by an earlier import", former, "",
-         "table people was made by an earlier lookup-sim import, whose order columns this one no longer reads; import "
-         "it again (lookup-sim import ... --key name --replace)",
-         standin::StoreError::Part::Key, 0},
+         "table people was made by an earlier lookup-sim import, whose layout this one no longer reads; import it again "
+         "(lookup-sim import ... --replace)",
+         standin::StoreError::Part::File, 0},
         {"key not indexed", good, "key",
          "table people has no index for this key (column _sortnc_name; lookup-sim import makes it with --key "
          "name:nocase)",
@@ -345,9 +344,9 @@ TEST_F(SqliteFile, ARowChangedBetweenTwoKeystrokesIsReadAsItNowStands) {
 TEST_F(SqliteFile, TextsFromElsewhereReadAsTheFieldHoldsThem) {
     const std::string path = makeDatabase("texts.db", {"AAA"});
     OtherConnection writer(path);
-    ASSERT_EQ(writer.exec("UPDATE people SET name = 'x\xD0\xB6y\xC3' || 'z' WHERE rowid = 1"), SQLITE_OK);
-    ASSERT_EQ(writer.exec("INSERT INTO people (rowid, name, id, _sort_name) "
-                          "SELECT 2, 'caf\xC3\xA9 au lait', 2, x'43414645' || x'2080' || x'0102'"),
+    ASSERT_EQ(writer.exec("UPDATE people SET name = 'x\xD0\xB6y\xC3' || 'z' WHERE _record = 1"), SQLITE_OK);
+    ASSERT_EQ(writer.exec("INSERT INTO people (_record, name, id, _sort_name) "
+                          "SELECT 2, 'caf\xC3\xA9 au lait', 2, x'434146452080'"),
               SQLITE_OK);
     People people;
     standin::openSqliteTable(people.file, path, "people");
