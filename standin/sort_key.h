@@ -38,11 +38,13 @@ uint64_t sortKeyPrefix(std::string_view sortKey);
 // A sort key as a database stores it: as long as the value, not the field's
 // width, in exactly the same bytewise order (and equal exactly when the sort
 // keys are). A number's sort key is kept as it is. A string's loses its
-// trailing blanks; each blank left becomes two bytes, 0x20 and then 0x01 or
-// 0xFF as the next byte that is not a blank is below or above it; the
-// end is 0x20 0x80. Stripping alone would not do: a shorter value must sort
-// after a longer one that goes on with a byte below the blank, as padding
-// makes it ("AB" after "AB\t"). No stored key is a prefix of another.
+// trailing blanks and gains an end, 0x1F; a blank left is 0x20 when the next
+// byte that is not a blank is above it, else 0x1E 0x03; bytes 0x1E and 0x1F
+// themselves are 0x1E 0x01 and 0x1E 0x02; every other byte is itself.
+// Stripping alone would not do: padding puts "AB" after "AB\t" (the blank
+// after B is above the tab), and the end and the two kinds of blank keep
+// exactly that. So a value of ordinary text costs one byte more than its
+// length.
 void storedSortKey(ValueType type, std::string_view sortKey, std::string& out);
 std::string storedSortKey(ValueType type, std::string_view sortKey);
 

@@ -124,7 +124,7 @@ TEST(SortKey, APrefixKeyIsTheLowestKeyBeginningWithIt) {
 // blank, and the two ends.
 TEST(SortKey, AStoredKeyOrdersExactlyAsThePaddedOne) {
     constexpr uint32_t kWidth = 5;
-    const std::string alphabet("\x00\x1F\x20\x21\xFF", 5);
+    const std::string alphabet("\x00\x1E\x1F\x20\x21\xFF", 6);
     std::vector<std::string> padded;
     std::string value(kWidth, ' ');
     const auto fill = [&](auto&& self, uint32_t at) -> void {
@@ -155,11 +155,12 @@ TEST(SortKey, AStoredKeyOrdersExactlyAsThePaddedOne) {
             }
         }
     }
-    // Blanks at the end cost nothing; one inside costs a byte more.
-    EXPECT_EQ(standin::storedSortKey(ValueType::String, "AB   "), std::string("AB \x80"));
-    EXPECT_EQ(standin::storedSortKey(ValueType::String, "A B  "), std::string("A \xFF" "B \x80"));
-    EXPECT_EQ(standin::storedSortKey(ValueType::String, std::string(65535, ' ')), std::string(" \x80"));
-    EXPECT_LE(longest, 2 * kWidth + 2);
+    // Text costs one byte more than its length, blanks at the end nothing.
+    EXPECT_EQ(standin::storedSortKey(ValueType::String, "AB   "), "AB\x1F");
+    EXPECT_EQ(standin::storedSortKey(ValueType::String, "A B  "), "A B\x1F");
+    EXPECT_EQ(standin::storedSortKey(ValueType::String, std::string(65535, ' ')), "\x1F");
+    EXPECT_EQ(standin::storedSortKey(ValueType::String, "A \t"), "A\x1E\x03\t\x1F");
+    EXPECT_LE(longest, 2 * kWidth + 1);
     // Numbers are kept as they are.
     EXPECT_EQ(standin::storedSortKey(ValueType::Long, std::string("\x80\0\0\x01", 4)), std::string("\x80\0\0\x01", 4));
 }

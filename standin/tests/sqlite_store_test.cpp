@@ -346,7 +346,7 @@ TEST_F(SqliteFile, TextsFromElsewhereReadAsTheFieldHoldsThem) {
     OtherConnection writer(path);
     ASSERT_EQ(writer.exec("UPDATE people SET name = 'x\xD0\xB6y\xC3' || 'z' WHERE _record = 1"), SQLITE_OK);
     ASSERT_EQ(writer.exec("INSERT INTO people (_record, name, id, _sort_name) "
-                          "SELECT 2, 'caf\xC3\xA9 au lait', 2, x'434146452080'"),
+                          "SELECT 2, 'caf\xC3\xA9 au lait', 2, x'434146451F'"),
               SQLITE_OK);
     People people;
     standin::openSqliteTable(people.file, path, "people");
