@@ -1,0 +1,66 @@
+// How a keyed file sits in a SQLite table, readable by any SQLite tool:
+// `_record`, the record number, as the primary key of a table WITHOUT
+// ROWID; a column per field, named after it (TEXT in UTF-8 for a string,
+// INTEGER for a long, REAL for a real; NULL is how a real NaN is kept); and
+// for each key an order column `_sort_FIELD` (or `_sortnc_FIELD` for a
+// nocase key on a string; a number has no case) holding the value's stored
+// sort key (sort_key.h: as long as the value, not the field), with an index
+// on (order column, _record). That index is the key's order, ties by record
+// number, so that "the record after this one" is one seek however many
+// records share a key value. The table `_lookupfield_fields` records each
+// field's type and width, so that a scenario declaring the file can be
+// checked against the table.
+//
+// Why this shape: the order column is the only way to the exact order of
+// every store in a schema the stock shell can check (an index on a function
+// of its own would fail the shell's integrity check). In a rowid table the
+// record number would sit in every index entry twice (once to make the seek
+// past a tie one seek, once as the rowid); here it is there once.
+//
+// Tables made before the sort keys were stored at their value's length had
+// `_order_FIELD` columns of padded keys: the check says to import them again.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standin/keyed/record_store.h"
+
+namespace standin::sqlite {
+
+extern const char* const kFieldsTable;
+
+std::string orderColumn(const FieldSpec& field, bool nocase);
+std::string indexName(const std::string& table, const std::string& column);
+// "string 12", "long", "real".
+std::string typeText(const FieldSpec& field);
+
+// The record number's column.
+extern const char* const kRecordColumn;
+
+// The order columns of the schema's keys, each once, in key order.
+std::vector<std::string> orderColumns(const FileSchema& schema);
+// Beside each of those columns, the first key whose column it is: the key
+// whose values fill it.
+std::vector<size_t> orderColumnKeys(const FileSchema& schema);
+
+// Creates the table (and the fields table when missing) in the open
+// transaction; the indexes come after the records.
+void createTable(sqlite3* db, const FileSchema& schema, const std::string& table);
+void createIndexes(sqlite3* db, const FileSchema& schema, const std::string& table);
+void recordFieldTypes(sqlite3* db, const FileSchema& schema, const std::string& table);
+bool tableExists(sqlite3* db, const std::string& table);
+void dropTable(sqlite3* db, const std::string& table);
+
+// Checks the table against the schema: a column of the right type for each
+// field (and width, where the fields table records it), and an index on
+// each key's order column. Returns those indexes' names, one per key.
+// Throws StoreError naming the field or key at fault.
+std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const std::string& table,
+                                    const std::string& path);
+
+}  // namespace standin::sqlite
