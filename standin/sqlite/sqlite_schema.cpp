@@ -69,6 +69,13 @@ std::string typeText(const FieldSpec& field) {
 
 const char* const kRecordColumn = "_record";
 
+const char* keyIndexQuery() {
+    return "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS first,"
+           " pragma_index_info(il.name) AS second WHERE first.seqno = 0 AND first.name = ?2"
+           " AND second.seqno = 1 AND second.name = '_record' AND il.partial = 0"
+           " ORDER BY il.name LIMIT 1";
+}
+
 std::vector<size_t> orderColumnKeys(const FileSchema& schema) {
     std::vector<size_t> keys;
     std::vector<std::string> columns;
@@ -212,13 +219,7 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
     }
 
     std::vector<std::string> indexes;
-    // The key's order: an index on the order column, then the record number.
-    Statement indexed = prepare(db,
-                                "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS first,"
-                                " pragma_index_info(il.name) AS second WHERE first.seqno = 0 AND first.name = ?2"
-                                " AND second.seqno = 1 AND second.name = '_record' AND il.partial = 0"
-                                " ORDER BY il.name LIMIT 1",
-                                unreadable);
+    Statement indexed = prepare(db, keyIndexQuery(), unreadable);
     for (size_t k = 0; k < schema.keys.size(); ++k) {
         const std::string column = orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase);
         sqlite3_bind_text(indexed.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);

@@ -41,6 +41,9 @@ std::string typeText(const FieldSpec& field);
 
 // The record number's column.
 extern const char* const kRecordColumn;
+// The name of the index on (?2, _record) of table ?1: a key's index, the
+// one a read of the key seeks in.
+const char* keyIndexQuery();
 
 // The order columns of the schema's keys, each once, in key order.
 std::vector<std::string> orderColumns(const FileSchema& schema);
