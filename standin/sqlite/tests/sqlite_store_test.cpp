@@ -363,7 +363,7 @@ TEST_F(SqliteFile, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
     people.file.idle();
 
     ASSERT_EQ(other.exec("DELETE FROM people WHERE name IN ('JONES', 'SMITH')"), SQLITE_OK);
-    ASSERT_EQ(other.exec("INSERT INTO people (rowid, name, id, _order_name) VALUES (9, 'KING', 9, x'00')"), SQLITE_OK);
+    ASSERT_EQ(other.exec("INSERT INTO people (_record, name, id, _sort_name) VALUES (9, 'KING', 9, x'00')"), SQLITE_OK);
     EXPECT_EQ(people.file.recordCount(), counted());
     EXPECT_EQ(people.file.recordCount(), 3u);
     people.file.idle();
