@@ -383,7 +383,7 @@ TEST_F(SqliteFile, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
     // Without the kept count (a table imported before it was kept), rows are counted.
     OtherConnection older(again);
     ASSERT_EQ(older.exec("DROP TRIGGER _lookupfield_count_people_insert; DROP TRIGGER _lookupfield_count_people_delete;"
-                         " DROP TABLE _lookupfield_counts; DELETE FROM people WHERE rowid = 1"),
+                         " DROP TABLE _lookupfield_counts; DELETE FROM people WHERE _record = 1"),
               SQLITE_OK);
     People reading;
     standin::openSqliteTable(reading.file, again, "people");
