@@ -11,11 +11,11 @@
 namespace sim {
 namespace {
 
-void fill(KeyedFile& file, const FileDecl& decl, const std::string& scenarioPath) {
+void fill(KeyedFile& file, const FileDecl& decl, const std::string& scenarioPath, ValueLosses& losses) {
     for (const RecordSource& source : decl.records) {
         if (source.csvPath) {
             try {
-                loadCsvInto(*source.csvPath, file);
+                loadCsvInto(*source.csvPath, file, {}, &losses);
             } catch (const CsvUnreadable& e) {
                 throw ScenarioError(scenarioPath, source.line, e.what());
             }
@@ -37,7 +37,7 @@ int lineOf(const standin::StoreError& e, const FileDecl& decl) {
 }  // namespace
 
 std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& scenarioPath,
-                                     const StoreChoice& choice) {
+                                     const StoreChoice& choice, ValueLosses& losses) {
     auto file = std::make_shared<KeyedFile>(decl.name);
     for (const FieldDecl& field : decl.fields) file->addField(field.name, makeValue(field.declared));
     for (const KeyDecl& key : decl.keys) file->addKey(key.name, key.field, key.nocase);
@@ -58,16 +58,16 @@ std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& sc
             const std::string schema = declared ? std::string() : choice.schema;
             if (!decl.records.empty() || !declared) {
                 standin::createPostgresTable(*file, choice.databases, conninfo, table, true, schema);
-                fill(*file, decl, scenarioPath);
+                fill(*file, decl, scenarioPath, losses);
             } else {
                 standin::openPostgresTable(*file, choice.databases, conninfo, table, schema);
             }
         } else if (database.empty()) {
-            fill(*file, decl, scenarioPath);
+            fill(*file, decl, scenarioPath, losses);
         } else if (!decl.records.empty() || decl.storage.kind == FileStorage::Kind::Memory) {
             // The scenario owns the table: made anew from its records.
             standin::createSqliteTable(*file, database, table, true);
-            fill(*file, decl, scenarioPath);
+            fill(*file, decl, scenarioPath, losses);
         } else {
             standin::openSqliteTable(*file, database, table);
         }

@@ -14,7 +14,7 @@ Form::Form(const Scenario& scenario, const StoreChoice& choice) : scenario_(scen
     // One connection a database for the whole form, whichever file opens it.
     StoreChoice shared = choice;
     if (!shared.databases) shared.databases = standin::makePostgresConnections();
-    for (const auto& decl : scenario.files) files_.push_back(buildFile(decl, scenario.path, shared));
+    for (const auto& decl : scenario.files) files_.push_back(buildFile(decl, scenario.path, shared, losses_));
     for (const auto& decl : scenario.variables) {
         variables_.push_back(std::make_unique<BoundValue>(makeValue(decl.declared)));
     }
