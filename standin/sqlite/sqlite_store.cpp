@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -17,9 +18,7 @@ namespace standin {
 namespace {
 
 std::string fieldList(const FileSchema& schema) {
-    // The rowid by the one of its names that no field can take (a field is
-    // a name starting with a letter, and "rowid" is one).
-    std::string list = "_rowid_";
+    std::string list = sqlite::kRecordColumn;
     for (const FieldSpec& field : schema.fields) list += ", " + sqlite::quoted(field.name);
     return list;
 }
@@ -78,8 +77,23 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const FileSchema& schema, std::st
     return store;
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::string path, std::string table,
-                                                 bool replace) {
+// A table being made: the store in its writing half, handed over as a
+// reader once committed.
+class SqliteTableMaker final : public RecordFiller {
+  public:
+    explicit SqliteTableMaker(std::unique_ptr<SqliteStore> store) : store_(std::move(store)) {}
+    void append(RecordValues values) override { store_->append(values); }
+    std::unique_ptr<RecordReader> filled(const std::function<void()>& beforeCommit) override {
+        store_->filled(beforeCommit);
+        return std::move(store_);
+    }
+
+  private:
+    std::unique_ptr<SqliteStore> store_;
+};
+
+std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std::string path, std::string table,
+                                                  bool replace) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(schema, std::move(path), std::move(table)));
     const std::string& where = store->declaredPath_;
     // Two imports may make the same new database at once: the file is made
@@ -93,9 +107,6 @@ std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::
     // waits for them: the write-ahead log (the mode stays with the
     // database). A database another connection holds keeps its mode.
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    // Room for the index being sorted at the end: a big table's index is
-    // built in memory rather than through temporary files.
-    sqlite::execute(db, "PRAGMA cache_size = -262144", "cannot write database " + where);
     sqlite::execute(db, "BEGIN IMMEDIATE", "cannot write database " + where);
     // The file locked must still be the one at the path: an import that
     // made it may have failed and removed it while this one waited.
@@ -121,7 +132,7 @@ std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::
     store->orderValues_.resize(store->orderKeys_.size());
     store->insert_ = sqlite::prepare(db, "INSERT INTO " + sqlite::quoted(name) + " (" + columns + ") VALUES (" + values + ")",
                                      "cannot write table " + name);
-    return store;
+    return std::make_unique<SqliteTableMaker>(std::move(store));
 }
 
 SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
@@ -140,21 +151,25 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
         // INDEXED BY: a statement that could not use the index fails to
         // prepare rather than scan the table.
         const std::string source = from + " INDEXED BY " + sqlite::quoted(indexes[k]);
-        const std::string up = " ORDER BY " + column + " LIMIT 1";
-        const std::string down = " ORDER BY " + column + " DESC LIMIT 1";
+        const std::string up = " ORDER BY " + column + ", _record LIMIT 1";
+        const std::string down = " ORDER BY " + column + " DESC, _record DESC LIMIT 1";
+        const std::string place = " WHERE (" + column + ", _record) ";
         KeyReads reads;
         reads.first = sqlite::prepare(db, source + up, what);
         reads.last = sqlite::prepare(db, source + down, what);
         reads.atOrAfter = sqlite::prepare(db, source + " WHERE " + column + " >= ?1" + up, what);
         reads.atOrBefore = sqlite::prepare(db, source + " WHERE " + column + " <= ?1" + down, what);
-        reads.after = sqlite::prepare(db, source + " WHERE " + column + " > ?1" + up, what);
-        reads.before = sqlite::prepare(db, source + " WHERE " + column + " < ?1" + down, what);
+        reads.after = sqlite::prepare(db, source + place + "> (?1, ?2)" + up, what);
+        reads.before = sqlite::prepare(db, source + place + "< (?1, ?2)" + down, what);
         reading.keys.push_back(std::move(reads));
     }
-    reading.byRecord = sqlite::prepare(db, from + " WHERE _rowid_ = ?1", what);
+    reading.byRecord = sqlite::prepare(db, from + " WHERE _record = ?1", what);
     reading.begin = sqlite::prepare(db, "BEGIN", what);
     reading.commit = sqlite::prepare(db, "COMMIT", what);
-    reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
+    // The count the triggers keep; a table made before they were counts its
+    // rows, which at ten million rows takes a good part of a second.
+    reading.count = sqlite::keptCountQuery(db, table_, what);
+    if (!reading.count) reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
     // One read through each key's index, so that a database that cannot be
     // read past its first pages says so now rather than at the first key.
     for (KeyReads& reads : reading.keys) {
@@ -246,10 +261,7 @@ StoreResult SqliteStore::end(size_t key, bool last, StoreRow& row) {
 
 StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
-    bound_.assign(sortKey);
-    // Every order value of this sort key lies between the key alone and the
-    // key followed by the highest record number there can be.
-    if (!forward) bound_.append(8, '\xFF');
+    storedSortKey(schema_.fields[schema_.keys[key].field].type, sortKey, bound_);
     sqlite3_stmt* statement = forward ? r.atOrAfter.get() : r.atOrBefore.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
     return run(statement, row);
@@ -257,10 +269,10 @@ StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward
 
 StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
-    bound_.assign(from.sortKey);
-    sqlite::appendRecordNumber(bound_, from.record);
+    storedSortKey(schema_.fields[schema_.keys[key].field].type, from.sortKey, bound_);
     sqlite3_stmt* statement = forward ? r.after.get() : r.before.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(statement, 2, from.record);
     return run(statement, row);
 }
 
@@ -280,7 +292,7 @@ std::optional<uint32_t> SqliteStore::recordCount() {
     sqlite::ResetOnExit reset(count);
     if (sqlite3_step(count) != SQLITE_ROW) return std::nullopt;
     const int64_t n = sqlite3_column_int64(count, 0);
-    return static_cast<uint32_t>(std::min<int64_t>(n, std::numeric_limits<uint32_t>::max()));
+    return static_cast<uint32_t>(std::clamp<int64_t>(n, 0, std::numeric_limits<uint32_t>::max()));
 }
 
 StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
@@ -323,7 +335,7 @@ void SqliteStore::idle() {
     endReading();
 }
 
-void SqliteStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
+void SqliteStore::append(RecordValues values) {
     if (!writer_) throw std::logic_error("this table is only read");
     sqlite3_stmt* insert = insert_.get();
     sqlite::ResetOnExit reset(insert);
@@ -353,8 +365,8 @@ void SqliteStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
     }
     for (size_t c = 0; c < orderKeys_.size(); ++c) {
         const KeySpec& key = schema_.keys[orderKeys_[c]];
-        sortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, orderValues_[c]);
-        sqlite::appendRecordNumber(orderValues_[c], rowid);
+        sortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, sortKey_);
+        storedSortKey(values[key.field]->type, sortKey_, orderValues_[c]);
         sqlite3_bind_blob(insert, ++parameter, orderValues_[c].data(), static_cast<int>(orderValues_[c].size()),
                           SQLITE_STATIC);
     }
@@ -369,6 +381,7 @@ void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     sqlite3* db = writer_.get();
     sqlite::createIndexes(db, schema_, table_);
     sqlite::recordFieldTypes(db, schema_, table_);
+    sqlite::recordCount(db, table_, appended_);
     // A throw leaves the transaction open; closing the writer rolls it back.
     if (beforeCommit) beforeCommit();
     sqlite::execute(db, "COMMIT", "cannot write database " + declaredPath_);
