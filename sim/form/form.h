@@ -58,6 +58,7 @@ class Form {
     FileKey* pickListKey(int16_t button, int16_t entry, size_t file) const;
 
     const Scenario& scenario_;
+    standin::FormStores stores_;
     ValueLosses losses_;
     std::vector<std::shared_ptr<KeyedFile>> files_;
     std::vector<std::unique_ptr<BoundValue>> variables_;  // controls hold their addresses
