@@ -78,8 +78,7 @@ bool writeAll(int fd, const void* data, size_t size) {
         auto file = std::make_unique<KeyedFile>("names");
         pgtest::declareNames(*file);
         auto counting = std::make_unique<pgtest::CountingStore>(std::make_unique<PostgresStore>(
-            file->schema(), std::make_shared<Connections>(), "", standin::postgres::TableName{schema, "names"},
-            PostgresStore::Table::Existing));
+            file->schema(), std::make_shared<Connections>(), "", standin::postgres::TableName{schema, "names"}));
         pgtest::CountingStore* counts = counting.get();
         file->useStore(std::move(counting));
         pgtest::LookupForm form(std::move(file));
