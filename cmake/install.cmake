@@ -12,7 +12,7 @@ else()
 endif()
 
 # The public headers, a chosen list (none of them includes a database's own
-# headers):
+# headers; each C++ one compiles as C++17 and C++20: tests/installed_headers.sh):
 # for a host, the five entry points; for whoever implements a runtime, the
 # operations the library calls and the numbers both sides share; for hosts
 # built on the stand-in runtime, its model of values, windows and keyed files
@@ -26,6 +26,7 @@ if(NOT LOOKUP_LIBRARY_ONLY)
     standin/values/bound_value.h
     standin/values/charset.h
     standin/values/windows1252.h
+    standin/values/printable.h
     standin/keyed/record_store.h
     standin/keyed/keyed_file.h
     standin/window/host_log.h
