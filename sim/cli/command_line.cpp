@@ -12,7 +12,6 @@
 #include "sim/import/describe_command.h"
 #include "sim/import/import_command.h"
 #include "sim/import/import_plan.h"
-#include "sim/scenario/postgres_conninfo.h"
 #include "sim/scenario/scenario_words.h"
 
 namespace sim {
@@ -86,7 +85,7 @@ void describeRun(CLI::App& run, Words& words) {
         ->type_name("STORE")
         ->default_str("memory")
         ->check(checkedBy([](const std::string& word) {
-            if (!storeChoiceNamed(word)) {
+            if (!runStoreNamed(word)) {
                 throw std::invalid_argument(word + " is no store; STORE is " + kStoreChoiceWords);
             }
         }));
@@ -130,6 +129,10 @@ void describeImport(CLI::App& import, Words& words) {
         ->type_name("FIELD:TYPE")
         ->check(checkedBy(importTypeNamed));
     import.add_flag("--replace", args.replace, "Replace a table of that name (else it is refused)");
+    import.add_flag("--strict", args.strict,
+                    wrapped("Refuse the input when a value cannot be stored as written (a character without a "
+                            "Windows-1252 byte, a text longer than its field, a number field's text that is "
+                            "no number); else each such value is a warning"));
     import.footer(wrapped("The import runs in one transaction: when it fails or is interrupted the database "
                           "is as it was. Then it prints the file, field and key lines a scenario declares the "
                           "table's keyed file with. Exit status: 0 done, 2 an error.",
@@ -227,12 +230,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         for (const std::string& type : words.types) words.import.types.push_back(importTypeNamed(type));
         return runImport(words.import, out, err);
     }
-    StoreChoice store = *storeChoiceNamed(words.store);
-    if (store.kind == StoreChoice::Kind::Postgres) {
-        if (auto wrong = postgresConninfoProblem(store.conninfo)) {
-            err << "lookup-sim run: --store postgres=: " << *wrong << '\n';
-            return kError;
-        }
+    const standin::StoreName store = *runStoreNamed(words.store);
+    if (auto wrong = store.kind->scratchProblem(store.location)) {
+        err << "lookup-sim run: --store " << store.kind->scheme() << "=: " << *wrong << '\n';
+        return kError;
     }
     return runScenarioFiles(words.files, store, out, err);
 }

@@ -1,10 +1,10 @@
 #include "sim/cli/run_command.h"
 
+#include <new>
+
 #include <optional>
 #include <stdexcept>
 
-#include "sim/cli/postgres_scratch.h"
-#include "sim/cli/scratch_folder.h"
 #include "sim/form/scenario_runner.h"
 #include "sim/scenario/file_reading.h"
 #include "sim/scenario/scenario_error.h"
@@ -17,41 +17,35 @@ constexpr int kAllHeld = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kError = 2;
 
-// The store the scenario's plain files go on, made for one scenario and
-// gone after it.
+// The scratch place the scenario's plain files go to, made by the store for
+// one scenario and gone after it.
 struct RunStore {
-    explicit RunStore(const StoreChoice& named) : choice(named) {
-        if (choice.kind == StoreChoice::Kind::Sqlite) {
-            folder.emplace();
-            choice.folder = folder->path();
-        }
-        if (choice.kind == StoreChoice::Kind::Postgres) {
-            schema.emplace(choice.conninfo);
-            choice.schema = schema->schema();
-        }
+    explicit RunStore(const standin::StoreName& named) : scratch(named.kind->scratch(named.location)) {
+        choice.scratch = scratch.get();
     }
-    std::optional<ScratchFolder> folder;
-    std::optional<PostgresScratch> schema;
+    std::unique_ptr<standin::StoreScratch> scratch;
     StoreChoice choice;
 };
 
 }  // namespace
 
-int runScenarioFiles(const std::vector<std::string>& files, const StoreChoice& store, std::ostream& out,
+int runScenarioFiles(const std::vector<std::string>& files, const standin::StoreName& store, std::ostream& out,
                      std::ostream& err) {
     bool anyFailed = false;
     // With several files, a header line tells their outputs and tallies apart.
     const bool headed = files.size() > 1;
     for (const auto& path : files) {
         if (headed) out << "== " << path << '\n';
-        std::optional<std::string> content = readWholeFile(path);
-        if (!content) {
-            out.flush();
-            err << "lookup-sim: cannot read " << path << '\n';
-            return kError;
-        }
+        const char* doing = "reading";
         try {
+            std::optional<std::string> content = readWholeFile(path);
+            if (!content) {
+                out.flush();
+                err << "lookup-sim: cannot read " << path << '\n';
+                return kError;
+            }
             Scenario scenario = parseScenario(path, *content);
+            doing = "running";
             if (!scenario.warnings.empty()) {
                 out.flush();
                 for (const auto& warning : scenario.warnings) err << warning << '\n';
@@ -69,6 +63,10 @@ int runScenarioFiles(const std::vector<std::string>& files, const StoreChoice& s
         } catch (const std::runtime_error& e) {  // no temporary folder or schema
             out.flush();
             err << "lookup-sim: " << e.what() << '\n';
+            return kError;
+        } catch (const std::bad_alloc&) {
+            out.flush();
+            err << "lookup-sim run: out of memory while " << doing << ' ' << path << '\n';
             return kError;
         }
     }

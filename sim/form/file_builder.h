@@ -8,6 +8,7 @@
 
 #include "sim/scenario/scenario.h"
 #include "sim/form/store_choice.h"
+#include "sim/import/value_losses.h"
 #include "standin/keyed/keyed_file.h"
 
 namespace sim {
@@ -15,7 +16,10 @@ namespace sim {
 // Throws ScenarioError at the line at fault (the scenario's, or a CSV
 // file's) when the file cannot be made: a CSV file or a database that
 // cannot be read, a table that does not fit the declaration.
+// The stores are asked through the registry, sharing what they share
+// among the form's files in `stores`. The values of its CSV files not
+// stored as written are noted in `losses`.
 std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& scenarioPath,
-                                     const StoreChoice& choice);
+                                     const StoreChoice& choice, standin::FormStores& stores, ValueLosses& losses);
 
 }  // namespace sim
