@@ -15,11 +15,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -29,6 +31,7 @@
 #include "exports/lookup.h"
 #include "exports/process_state.h"
 #include "sim/cli/command_line.h"
+#include "front/core/pick_list_model.h"
 #include "sim/form/form.h"
 #include "sim/scenario/scenario_parser.h"
 #include "sim/cli/scratch_folder.h"
@@ -36,6 +39,7 @@
 #include "standin/keyed/keyed_file.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/sqlite/sqlite_file.h"
+#include "standin/values/charset.h"
 #include "standin/values/windows1252.h"
 
 namespace bench {
@@ -178,6 +182,29 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
         sqlite3_reset(seek);
     });
     sqlite3_finalize(seek);
+
+    // The pick list opening over the table, as a front end opens it: the
+    // rows around the entry's record, and the record count for its footer.
+    // The first of the process, and the best of five after it; beside it
+    // what counting the table's rows costs, which the footer cost before
+    // the count was kept.
+    for (int round = 0; round < 6; ++round) {
+        file.idle();
+        const auto opening = Clock::now();
+        sim::ui::PickListModel list(file, file.keys[0].get(), typed[static_cast<size_t>(round) * 7].prefix, 20);
+        const uint32_t count = list.recordCount();
+        const double ms = seconds(opening) * 1e3;
+        if (count == 0 || list.empty()) f["pick_open_ms"] = -1;
+        if (round == 0) f["pick_first_open_ms"] = ms;
+        if (round == 1 || ms < f["pick_open_ms"]) f["pick_open_ms"] = ms;
+    }
+    file.idle();
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT count(*) FROM names", -1, &count, nullptr);
+    const auto counting = Clock::now();
+    sqlite3_step(count);
+    f["count_scan_ms"] = seconds(counting) * 1e3;
+    sqlite3_finalize(count);
     sqlite3_close(raw);
     f["rss_MiB"] = residentMiB();
     if (found == 0) f["floor_us"] = -1;
@@ -201,6 +228,48 @@ Figures measureMemory(const std::string& folder, const std::vector<TypedKey>& ty
     f["mem_rss_MiB"] = residentMiB();
     Entry entry(file);
     f["mem_key_us"] = microseconds(typed, [&](const TypedKey& t) { entry.type(t); });
+    return f;
+}
+
+// The floor of loading into memory: reading the same CSV file whole and
+// sorting its keys (the first column, in the nocase key's order), nothing
+// more. Its own process, so that its resident memory is its own.
+Figures measureMemoryFloor(const std::string& folder) {
+    Figures f;
+    const auto loading = Clock::now();
+    std::ifstream in(folder + "/names.csv", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> keys;
+    size_t at = content.find('\n') + 1;  // past the header
+    while (at < content.size()) {
+        // writeCsv quotes every name: "...","code"
+        std::string key;
+        size_t i = at + 1;
+        for (; i < content.size(); ++i) {
+            if (content[i] == '"') {
+                if (i + 1 < content.size() && content[i + 1] == '"') {
+                    key += '"';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            key += content[i];
+        }
+        keys.push_back(std::move(key));
+        const size_t end = content.find('\n', i);
+        at = end == std::string::npos ? content.size() : end + 1;
+    }
+    std::array<uint8_t, 256> upper{};
+    for (int c = 0; c < 256; ++c) upper[c] = standin::upperByte(static_cast<uint8_t>(c));
+    std::sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+            return upper[static_cast<uint8_t>(x)] < upper[static_cast<uint8_t>(y)];
+        });
+    });
+    f["floor_load_s"] = seconds(loading);
+    f["floor_rss_MiB"] = residentMiB();
+    f["floor_keys"] = static_cast<double>(keys.size());
     return f;
 }
 
@@ -243,7 +312,9 @@ Figures measured(const std::string& mode, const std::string& where, const std::s
 
 int measureAndPrint(const std::string& mode, const std::string& where, const std::string& typedPath) {
     const std::vector<TypedKey> typed = readTyped(typedPath);
-    const Figures f = mode == "--sqlite" ? measureSqlite(where, typed) : measureMemory(where, typed);
+    const Figures f = mode == "--sqlite"         ? measureSqlite(where, typed)
+                      : mode == "--memory-floor" ? measureMemoryFloor(where)
+                                                 : measureMemory(where, typed);
     for (const auto& [name, value] : f) std::printf("%s %.6f\n", name.c_str(), value);
     return 0;
 }
@@ -282,6 +353,7 @@ int run(size_t largest) {
         }
         for (const auto& [name, value] : measured("--sqlite", db, typed)) f[name] = value;
         for (const auto& [name, value] : measured("--memory", folder.path(), typed)) f[name] = value;
+        for (const auto& [name, value] : measured("--memory-floor", folder.path(), typed)) f[name] = value;
         std::printf("%zu rows measured\n", n);
     }
 
@@ -299,9 +371,14 @@ int run(size_t largest) {
         {"down_us", "SQLite: Down (us)"},
         {"up_us", "SQLite: Up (us)"},
         {"rss_MiB", "SQLite: resident memory (MiB)"},
+        {"pick_first_open_ms", "SQLite: pick list, first open (ms)"},
+        {"pick_open_ms", "SQLite: pick list open + count (ms)"},
+        {"count_scan_ms", "SQLite: count(*) of the table (ms)"},
         {"mem_load_s", "memory: load (s)"},
         {"mem_key_us", "memory: keystroke (us)"},
         {"mem_rss_MiB", "memory: resident memory (MiB)"},
+        {"floor_load_s", "floor: read CSV, sort keys (s)"},
+        {"floor_rss_MiB", "floor: resident memory (MiB)"},
     };
     std::printf("\n%-38s", "languages, 64-byte nocase key");
     for (size_t n : sizes) std::printf(" %10zu", n);
@@ -329,10 +406,18 @@ int run(size_t largest) {
         {"step " + std::to_string(big) + " / " + std::to_string(small), ratio(stepBig, stepSmall), 2.0},
         {"resident memory " + std::to_string(big) + " - " + std::to_string(small) + " (MiB)",
          get(big, "rss_MiB") - get(small, "rss_MiB"), 16.0},
+        {"pick list open + count at " + std::to_string(big) + " (ms)", get(big, "pick_open_ms"), 20.0},
+        {"memory load / floor at " + std::to_string(big), ratio(get(big, "mem_load_s"), get(big, "floor_load_s")), -1},
+        {"memory load resident / floor's at " + std::to_string(big),
+         ratio(get(big, "mem_rss_MiB"), get(big, "floor_rss_MiB")), -1},
         {"import of " + std::to_string(big) + " rows (s)", get(big, "import_s"), big >= 10000000 ? 60.0 : 6.0 * big / 1e6},
     };
     std::printf("\n%-50s %10s %10s\n", "target", "measured", "limit");
     for (const Target& t : targets) {
+        if (t.limit < 0) {  // a ratio reported, with no limit set
+            std::printf("%-50s %10.3f %10s\n", t.what.c_str(), t.measured, "-");
+            continue;
+        }
         std::printf("%-50s %10.3f %10.3f %8s\n", t.what.c_str(), t.measured, t.limit,
                     t.measured <= t.limit ? "met" : "MISSED");
     }
