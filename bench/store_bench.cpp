@@ -19,12 +19,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/datasets.h"
@@ -238,31 +241,44 @@ Figures measureMemoryFloor(const std::string& folder) {
     Figures f;
     const auto loading = Clock::now();
     std::ifstream in(folder + "/names.csv", std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> keys;
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Each key as a view into the file as read; the few with a doubled
+    // quote unescaped beside it.
+    std::vector<std::string_view> keys;
+    keys.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
+    std::deque<std::string> unescaped;
+    const char* const data = content.data();
     size_t at = content.find('\n') + 1;  // past the header
     while (at < content.size()) {
-        // writeCsv quotes every name: "...","code"
-        std::string key;
-        size_t i = at + 1;
-        for (; i < content.size(); ++i) {
-            if (content[i] == '"') {
-                if (i + 1 < content.size() && content[i + 1] == '"') {
-                    key += '"';
-                    ++i;
-                    continue;
-                }
-                break;
+        // writeCsv quotes every name: "...",code
+        size_t close = at + 1;
+        bool doubled = false;
+        while (true) {
+            const void* quote = std::memchr(data + close, '"', content.size() - close);
+            close = quote == nullptr ? content.size() : static_cast<const char*>(quote) - data;
+            if (close + 1 < content.size() && data[close + 1] == '"') {
+                doubled = true;
+                close += 2;
+                continue;
             }
-            key += content[i];
+            break;
         }
-        keys.push_back(std::move(key));
-        const size_t end = content.find('\n', i);
-        at = end == std::string::npos ? content.size() : end + 1;
+        std::string_view key(data + at + 1, close - at - 1);
+        if (doubled) {
+            std::string plain;
+            for (size_t i = 0; i < key.size(); ++i) {
+                plain += key[i];
+                if (key[i] == '"') ++i;
+            }
+            key = unescaped.emplace_back(std::move(plain));
+        }
+        keys.push_back(key);
+        const void* end = std::memchr(data + close, '\n', content.size() - close);
+        at = end == nullptr ? content.size() : static_cast<const char*>(end) - data + 1;
     }
     std::array<uint8_t, 256> upper{};
     for (int c = 0; c < 256; ++c) upper[c] = standin::upperByte(static_cast<uint8_t>(c));
-    std::sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+    std::sort(keys.begin(), keys.end(), [&](std::string_view a, std::string_view b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
             return upper[static_cast<uint8_t>(x)] < upper[static_cast<uint8_t>(y)];
         });
