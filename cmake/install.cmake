@@ -26,6 +26,7 @@ if(NOT LOOKUP_LIBRARY_ONLY)
     standin/values/bound_value.h
     standin/values/charset.h
     standin/values/windows1252.h
+    standin/values/printable.h
     standin/keyed/record_store.h
     standin/keyed/keyed_file.h
     standin/window/host_log.h
