@@ -7,11 +7,24 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: build test run gui screenshots asan bench bench-postgres fuzz clean
 
+# Every job first installs the Debian packages it needs and the machine
+# lacks (scripts/install-deps, the one list CI uses too): silent and quick
+# when nothing is missing. `test`, `run` and `gui` name their own job here,
+# which the build they depend on takes over.
+DEPS = build
+test: DEPS = test
+run: DEPS = run
+gui screenshots: DEPS = gui
+
 # Configured once; after that the build re-runs CMake itself when a
-# CMakeLists.txt changes. On a built tree with nothing changed, `make build`
-# (and so `make test` and `make run`) prints nothing of its own.
+# CMakeLists.txt changes, and configures again when packages were installed
+# since (what CMake looked for and missed, Qt say, may be there now). On a
+# built tree with nothing changed, `make build` (and so `make test` and
+# `make run`) prints nothing of its own.
 build:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@scripts/install-deps $(DEPS)
+	@test -f $(BUILD)/CMakeCache.txt -a ! $(BUILD)/.configured -ot /var/lib/dpkg/status || \
+	  { cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo && touch $(BUILD)/.configured; }
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # One line per test, or one line in all on a terminal; failures in full.
@@ -49,6 +62,7 @@ screenshots: build
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
+	@scripts/install-deps asan
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLOOKUP_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -59,6 +73,7 @@ asan:
 # comparison goes to 10^6 rows unless STORE_BENCH_ROWS=10000000 says more.
 STORE_BENCH_ROWS ?= 1000000
 bench:
+	@scripts/install-deps bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target lookup_bench store_bench
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
@@ -69,6 +84,7 @@ bench:
 # prepared index lookup, the import of 10^7 rows, then 50 forms at once.
 # Skipped (not failed) where no PostgreSQL server is installed.
 bench-postgres:
+	@scripts/install-deps bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target postgres_bench postgres_load_test
 	tests/pg/with-server build-bench/bin/postgres_bench $(PG_BENCH_ARGS) || [ $$? -eq 77 ]
@@ -78,6 +94,7 @@ bench-postgres:
 # FUZZ_SECONDS each; the corpora grow in build-fuzz/corpus/.
 FUZZ_SECONDS ?= 30
 fuzz:
+	@scripts/install-deps fuzz
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOKUP_FUZZ=ON -DLOOKUP_TESTS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target scenario_fuzz form_fuzz
 	mkdir -p build-fuzz/corpus/scenario build-fuzz/corpus/form

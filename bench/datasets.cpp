@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "sim/windows1252.h"
+#include "sim/scenario/windows1252.h"
 
 namespace bench {
 namespace {

@@ -21,11 +21,11 @@
 #include "bench/datasets.h"
 #include "exports/lookup.h"
 #include "exports/process_state.h"
-#include "sim/form.h"
-#include "sim/scenario_parser.h"
-#include "standin/charset.h"
-#include "standin/host_model.h"
-#include "standin/keyed_file.h"
+#include "sim/form/form.h"
+#include "sim/scenario/scenario_parser.h"
+#include "standin/values/charset.h"
+#include "standin/window/host_model.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace bench {
 namespace {

@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "bench/datasets.h"
-#include "sim/import_command.h"
-#include "sim/scratch_folder.h"
+#include "sim/import/import_command.h"
+#include "sim/cli/scratch_folder.h"
 #include "standin/postgres/postgres_store.h"
 #include "standin/postgres/table_writer.h"
-#include "standin/postgres_file.h"
-#include "standin/sort_key.h"
+#include "standin/postgres/postgres_file.h"
+#include "standin/keyed/sort_key.h"
 #include "tests/pg/lookup_form.h"
 
 namespace {

@@ -13,8 +13,11 @@ install(TARGETS lookup standin_runtime EXPORT lookupfieldTargets
 # built on it.
 install(FILES exports/lookup.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/exports)
 install(FILES host/host_runtime.h host/host_codes.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/host)
-file(GLOB STANDIN_HEADERS ${PROJECT_SOURCE_DIR}/standin/*.h)
-install(FILES ${STANDIN_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/standin)
+foreach(part values keyed window sqlite)
+  file(GLOB STANDIN_HEADERS ${PROJECT_SOURCE_DIR}/standin/${part}/*.h)
+  install(FILES ${STANDIN_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/standin/${part})
+endforeach()
+install(FILES standin/postgres/postgres_file.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/standin/postgres)
 
 set(LOOKUPFIELD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/lookupfield)
 install(EXPORT lookupfieldTargets NAMESPACE lookupfield:: DESTINATION ${LOOKUPFIELD_CMAKE_DIR})

@@ -63,10 +63,9 @@ LOOKUP_EXPORT const char* LookupVersion(void) { return lookup::kLibraryVersion; 
 
 }  // extern "C"
 
-#if defined(LOOKUP_SHARED_OBJECT)
-// In the shared object the entry points carry the host's encoding of their
-// parameter lists as ELF symbol versions, under which hosts find them.
+// The entry points carry the host's encoding of their parameter lists as ELF
+// symbol versions, under which hosts find them in the shared object; code
+// linked with the objects directly binds to the same names (exports/lookup.h).
 __asm__(".symver LOOKUPFIELD, LOOKUPFIELD@FPURUPUBFBKPUOSBOULOS, remove");
 __asm__(".symver InitLookup, InitLookup@FUl, remove");
 __asm__(".symver LookupVersion, LookupVersion@F, remove");
-#endif

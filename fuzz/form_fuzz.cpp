@@ -22,9 +22,9 @@
 
 #include "exports/lookup.h"
 #include "exports/process_state.h"
-#include "standin/bound_value.h"
-#include "standin/host_model.h"
-#include "standin/keyed_file.h"
+#include "standin/values/bound_value.h"
+#include "standin/window/host_model.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace {
 

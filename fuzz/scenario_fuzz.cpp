@@ -7,9 +7,9 @@
 #include <streambuf>
 #include <string_view>
 
-#include "sim/scenario_error.h"
-#include "sim/scenario_parser.h"
-#include "sim/scenario_runner.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/scenario_parser.h"
+#include "sim/form/scenario_runner.h"
 
 namespace {
 

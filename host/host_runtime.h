@@ -1,5 +1,6 @@
 // The host runtime as the lookup library sees it: exactly the operations it
-// calls, and nothing else. Whoever hosts the library (the real form runtime
+// calls, and nothing else (a test checks the shared object against this
+// list). Whoever hosts the library (the real form runtime
 // or the stand-in one) implements these. The C++ names are for readability;
 // each one is bound to the runtime's own symbol name with an asm label.
 //
@@ -44,8 +45,6 @@ uint32_t ClaGetPropS(int16_t control, int32_t property, char* out, uint32_t capa
     LOOKUP_HOST_SYMBOL("Cla$GetPropS");
 void ClaSetPropS(int16_t control, int32_t property, const char* text, uint32_t length)
     LOOKUP_HOST_SYMBOL("Cla$SetPropS");
-void ClaSetPropV(int16_t control, int32_t property, const BoundValue* value)
-    LOOKUP_HOST_SYMBOL("Cla$SetPropV");
 
 // --- the event queue and the alert sound ------------------------------------
 void ClaPost(int32_t event, int16_t control) LOOKUP_HOST_SYMBOL("Cla$POST");

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "exports/lookup.h"
-#include "standin/host_model.h"
-#include "standin/keyed_file.h"
+#include "standin/window/host_model.h"
+#include "standin/keyed/keyed_file.h"
 
 namespace {
 

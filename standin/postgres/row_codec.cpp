@@ -4,11 +4,11 @@
 #include <cstring>
 #include <limits>
 
-#include "standin/charset.h"
+#include "standin/values/charset.h"
 #include "standin/postgres/big_endian.h"
-#include "standin/record_codec.h"
-#include "standin/sort_key.h"
-#include "standin/windows1252.h"
+#include "standin/keyed/record_codec.h"
+#include "standin/keyed/sort_key.h"
+#include "standin/values/windows1252.h"
 
 namespace standin::postgres {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "standin/postgres/connection.h"
 #include "standin/postgres/table_layout.h"
-#include "standin/record_store.h"
+#include "standin/keyed/record_store.h"
 
 namespace standin::postgres {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/record_store.h"
+#include "standin/keyed/record_store.h"
 
 namespace standin::postgres {
 

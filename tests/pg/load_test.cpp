@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "bench/datasets.h"
-#include "standin/memory_store.h"
+#include "standin/keyed/memory_store.h"
 #include "standin/postgres/postgres_store.h"
 #include "standin/postgres/table_writer.h"
-#include "standin/postgres_file.h"
+#include "standin/postgres/postgres_file.h"
 #include "tests/pg/lookup_form.h"
 
 namespace {

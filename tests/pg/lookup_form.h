@@ -10,9 +10,9 @@
 
 #include "exports/lookup.h"
 #include "exports/process_state.h"
-#include "standin/host_model.h"
-#include "standin/keyed_file.h"
-#include "standin/record_store.h"
+#include "standin/window/host_model.h"
+#include "standin/keyed/keyed_file.h"
+#include "standin/keyed/record_store.h"
 
 namespace pgtest {
 

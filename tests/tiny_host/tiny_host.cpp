@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "exports/lookup.h"
-#include "standin/host_model.h"
-#include "standin/keyed_file.h"
+#include "standin/window/host_model.h"
+#include "standin/keyed/keyed_file.h"
 
 int main() {
     KeyedFile people("people");

@@ -1,0 +1,77 @@
+#include "front/core/form_input.h"
+
+#include <cstdio>
+
+#include "sim/form/form_actions.h"
+#include "sim/scenario/windows1252.h"
+
+namespace sim::ui {
+namespace {
+
+std::wstring codePoint(char32_t c) {
+    wchar_t text[16];
+    std::swprintf(text, 16, L"U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+bool buttonHasFocus(const standin::Host& host) {
+    auto found = host.controls().find(host.focus());
+    return found != host.controls().end() && found->second.kind == standin::ControlKind::Button;
+}
+
+}  // namespace
+
+FormInput formInputFor(const UserInput& input, const standin::Host& host) {
+    FormInput result;
+    switch (input.kind) {
+        case UserInput::Kind::Character: {
+            std::optional<uint8_t> byte = windows1252Byte(input.character);
+            if (!byte) {
+                result.refusal = L"Refused: " + codePoint(input.character) + L" " +
+                                 std::wstring(1, static_cast<wchar_t>(input.character)) +
+                                 L" has no Windows-1252 character";
+                break;
+            }
+            result.actions.push_back(action::TypeByte{*byte});
+            break;
+        }
+        case UserInput::Kind::Key:
+            result.actions.push_back(action::PressKey{input.key});
+            break;
+        case UserInput::Kind::Enter:
+            // A focused button is accepted with its key, Space; an entry has
+            // no use for Enter.
+            if (buttonHasFocus(host)) result.actions.push_back(action::PressKey{standin::NamedKey::Space});
+            break;
+        case UserInput::Kind::ClickOnButton:
+            result.actions.push_back(action::Accept{input.control});
+            break;
+        case UserInput::Kind::ClickInEntry:
+            if (host.focus() != input.control) result.actions.push_back(action::Focus{input.control});
+            result.clickedEntry = input.control;
+            result.actions.push_back(action::Click{input.position, input.doubleClick});
+            break;
+    }
+    return result;
+}
+
+std::wstring performInput(Session& session, const FormInput& input) {
+    for (const Action& action : input.actions) {
+        if (std::holds_alternative<action::Click>(action) &&
+            standin::host().focus() != input.clickedEntry) {
+            break;
+        }
+        try {
+            if (session.perform(action) == Performed::Refused) {
+                return L"Refused: the form is busy with the action before";
+            }
+        } catch (const RunError& e) {
+            return L"Stopped: " + widen(e.what());
+        }
+    }
+    return {};
+}
+
+}  // namespace sim::ui

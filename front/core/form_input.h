@@ -1,0 +1,57 @@
+// What one input of a person does to the form, whatever toolkit it came
+// from: the scenario actions it stands for, performed exactly as `run`
+// performs a scenario's, or why it is refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/scenario/scenario.h"
+#include "sim/form/session.h"
+#include "standin/window/host_model.h"
+
+namespace sim::ui {
+
+struct UserInput {
+    enum class Kind {
+        Character,      // a character typed (any Unicode character)
+        Key,            // a named key of the form's keyboard
+        Enter,
+        ClickInEntry,   // a left or double click at a text position of an entry
+        ClickOnButton,
+    };
+    Kind kind = Kind::Key;
+    char32_t character = 0;
+    standin::NamedKey key = standin::NamedKey::Space;
+    int16_t control = 0;
+    int64_t position = 1;  // 1-based; the host clamps it into the text
+    bool doubleClick = false;
+
+    static UserInput typed(char32_t c) { return {Kind::Character, c}; }
+    static UserInput named(standin::NamedKey key) { return {Kind::Key, 0, key}; }
+    static UserInput enter() { return {Kind::Enter}; }
+    static UserInput clickInEntry(int16_t entry, int64_t position, bool doubleClick) {
+        return {Kind::ClickInEntry, 0, standin::NamedKey::Space, entry, position, doubleClick};
+    }
+    static UserInput clickOnButton(int16_t button) {
+        return {Kind::ClickOnButton, 0, standin::NamedKey::Space, button};
+    }
+};
+
+struct FormInput {
+    std::vector<Action> actions;
+    // A click in an entry only counts once that entry has the focus: when
+    // the focus could not move there, the actions stop before the click.
+    int16_t clickedEntry = 0;
+    std::wstring refusal;  // set when the input is refused; nothing to do then
+};
+
+FormInput formInputFor(const UserInput& input, const standin::Host& host);
+
+// Performs the input's actions in turn. Returns why it stopped early (an
+// action that could not be carried out, or refused while another is under
+// way), empty when it did not.
+std::wstring performInput(Session& session, const FormInput& input);
+
+}  // namespace sim::ui

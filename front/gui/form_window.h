@@ -1,0 +1,80 @@
+// The scenario's form in a window: captions as labels, entries as line
+// edits as wide as their variables, lookup buttons as push buttons, one row
+// each in control-number order; a status bar for alerts and refusals; F2
+// shows the library's state. The widgets never edit themselves: every key,
+// click and double click is performed on the session as the runtime's
+// keyboard table says, and the widgets then show what the runtime holds.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "front/gui/key_mapping.h"
+#include "sim/form/session.h"
+#include "front/core/form_input.h"
+
+namespace gui {
+
+class PickListDialog;
+
+class FormWindow : public QMainWindow {
+  public:
+    // With `pickLists`, the select procedure opens a modal pick list for the
+    // person (it is set once the scenario's own actions have run); without,
+    // the procedure keeps taking the scenario's answers.
+    FormWindow(sim::Session& session, bool pickLists);
+    ~FormWindow() override;
+
+    // Every widget from what the runtime holds.
+    void refresh();
+    // Performs the inputs in turn, as typed or clicked, then refreshes.
+    void take(const std::vector<sim::ui::UserInput>& inputs);
+
+    QLineEdit* entry(int16_t number) const;
+    QPushButton* button(int16_t number) const;
+    QWidget* widgetOf(int16_t number) const;
+    QString statusText() const;
+    bool stateShown() const;
+    QString stateText() const;
+    // The sounds and refusals shown so far, for tests that cannot hear.
+    int beeps() const { return beeps_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct ControlWidgets {
+        QWidget* widget = nullptr;  // the line edit or the push button
+        QLabel* caption = nullptr;  // entries
+        QLabel* hotKey = nullptr;   // buttons
+    };
+
+    void build();
+    // Each entry's text, and the focused one's selection and cursor.
+    void showEntries();
+    bool keyPressed(QKeyEvent* event);
+    bool mouseInEntry(int16_t number, QEvent* event);
+    void runCommand(WindowCommand command);
+    void copyEntry();
+    void pasteEntry();
+    void soundAlerts();
+    void say(const QString& message);
+    void ring();
+    std::optional<uint32_t> runPickList(const sim::PickRequest& request);
+
+    sim::Session& session_;
+    std::map<int16_t, ControlWidgets> controls_;
+    std::map<QObject*, int16_t> numbers_;
+    QWidget* form_ = nullptr;
+    QLabel* state_ = nullptr;
+    bool pickLists_ = false;
+    int beeps_ = 0;
+};
+
+}  // namespace gui

@@ -1,0 +1,170 @@
+#include "front/terminal/demo.h"
+
+#include <curses.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "exports/lookup.h"
+#include "front/terminal/form_layout.h"
+#include "front/terminal/form_view.h"
+#include "front/terminal/input.h"
+#include "front/terminal/pick_list_view.h"
+#include "front/terminal/terminal.h"
+#include "front/terminal/user_input.h"
+#include "sim/form/form_actions.h"
+#include "sim/form/session.h"
+#include "front/core/alerts.h"
+#include "front/core/form_input.h"
+#include "standin/window/host_model.h"
+
+namespace sim::demo {
+namespace {
+
+constexpr int kError = 2;
+// Set to show the focused entry's text and selection as `show text` and
+// `show sel` print them, so that tests can compare the demo with `run`.
+constexpr const char* kProbeVariable = "LOOKUP_SIM_DEMO_PROBE";
+
+std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+class Demo {
+  public:
+    Demo(Session& session, const Terminal& terminal)
+        : session_(session),
+          style_{terminal.utf8(), terminal.colors()},
+          probe_(std::getenv(kProbeVariable) != nullptr),
+          altDown_(altDownKeyCode()) {
+        title_ = "lookup-sim demo: " + session.scenario().path;
+        const char* version = LookupVersion();
+        status_.version = version != nullptr ? version : "";
+        pickStyle_ = PickListStyle{style_.utf8, altDown_, [this] { draw(); }, [this] { quitting_ = true; }};
+        session.form().usePickList([this](const PickRequest& request) {
+            // The list opens in the middle of an action: what the library
+            // did before it (an alert on a miss) shows first.
+            soundAlerts();
+            draw();
+            // The person may take their time: no file holds a database meanwhile.
+            session_.form().idle();
+            return runPickList(request, pickStyle_);
+        });
+    }
+    ~Demo() { session_.form().usePickList({}); }
+    Demo(const Demo&) = delete;
+    Demo& operator=(const Demo&) = delete;
+
+    void run() {
+        for (;;) {
+            if (!draw()) {
+                // Too small: only a resize or quitting helps.
+                Input input = readInput(altDown_);
+                if (input.kind == InputKind::Quit) return;
+                continue;
+            }
+            Input input = readInput(altDown_);
+            switch (input.kind) {
+                case InputKind::Quit: return;
+                case InputKind::ShowState: showState_ = !showState_; break;
+                default: take(input); break;
+            }
+            if (quitting_) return;
+        }
+    }
+
+  private:
+    // Draws the form, or says the terminal is too small; false then.
+    bool draw() {
+        FormLayout layout = layOutForm(standin::host().controls(), session_.scenario().captions, COLS);
+        if (LINES < layout.rows || COLS < layout.columns) {
+            drawTooSmall(layout.rows, layout.columns, style_.utf8);
+            return false;
+        }
+        status_.state = showState_ ? session_.show(shown::State{}) : "";
+        status_.probe = probe_ ? probeLine() : "";
+        layout_ = std::move(layout);
+        scroll_ = drawForm(layout_, standin::host(), title_, status_, style_);
+        return true;
+    }
+
+    std::string probeLine() {
+        int16_t focus = standin::host().focus();
+        std::string line = "focus " + std::to_string(focus);
+        const standin::Control* control = standin::host().control(focus);
+        if (control != nullptr && control->kind == standin::ControlKind::Entry) {
+            line += " | " + session_.show(shown::Text{focus}) + " | " +
+                    session_.show(shown::Selection{focus});
+        }
+        return line;
+    }
+
+    void take(const Input& input) {
+        std::optional<ui::UserInput> onForm = userInputFor(input, layout_, scroll_);
+        if (!onForm) return;
+        ui::FormInput what = ui::formInputFor(*onForm, standin::host());
+        if (!what.refusal.empty()) {
+            beep();
+            status_.message = what.refusal;
+            status_.alert = false;
+            return;
+        }
+        if (what.actions.empty()) return;
+        status_.message.clear();
+        std::wstring stopped = ui::performInput(session_, what);
+        soundAlerts();
+        if (!stopped.empty()) {
+            status_.message = stopped;
+            status_.alert = true;
+        }
+    }
+
+    // The library's alerts: the bell, a flash, and the sound's name.
+    void soundAlerts() {
+        for (uint32_t sound : ui::soundsIn(session_.takeLog())) {
+            beep();
+            flash();
+            status_.message = L"Alert sound: " + widen(ui::soundName(sound));
+            status_.alert = true;
+        }
+    }
+
+    Session& session_;
+    ViewStyle style_;
+    bool probe_;
+    int altDown_;
+    std::string title_;
+    StatusLines status_;
+    bool showState_ = false;
+    bool quitting_ = false;  // a quit key closed a pick list
+    PickListStyle pickStyle_;
+    FormLayout layout_;
+    std::map<int16_t, int64_t> scroll_;
+};
+
+}  // namespace
+
+int runDemo(const std::string& path, std::ostream& err) {
+    // Everything wrong with the scenario is reported before the terminal
+    // is touched.
+    std::unique_ptr<Session> session = startSession(path, "lookup-sim", err);
+    if (!session) return kError;
+
+    std::string failure;
+    try {
+        Terminal terminal;
+        Demo demo(*session, terminal);
+        demo.run();
+    } catch (const std::exception& e) {
+        failure = e.what();  // reported once the terminal is given back
+    }
+    if (!failure.empty()) {
+        err << "lookup-sim: " << failure << '\n';
+        return kError;
+    }
+    // Ended by a signal: the terminal is back, the status says which one.
+    if (int signal = Terminal::caughtSignal(); signal != 0) return 128 + signal;
+    return 0;
+}
+
+}  // namespace sim::demo

@@ -1,0 +1,180 @@
+#include "front/terminal/form_view.h"
+
+#include <curses.h>
+
+#include <algorithm>
+
+#include "front/terminal/screen_text.h"
+#include "front/terminal/terminal.h"
+#include "standin/window/visible_selection.h"
+
+namespace sim::demo {
+namespace {
+
+void put(int row, int column, const std::wstring& text, attr_t attributes, short pair = 0) {
+    if (row < 0 || row >= LINES || column >= COLS || text.empty()) return;
+    int room = COLS - column;
+    attr_set(attributes, pair, nullptr);
+    mvaddnwstr(row, column, text.c_str(), std::min<int>(room, static_cast<int>(text.size())));
+    attr_set(A_NORMAL, 0, nullptr);
+}
+
+std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::wstring hotKeyMark(int64_t hotKey) {
+    if (hotKey == 0) return {};
+    if (hotKey == standin::kKeyAltDown) return L"  Alt+Down";
+    return L"  hot key " + widen(std::to_string(hotKey));
+}
+
+struct FormPainter {
+    const standin::Host& host;
+    ViewStyle style;
+    int cursorRow = -1, cursorColumn = -1;
+    std::map<int16_t, int64_t> scroll;
+
+    short pair(short colored) const { return style.colors ? colored : 0; }
+
+    void marker(const ControlPlace& place, const FormLayout& layout, bool focused) {
+        if (!focused) return;
+        put(place.row, layout.captionColumn - 2, style.utf8 ? L"\u25B6" : L">", A_BOLD);
+    }
+
+    void entry(const ControlPlace& place, const FormLayout& layout, const standin::Control& c) {
+        bool focused = host.focus() == place.number;
+        marker(place, layout, focused);
+        put(place.row, layout.captionColumn, screenText(place.caption, style.utf8),
+            focused ? A_BOLD : A_NORMAL);
+        // A hidden entry keeps its caption and its row, but shows no box.
+        if (!c.visible) return;
+        // One cell a byte, so the keyboard's selection is the cells'.
+        const std::wstring text = screenText(c.screen, style.utf8);
+        const int64_t n = static_cast<int64_t>(text.size());
+        const standin::VisibleSelection visible = standin::visibleSelection(c);
+        // Where the next key acts, even when the stored start lies past the text.
+        const int64_t cursor = visible.cursor;
+        const int64_t offset = scrollFor(cursor, place.width);
+        scroll[place.number] = offset;
+
+        attr_t box = style.colors ? A_NORMAL : A_UNDERLINE;
+        if (focused) box |= A_BOLD;
+        if (!c.enabled) box |= A_DIM;
+        short boxPair = pair(focused ? kPairFocus : kPairBox);
+        put(place.row, place.column - 1, L"[", focused ? A_BOLD : A_NORMAL);
+        put(place.row, place.column + place.width, L"]", focused ? A_BOLD : A_NORMAL);
+        if (!c.enabled) put(place.row, place.column + place.width + 2, L"(disabled)", A_DIM);
+        for (int cell = 0; cell < place.width; ++cell) {
+            int64_t position = offset + cell + 1;
+            wchar_t ch = position <= n ? text[static_cast<size_t>(position - 1)] : L' ';
+            // Only the focused entry shows its selection: the others keep
+            // theirs in the runtime, but two highlighted places on one form
+            // would leave the person guessing where the next key goes.
+            bool selected = focused && position >= visible.cursor && position <= visible.last;
+            // A 0x00 byte is marked, dimmed: it is no character of the text.
+            bool nul = position <= n && c.screen[static_cast<size_t>(position - 1)] == '\0';
+            attr_t look = selected ? (box | A_REVERSE) : box;
+            put(place.row, place.column + cell, std::wstring(1, ch), nul ? (look | A_DIM) : look, boxPair);
+        }
+        if (focused) {
+            cursorRow = place.row;
+            cursorColumn = place.column + static_cast<int>(cursor - 1 - offset);
+        }
+    }
+
+    void button(const ControlPlace& place, const FormLayout& layout, const standin::Control& c) {
+        if (!c.visible) return;
+        bool focused = host.focus() == place.number;
+        marker(place, layout, focused);
+        std::wstring face = L"[ " + screenText(place.caption, style.utf8) + L" ]";
+        attr_t look = c.enabled ? A_NORMAL : A_DIM;
+        if (focused) look |= A_REVERSE | A_BOLD;
+        put(place.row, place.column, face, look);
+        put(place.row, place.column + static_cast<int>(face.size()), hotKeyMark(c.hotKey),
+            c.enabled ? A_BOLD : A_DIM);
+        if (!c.enabled) {
+            put(place.row, place.column + static_cast<int>(face.size() + hotKeyMark(c.hotKey).size()) + 2,
+                L"(disabled)", A_DIM);
+        }
+        if (focused) {
+            cursorRow = place.row;
+            cursorColumn = place.column;
+        }
+    }
+};
+
+void drawStatus(const StatusLines& status, ViewStyle style) {
+    int bottom = LINES - 1;
+    const std::wstring keys = L" Tab next   Shift+Tab back   Alt+Down pick list   F2 library state   F10 quit ";
+    std::wstring help = L" lookupfield " + widen(status.version) + L"  " + keys;
+    // The keys matter more than the version: on a screen too narrow for
+    // both (80 columns), the version goes, so that F10 stays in sight.
+    if (static_cast<int>(help.size()) > COLS) help = keys;
+    put(bottom, 0, std::wstring(static_cast<size_t>(COLS), L' '), A_REVERSE);
+    put(bottom, 0, help, A_REVERSE);
+    if (!status.message.empty()) {
+        put(bottom - 1, 1, screenMessage(status.message, style.utf8),
+            status.alert ? A_BOLD : A_NORMAL, status.alert && style.colors ? kPairAlert : 0);
+    }
+    if (!status.state.empty()) {
+        // Two lines when one is not enough, broken between words.
+        std::wstring state = widen(status.state);
+        size_t room = static_cast<size_t>(std::max(1, COLS - 2));
+        size_t cut = state.size() <= room ? std::wstring::npos : state.rfind(L' ', room);
+        if (cut == std::wstring::npos || cut == 0) {
+            put(bottom - 2, 1, state, A_NORMAL);
+        } else {
+            put(bottom - 3, 1, state.substr(0, cut), A_NORMAL);
+            put(bottom - 2, 1, state.substr(cut + 1), A_NORMAL);
+        }
+    }
+    if (!status.probe.empty()) put(bottom - 4, 1, widen(status.probe), A_DIM);
+}
+
+}  // namespace
+
+std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const standin::Host& host,
+                                    const std::string& title, const StatusLines& status,
+                                    ViewStyle style) {
+    erase();
+    put(0, 1, screenText(title, style.utf8), A_BOLD, style.colors ? kPairTitle : 0);
+    FormPainter painter{host, style, -1, -1, {}};
+    for (const auto& place : layout.places) {
+        auto found = host.controls().find(place.number);
+        if (found == host.controls().end()) continue;
+        if (place.entry) {
+            painter.entry(place, layout, found->second);
+        } else {
+            painter.button(place, layout, found->second);
+        }
+    }
+    drawStatus(status, style);
+    if (painter.cursorRow >= 0 && painter.cursorColumn < COLS) {
+        curs_set(1);
+        move(painter.cursorRow, painter.cursorColumn);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+    return painter.scroll;
+}
+
+void drawTooSmall(int rowsNeeded, int columnsNeeded, bool utf8) {
+    erase();
+    curs_set(0);
+    std::wstring have = std::to_wstring(COLS) + (utf8 ? L"\u00D7" : L"x") + std::to_wstring(LINES);
+    std::wstring need =
+        std::to_wstring(columnsNeeded) + (utf8 ? L"\u00D7" : L"x") + std::to_wstring(rowsNeeded);
+    // Wrapped to the screen, the size the form needs first, so that it can
+    // be read however small the terminal is.
+    int row = 0;
+    for (const std::wstring& line :
+         wrappedLines(L"The form needs " + need + L"; the terminal is too small (" + have + L").", COLS)) {
+        put(row++, 0, line, A_BOLD);
+    }
+    for (const std::wstring& line : wrappedLines(L"Make the window larger (F10 or Ctrl+Q quits).", COLS)) {
+        put(row++, 0, line, A_NORMAL);
+    }
+    refresh();
+}
+
+}  // namespace sim::demo

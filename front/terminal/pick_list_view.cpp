@@ -1,0 +1,288 @@
+#include "front/terminal/pick_list_view.h"
+
+#include <curses.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+
+#include "front/terminal/input.h"
+#include "front/core/pick_list_model.h"
+#include "front/terminal/screen_text.h"
+#include "sim/scenario/windows1252.h"
+
+namespace sim::demo {
+namespace {
+
+constexpr int kFrame = 2;
+constexpr int kColumnGap = 2;
+constexpr int kMostColumnsShown = 60;
+// The footer's hints, longest first: a list too narrow for one shows the
+// next, so that "type to find" and the record count stay in sight.
+constexpr const wchar_t* kFooterHints[] = {
+    L" Enter chooses  Esc cancels  type to find ",
+    L" Esc cancels  type to find ",
+    L" type to find ",
+};
+// Cells of the bottom edge besides the footer and the count: the corners
+// and the rule before, between and after them.
+constexpr int kFooterEdges = 6;
+
+// The fields in column order, the key field first.
+std::vector<size_t> fieldOrder(const KeyedFile& file, size_t keyField) {
+    // A file may declare no fields at all: then the list has no columns.
+    std::vector<size_t> order;
+    if (file.fieldCount() > 0) order.push_back(keyField);
+    for (size_t i = 0; i < file.fieldCount(); ++i) {
+        if (i != keyField) order.push_back(i);
+    }
+    return order;
+}
+
+// The most a value of this field shows: a string's declared width, a
+// long's or a real's longest text.
+size_t widestText(const standin::FieldSpec& field) {
+    switch (field.type) {
+        case standin::ValueType::String: return field.width;
+        case standin::ValueType::Long: return 11;
+        case standin::ValueType::Real: return 23;
+    }
+    return 0;
+}
+
+// The rows the list may show on this screen: the tallest frame less its
+// edges and the header.
+int mostListRows() { return std::max(5, LINES - 4) - kFrame - 1; }
+
+std::wstring countText(uint32_t records) {
+    return L" " + std::to_wstring(records) + (records == 1 ? L" record " : L" records ");
+}
+
+class PickListWindow {
+  public:
+    PickListWindow(const PickRequest& request, const PickListStyle& style)
+        : request_(request),
+          style_(style),
+          model_(*request.file, request.key, request.current, static_cast<size_t>(mostListRows())) {
+        order_ = fieldOrder(*request.file, model_.keyField());
+        // A short file's columns are as wide as its widest values, all read
+        // to open it; a longer one's as wide as its fields, so that no
+        // row beyond the ones shown is read to measure them.
+        const bool measured = model_.holdsWholeFile();
+        for (size_t field : order_) {
+            size_t widest = request.file->fieldName(field).size();
+            if (!measured) widest = std::max(widest, widestText(request.file->schema().fields[field]));
+            for (size_t row = 0; measured && row < model_.size(); ++row) {
+                widest = std::max(widest, model_.value(row, field).size());
+            }
+            widths_.push_back(static_cast<int>(std::min<size_t>(widest, kMostColumnsShown)));
+        }
+        // Asked once: a database counts its rows to tell.
+        count_ = countText(model_.recordCount());
+    }
+    ~PickListWindow() {
+        if (window_ != nullptr) delwin(window_);
+    }
+    PickListWindow(const PickListWindow&) = delete;
+    PickListWindow& operator=(const PickListWindow&) = delete;
+
+    std::optional<uint32_t> run() {
+        for (;;) {
+            draw();
+            // The person takes their time: the file holds nothing meanwhile.
+            request_.file->idle();
+            Input input = readInput(style_.altDownCode);
+            switch (input.kind) {
+                case InputKind::Enter:
+                    if (!model_.empty()) return model_.record(model_.selected());
+                    break;
+                case InputKind::Escape:
+                    return std::nullopt;
+                case InputKind::Quit:
+                    // Cancels the list; the demo ends once its action is over.
+                    if (style_.quitAsked) style_.quitAsked();
+                    return std::nullopt;
+                case InputKind::PageUp: model_.moveBy(-pageRows()); break;
+                case InputKind::PageDown: model_.moveBy(pageRows()); break;
+                case InputKind::Key: key(input.key); break;
+                case InputKind::Character: character(input.character); break;
+                case InputKind::Click:
+                case InputKind::DoubleClick:
+                    if (auto chosen = click(input)) return chosen;
+                    break;
+                case InputKind::Resize:
+                    if (style_.redrawBelow) style_.redrawBelow();
+                    break;
+                default: break;
+            }
+        }
+    }
+
+  private:
+    int listRows() const { return std::max(1, height_ - kFrame - 1); }  // less the header
+    long pageRows() const { return std::max(1, listRows() - 1); }
+
+    void key(standin::NamedKey key) {
+        using standin::NamedKey;
+        switch (key) {
+            case NamedKey::Up: model_.moveBy(-1); break;
+            case NamedKey::Down: model_.moveBy(1); break;
+            case NamedKey::Home: model_.moveToEnd(false); break;
+            case NamedKey::End: model_.moveToEnd(true); break;
+            case NamedKey::Backspace: model_.eraseTyped(); break;
+            default: break;
+        }
+        notice_.clear();
+    }
+
+    void character(char32_t c) {
+        std::optional<uint8_t> byte = windows1252Byte(c);
+        notice_.clear();
+        if (!byte || !model_.type(*byte)) {
+            beep();
+            std::wstring tried = screenText(model_.typed(), style_.utf8);
+            tried += byte ? screenText(std::string(1, static_cast<char>(*byte)), style_.utf8)
+                          : std::wstring(1, static_cast<wchar_t>(c));
+            notice_ = L"nothing begins with \"" + screenMessage(tried, style_.utf8) + L"\"";
+        }
+    }
+
+    std::optional<uint32_t> click(const Input& input) {
+        int row = input.row - top_ - 2;
+        if (row < 0 || row >= listRows() || input.column < left_ || input.column >= left_ + width_) {
+            return std::nullopt;
+        }
+        size_t index = model_.top() + static_cast<size_t>(row);
+        if (index >= model_.size()) return std::nullopt;
+        model_.select(index);
+        if (input.kind == InputKind::DoubleClick) return model_.record(model_.selected());
+        return std::nullopt;
+    }
+
+    std::wstring rowText(size_t row) const {
+        std::wstring line;
+        for (size_t i = 0; i < order_.size(); ++i) {
+            std::wstring cell = screenText(model_.value(row, order_[i]), style_.utf8);
+            cell.resize(static_cast<size_t>(widths_[i]), L' ');
+            if (i > 0) line += std::wstring(kColumnGap, L' ');
+            line += cell;
+        }
+        return line;
+    }
+
+    std::wstring headerText() const {
+        std::wstring line;
+        for (size_t i = 0; i < order_.size(); ++i) {
+            std::wstring cell = screenText(request_.file->fieldName(order_[i]), style_.utf8);
+            cell.resize(static_cast<size_t>(widths_[i]), L' ');
+            if (i > 0) line += std::wstring(kColumnGap, L' ');
+            line += cell;
+        }
+        return line;
+    }
+
+    // The count stands at the right end of the bottom edge, clear of the
+    // footer; where it would touch it, it is left out.
+    bool footerFits(const std::wstring& footer, int countCells) const {
+        return width_ - 2 - countCells > static_cast<int>(footer.size()) + 2;
+    }
+
+    void place() {
+        int wanted = kFrame + 2;
+        for (int w : widths_) wanted += w + kColumnGap;
+        // However narrow the records, the footer's hints and the record count fit.
+        wanted = std::max(wanted, static_cast<int>(std::wcslen(kFooterHints[0]) + count_.size()) + kFooterEdges);
+        width_ = std::clamp(wanted, 20, std::max(20, COLS - 4));
+        // A file shorter than the screen gets a list as tall as its records.
+        const int tallest = std::max(5, LINES - 4);
+        height_ = model_.holdsWholeFile() ? std::clamp(static_cast<int>(model_.size()) + kFrame + 1, 5, tallest)
+                                          : tallest;
+        model_.setViewRows(static_cast<size_t>(listRows()));
+        top_ = std::max(0, (LINES - height_) / 2);
+        left_ = std::max(0, (COLS - width_) / 2);
+        // A new screen size, or a list that came to hold its whole file
+        // (or no longer does) and so changed its height.
+        if (window_ == nullptr || placedRows_ != LINES || placedColumns_ != COLS || placedHeight_ != height_) {
+            if (window_ != nullptr) {
+                delwin(window_);
+                touchwin(stdscr);  // what the old list covered shows again
+            }
+            window_ = newwin(height_, width_, top_, left_);
+            keypad(window_, TRUE);
+            placedRows_ = LINES;
+            placedColumns_ = COLS;
+            placedHeight_ = height_;
+        }
+    }
+
+    void putLine(int row, const std::wstring& text, attr_t attributes) {
+        std::wstring line = text;
+        line.resize(static_cast<size_t>(std::max(0, width_ - 2)), L' ');
+        wattr_set(window_, attributes, 0, nullptr);
+        mvwaddnwstr(window_, row, 1, line.c_str(), static_cast<int>(line.size()));
+        wattr_set(window_, A_NORMAL, 0, nullptr);
+    }
+
+    void draw() {
+        place();
+        if (window_ == nullptr) return;
+        werase(window_);
+        if (style_.utf8) {
+            box(window_, 0, 0);
+        } else {
+            // Line drawing characters do not survive every terminal outside UTF-8.
+            wborder(window_, '|', '|', '-', '-', '+', '+', '+', '+');
+        }
+        std::wstring title = L" Choose from " + screenText(request_.file->declaredName(), style_.utf8) + L" ";
+        mvwaddnwstr(window_, 0, 2, title.c_str(), std::min<int>(width_ - 4, static_cast<int>(title.size())));
+        putLine(1, headerText(), A_BOLD | A_UNDERLINE);
+
+        const size_t rows = static_cast<size_t>(listRows());
+        const size_t selected = model_.selected();
+        const size_t top = model_.top();
+        for (size_t i = 0; i < rows && top + i < model_.size(); ++i) {
+            size_t row = top + i;
+            // Marked as well as reversed, so that it shows without attributes.
+            std::wstring mark = row != selected ? L" " : style_.utf8 ? L"\u25B6" : L">";
+            putLine(2 + static_cast<int>(i), mark + rowText(row), row == selected ? A_REVERSE : A_NORMAL);
+        }
+        if (model_.empty()) putLine(2, L" (no records)", A_DIM);
+
+        const int countCells = static_cast<int>(count_.size());
+        std::wstring footer;
+        for (const wchar_t* hint : kFooterHints) {
+            footer = hint;
+            if (footerFits(footer, countCells)) break;
+        }
+        if (!model_.typed().empty()) footer = L" find: " + screenText(model_.typed(), style_.utf8) + L" ";
+        if (!notice_.empty()) footer = L" " + notice_ + L" ";
+        mvwaddnwstr(window_, height_ - 1, 2, footer.c_str(), std::min<int>(width_ - 4, static_cast<int>(footer.size())));
+        if (footerFits(footer, countCells)) {
+            mvwaddnwstr(window_, height_ - 1, width_ - 2 - countCells, count_.c_str(), countCells);
+        }
+        curs_set(0);
+        wnoutrefresh(stdscr);
+        wnoutrefresh(window_);
+        doupdate();
+    }
+
+    const PickRequest& request_;
+    const PickListStyle& style_;
+    ui::PickListModel model_;
+    std::vector<size_t> order_;
+    std::vector<int> widths_;
+    std::wstring count_;
+    std::wstring notice_;
+    WINDOW* window_ = nullptr;
+    int width_ = 0, height_ = 0, top_ = 0, left_ = 0;
+    int placedRows_ = 0, placedColumns_ = 0, placedHeight_ = 0;
+};
+
+}  // namespace
+
+std::optional<uint32_t> runPickList(const PickRequest& request, const PickListStyle& style) {
+    PickListWindow window(request, style);
+    return window.run();
+}
+
+}  // namespace sim::demo

@@ -1,0 +1,313 @@
+// lookup-sim's command line and what `run` prints: the exact show formats,
+// expect mismatches and tallies, exit statuses, and a fresh host and library
+// state for each scenario file.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/cli/command_line.h"
+#include "sim/cli/tests/command_outcome.h"
+#include "tests/support/temp_folder.h"
+
+namespace sim {
+namespace {
+
+using testing::Outcome;
+using testing::runArgs;
+
+constexpr const char* kUsage =
+    "usage: lookup-sim run [--store memory|sqlite|postgres=CONNINFO] FILE... | lookup-sim demo FILE | "
+    "lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
+    "[--replace]\n";
+
+TEST(CommandLine, UsageErrorsExit2) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"run"}, {"run", "--store"}, {"run", "--store", "sqlite"}, {"run", "--store", "disk", "x.scenario"}}) {
+        Outcome outcome = runArgs(args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, kUsage);
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(CommandLine, AnUnknownCommandIsNamedBeforeTheUsage) {
+    for (const std::string command : {"runn", "replay", "--verbose"}) {
+        Outcome outcome = runArgs({command, "x.scenario"});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, "lookup-sim: unknown command " + command + "\n" + kUsage);
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndExit0) {
+    for (const std::string option : {"--help", "-h"}) {
+        Outcome help = runArgs({option});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out, kUsage);
+        EXPECT_EQ(help.err, "");
+    }
+    Outcome version = runArgs({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "lookupfield 4.1\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLine, DemoTakesExactlyOneFile) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"demo"}, {"demo", "a", "b"}}) {
+        Outcome outcome = runArgs(args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, kUsage);
+    }
+}
+
+// Everything that is wrong with the scenario is reported before the
+// terminal is touched: each of these returns without starting curses.
+TEST(CommandLine, DemoReportsABadScenarioBeforeTheTerminal) {
+    testing::TempFolder folder;
+    folder.write("bad.csv", "name\n\"Ann\n");
+    struct Case {
+        const char* name;
+        const char* content;
+        std::string message;  // each @ stands for the folder
+    };
+    const Case cases[] = {
+        {"parse.scenario", "entry 1\n", "@/parse.scenario:1: usage: entry C VAR\n"},
+        {"missing_csv.scenario", "file f\nfield name string 4\nload \"none.csv\"\n",
+         "@/missing_csv.scenario:3: cannot read @/none.csv: No such file or directory\n"},
+        {"bad_csv.scenario", "file f\nfield name string 4\nload \"bad.csv\"\n",
+         "@/bad.csv:2: unterminated quoted value\n"},
+        {"run_time.scenario", "var v long\nentry 1 v\nfocus 1\ncall 2 0\n",
+         "@/run_time.scenario:4: call: control 1 is no lookup entry\n"},
+    };
+    for (const auto& c : cases) {
+        std::string path = folder.write(c.name, c.content);
+        Outcome outcome = runArgs({"demo", path});
+        EXPECT_EQ(outcome.status, 2) << c.name;
+        EXPECT_EQ(outcome.out, "") << c.name;
+        std::string expected = c.message;
+        const std::string folderPath = path.substr(0, path.rfind('/'));
+        for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at)) {
+            expected.replace(at, 1, folderPath);
+            at += folderPath.size();
+        }
+        EXPECT_EQ(outcome.err, expected) << c.name;
+    }
+    std::string missing = folder.write("x", "") + ".missing";
+    EXPECT_EQ(runArgs({"demo", missing}).err, "lookup-sim: cannot read " + missing + "\n");
+}
+
+TEST(CommandLine, UnreadableScenarioExits2) {
+    testing::TempFolder folder;
+    std::string missing = folder.write("x", "") + ".missing";
+    Outcome outcome = runArgs({"run", missing});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "lookup-sim: cannot read " + missing + "\n");
+}
+
+// import reads its CSV file as `load` does, and says as much when it cannot.
+TEST(Import, CsvProblemsSayWhereAndWhy) {
+    testing::TempFolder folder;
+    const std::string db = folder.write("x", "") + ".db";
+    const std::string dir = db.substr(0, db.rfind('/'));
+    Outcome missing = runArgs({"import", dir + "/none.csv", db, "people", "--key", "name"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "lookup-sim import: cannot read " + dir + "/none.csv: No such file or directory\n");
+
+    std::string bad = folder.write("bad.csv", "name,city\nAnn,Rome\n\nBob,Z\xfcrich\n");
+    Outcome invalid = runArgs({"import", bad, db, "people", "--key", "name"});
+    EXPECT_EQ(invalid.status, 2);
+    EXPECT_EQ(invalid.err, bad + ":4: invalid UTF-8 in data row 2, column 2 (city); a CSV file must be UTF-8\n");
+}
+
+TEST(Run, PrintsEveryShowInItsFormat) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("shows.scenario",
+                                        "file people\n"
+                                        "field name string 8\n"
+                                        "record \"Ann\"\n"
+                                        "var s string 12\n"
+                                        "var n long\n"
+                                        "var r real\n"
+                                        "var request long\n"
+                                        "var response long\n"
+                                        "entry 1 s\n"
+                                        "lookupbutton 2 - - people request response 1\n"
+                                        "set s \"a\\\"b\\\\ \\x7f\\x80\\xff\\x01  \"\n"
+                                        "set n -12\n"
+                                        "set r \"0.25\"\n"
+                                        "show text 1\n"
+                                        "show sel 1\n"
+                                        "show var s\n"
+                                        "show var n\n"
+                                        "show var r\n"
+                                        "show var name\n"
+                                        "show state\n"
+                                        "show control 2\n"
+                                        "show focus\n"
+                                        "show file people\n"
+                                        "show log\n"
+                                        "answer choose 1\n"
+                                        "accept 2\n"
+                                        "show log\n"
+                                        "show log\n"
+                                        "show file people\n"
+                                        "show version\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out,
+              "text 1 \"a\\\"b\\\\ \\x7f\\x80\\xff\\x01\"\n"
+              "sel 1 1 9\n"  // the refresh after set shows the new text wholly selected
+
+              "var s \"a\\\"b\\\\ \\x7f\\x80\\xff\\x01\"\n"
+              "var n -12\n"
+              "var r 0.25\n"
+              "var name \"\"\n"
+              "state positioned=0 atEnd=0 typedBlanks=0 buttonMode=0 openOnMiss=0 beepOnMiss=0 missSound=0\n"
+              "control 2 visible enabled hotkey=0\n"
+              "focus 0\n"
+              "file people open current=0\n"
+              "log -\n"
+              "log select(4,1)\n"
+              "log -\n"
+              "file people open current=1\n"
+              "version \"4.1\"\n");
+}
+
+TEST(Run, ReportsMismatchesGoesOnAndExits1) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("mismatch.scenario",
+                                        "var s string 4\n"
+                                        "set s \"ab\"\n"
+                                        "expect var s \"ab\"\n"
+                                        "expect   var s   \"a\\x62c\"  \n"
+                                        "expect focus 1\n"
+                                        "show focus\n"
+                                        "expect var s \"ab\" extra\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, scenario + ":4: expected var s   \"a\\x62c\", got var s \"ab\"\n" +
+                               scenario + ":5: expected focus 1, got focus 0\n" +
+                               "focus 0\n" +
+                               scenario + ":7: expected var s \"ab\" extra, got var s \"ab\"\n" +
+                               "1 passed, 3 failed\n");
+}
+
+// Legal lines that make every key a miss are run as written, with a
+// warning on standard error at parse time: output and exit status unchanged.
+TEST(Run, WarnsAtParseTimeAboutALookupFieldWhoseKeysAllMiss) {
+    testing::TempFolder folder;
+    const std::string form =
+        "file clients\n"                  // 1
+        "field name string 8\n"           // 2
+        "field city string 8\n"           // 3
+        "key byName name nocase\n"        // 4
+        "record \"Ann\" \"Rome\"\n"       // 5
+        "var v string 8\n";               // 6
+    std::string scenario = folder.write("warned.scenario", form +
+        "lookupfield 1 v name - clients byName - \"Clients\" - -\n"   // 7: another name
+        "lookupfield 2 v city - clients byName - - - -\n"              // 8: not the key's field
+        "lookupfield 3 v name - clients byName - \"clients  \" - -\n"  // 9: the name, blank-padded
+        "lookupfield 4 v name - clients byName - \"\" - -\n"           // 10: blank: opens
+        "file remote sqlite \"remote.db\"\nfield rname string 8\nkey byR rname\nrecord \"Bo\"\n"
+        "lookupfield 5 v rname - remote byR - \"other.db\" - -\n"     // 15: a database's path: legal
+        "focus 1\ntype \"a\"\nexpect text 1 \"\"\nshow focus\n");  // the key missed
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "focus 1\n1 passed, 0 failed\n");
+    EXPECT_EQ(outcome.err,
+              scenario + ":7: warning: FILETEXT \"Clients\" is not the name of file clients: the file does not "
+                         "open under it, so every key misses (the name must match byte for byte; only trailing "
+                         "blanks are dropped)\n" +
+                  scenario + ":8: warning: KEYFIELD city is not the field of key byName (name): the typed text "
+                             "goes into city but the file is searched by name, so keys miss\n");
+}
+
+// A scenario saved as UTF-8 holds `ü` as the two bytes C3 BC: a failed
+// expect of such a text says how the host's byte is written.
+TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("utf8.scenario",
+                                        "var s string 8\n"
+                                        "set s \"Z\\xfcrich\"\n"
+                                        "expect var s \"Z\xc3\xbcrich\"\n"   // 3: UTF-8 ü
+                                        "expect var s \"\xd0\xb6\"\n"         // 4: UTF-8 ж, no Windows-1252 byte
+                                        "expect var s \"Zurich\"\n"            // 5: ASCII: no hint
+                                        "expect var s \"Z\\xfcrick\"\n"      // 6: the byte itself: no hint
+                                        "expect var s \"Z\\xfcrich\"\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, scenario + ":3: expected var s \"Z\xc3\xbcrich\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":4: expected var s \"\xd0\xb6\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":5: expected var s \"Zurich\", got var s \"Z\\xfcrich\"\n" +
+                               scenario + ":6: expected var s \"Z\\xfcrick\", got var s \"Z\\xfcrich\"\n" +
+                               "1 passed, 4 failed\n");
+    EXPECT_EQ(outcome.err,
+              scenario + ":3: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
+                         "write \\xfc for \xc3\xbc\n" +
+                  scenario + ":4: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
+                             "\xd0\xb6 has no Windows-1252 byte\n");
+}
+
+TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
+    testing::TempFolder folder;
+    std::string failing = folder.write("failing.scenario", "expect focus 3\n");
+    std::string quiet = folder.write("quiet.scenario", "show focus\n");
+    std::string passing = folder.write("passing.scenario", "expect focus 0\nexpect focus 0\n");
+    Outcome outcome = runArgs({"run", failing, quiet, passing});
+    EXPECT_EQ(outcome.status, 1);
+    // Each file's output after a line naming it, so that the tallies can be told apart.
+    EXPECT_EQ(outcome.out, "== " + failing + "\n" + failing + ":1: expected focus 3, got focus 0\n0 passed, 1 failed\n" +
+                               "== " + quiet + "\nfocus 0\n" +
+                               "== " + passing + "\n2 passed, 0 failed\n");
+    EXPECT_EQ(runArgs({"run", passing, quiet}).status, 0);
+    // One file needs no header.
+    EXPECT_EQ(runArgs({"run", passing}).out, "2 passed, 0 failed\n");
+}
+
+TEST(Run, StopsAtTheFirstErrorOfAnyFile) {
+    testing::TempFolder folder;
+    std::string first = folder.write("first.scenario", "show focus\n");
+    std::string broken = folder.write("broken.scenario", "show focus\nshow nothing\n");
+    std::string never = folder.write("never.scenario", "show focus\n");
+    Outcome outcome = runArgs({"run", first, broken, never});
+    EXPECT_EQ(outcome.status, 2);
+    // The broken file is parsed whole before it runs, so it shows nothing.
+    EXPECT_EQ(outcome.out, "== " + first + "\nfocus 0\n== " + broken + "\n");
+    EXPECT_EQ(outcome.err.substr(0, broken.size() + 3), broken + ":2:");
+}
+
+TEST(Run, RunTimeErrorComesAfterWhatRanBeforeItAndNoTally) {
+    testing::TempFolder folder;
+    std::string scenario = folder.write("late.scenario",
+                                        "var v long\nentry 1 v\nfocus 1\nexpect focus 1\nshow focus\n"
+                                        "call 2 0\nshow focus\n");
+    Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "focus 1\n");
+    EXPECT_EQ(outcome.err, scenario + ":6: call: control 1 is no lookup entry\n");
+}
+
+TEST(Run, EachFileStartsWithAFreshHostAndLibraryState) {
+    testing::TempFolder folder;
+    const std::string form = "var v string 4\nentry 1 v\n";
+    std::string dirty = folder.write("dirty.scenario", form +
+                                                           "init 0xFFFFFFFF\nfocus 1\ntype \"ab\"\n"
+                                                           "show state\nshow focus\n");
+    std::string fresh = folder.write("fresh.scenario", form + "show state\nshow focus\nshow text 1\nshow log\n");
+    const std::string freshState =
+        "state positioned=0 atEnd=0 typedBlanks=0 buttonMode=0 openOnMiss=0 beepOnMiss=0 missSound=0\n";
+
+    Outcome outcome = runArgs({"run", dirty, fresh});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::string dirtyPart = outcome.out.substr(0, outcome.out.find("focus 1\n"));
+    EXPECT_NE(dirtyPart, freshState) << "init should have changed the state";
+    EXPECT_EQ(outcome.out.substr(outcome.out.find("focus 1\n") + 8),
+              "== " + fresh + "\n" + freshState + "focus 0\ntext 1 \"\"\nlog -\n");
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,228 @@
+// Scenarios over SQLite tables and `lookup-sim import`: a table made by the
+// import and read by a scenario, what stops a scenario whose table does not
+// fit it, an import that fails or is refused leaving the database as it was,
+// and the stock sqlite3 shell reading what the import made.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/cli/command_line.h"
+#include "sim/cli/tests/command_outcome.h"
+#include "tests/support/temp_folder.h"
+
+namespace sim {
+namespace {
+
+using testing::Outcome;
+using testing::runArgs;
+
+constexpr const char* kPeopleCsv =
+    "name,id,note\n"
+    "SMITH,1,x\n"
+    "\"Ad\xC3\xA1ms\",2,longer note\n"
+    "smith,3,\n";
+
+class SqliteScenarios : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        csv = folder.write("people.csv", kPeopleCsv);
+        dir = csv.substr(0, csv.rfind('/'));
+        db = dir + "/people.db";
+    }
+    Outcome import(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"import", csv, db, "people"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runArgs(args);
+    }
+    Outcome run(const std::string& scenario) { return runArgs({"run", folder.write("case.scenario", scenario)}); }
+
+    testing::TempFolder folder;
+    std::string csv, dir, db;
+};
+
+constexpr const char* kDeclared =
+    "file people sqlite \"people.db\"\n"  // 1
+    "field name string 5\n"               // 2
+    "field id long\n"                     // 3
+    "field note string 11\n"              // 4
+    "key byName name nocase\n";           // 5
+
+TEST_F(SqliteScenarios, AnImportedTableIsReadWithoutLoadingIt) {
+    Outcome imported = import({"--key", "name:nocase", "--key", "id", "--type", "id:long"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "");
+    EXPECT_EQ(imported.err, "");  // no progress bar without a terminal
+    Outcome outcome = run(std::string(kDeclared) +
+                          "key byId id\n"
+                          "var code long\n"
+                          "lookupfield 1 - name id people byName code - - -\n"
+                          "focus 1\n"
+                          "type \"a\"\n"
+                          "expect text 1 \"Ad\\xe1ms\"\n"
+                          "expect var code 2\n"
+                          "press Down\n"
+                          "expect text 1 \"SMITH\"\n"
+                          "press Down\n"
+                          "expect text 1 \"smith\"\n"
+                          "expect file people open current=3\n");
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out, "5 passed, 0 failed\n");
+}
+
+// What is wrong with the table stops the scenario at the line it concerns.
+TEST_F(SqliteScenarios, ATableThatDoesNotFitStopsTheScenarioAtTheLineItConcerns) {
+    ASSERT_EQ(import({"--key", "name:nocase", "--type", "id:long"}).status, 0);
+    struct Case {
+        const char* name;
+        std::string scenario;
+        int line;
+        std::string message;  // @ stands for the folder
+    };
+    const Case cases[] = {
+        {"no database", "file people sqlite \"none.db\"\nfield name string 5\n", 1,
+         "cannot open database @/none.db: unable to open database file"},
+        {"no table", "file staff sqlite \"people.db\"\nfield name string 5\n", 1, "no table staff in database @/people.db"},
+        {"no column", std::string(kDeclared) + "field born long\n", 6, "table people has no column born"},
+        {"another width", "file people sqlite \"people.db\"\nfield name string 8\n", 2,
+         "column name of table people holds string 5, field name is string 8"},
+        // SQLite's names ignore letter case: so does the check of the widths.
+        {"another width, the table named in capitals", "file People sqlite \"people.db\"\nfield name string 8\n", 2,
+         "column name of table People holds string 5, field name is string 8"},
+        {"another type", "file people sqlite \"people.db\"\nfield id string 3\n", 2,
+         "column id of table people is INTEGER, field id is string 3"},
+        {"key not indexed", std::string(kDeclared) + "key byId id\n", 6,
+         "table people has no index for this key (column _order_id; lookup-sim import makes it with --key id)"},
+        {"table named", "file p sqlite \"people.db\" staff\nfield name string 5\n", 1,
+         "no table staff in database @/people.db"},
+        {"not sqlite", "file p postgre \"x\"\n", 1, "expected sqlite or postgres, got postgre"},
+        {"path not quoted", "file p sqlite people.db\n", 1, "PATH must be a quoted text, got people.db"},
+        {"table not a name", "file p sqlite \"people.db\" \"t t\"\n", 1, "TABLE must be a name, got \"t t\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write("case.scenario", c.scenario);
+        Outcome outcome = runArgs({"run", path});
+        std::string message = c.message;
+        for (size_t at = message.find('@'); at != std::string::npos; at = message.find('@', at)) {
+            message.replace(at, 1, dir);
+        }
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err, path + ":" + std::to_string(c.line) + ": " + message + "\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+// With records, the scenario owns its table: made anew at every start.
+TEST_F(SqliteScenarios, AScenarioWithRecordsRebuildsItsTable) {
+    const std::string scenario =
+        "file own sqlite \"own.db\" people\nfield name string 4\nkey k name nocase\nrecord \"BEA\"\n"
+        "record \"AL\"\nvar v string 4\nlookupfield 1 v name - own k - - - -\nfocus 1\ntype \"b\"\n"
+        "expect text 1 \"BEA\"\n";
+    EXPECT_EQ(run(scenario).out, "1 passed, 0 failed\n");
+    EXPECT_EQ(run(scenario).out, "1 passed, 0 failed\n");
+    // Read back without records: the table stands as the last run made it.
+    Outcome reading = run("file people sqlite \"own.db\"\nfield name string 4\nkey k name nocase\n"
+                          "var v string 4\nlookupfield 1 v name - people k - - - -\nfocus 1\ntype \"a\"\n"
+                          "expect text 1 \"AL\"\nexpect file people open current=2\n");
+    EXPECT_EQ(reading.out, "2 passed, 0 failed\n") << reading.err;
+}
+
+TEST_F(SqliteScenarios, AnImportThatFailsOrIsRefusedLeavesTheDatabaseAsItWas) {
+    ASSERT_EQ(import({"--key", "name:nocase", "--type", "id:long"}).status, 0);
+    const std::string check = std::string(kDeclared) + "var v string 5\nlookupfield 1 v name - people byName - - - -\n"
+                                                       "focus 1\ntype \"s\"\nexpect text 1 \"SMITH\"\n";
+    Outcome refused = import({"--key", "name:nocase"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "lookup-sim import: table people already exists in " + db + " (--replace replaces it)\n");
+    EXPECT_EQ(run(check).out, "1 passed, 0 failed\n");
+
+    // A bad row after good ones: nothing of it is kept, the old table stands.
+    folder.write("people.csv", std::string(kPeopleCsv) + "JONES,4\n");
+    Outcome failed = import({"--key", "name:nocase", "--replace"});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_EQ(failed.err, csv + ":5: row has 2 values, expected 3\n");
+    EXPECT_EQ(run(check).out, "1 passed, 0 failed\n");
+
+    // Into a database that was not there: none is left behind.
+    Outcome fresh = runArgs({"import", csv, dir + "/fresh.db", "people", "--key", "name"});
+    EXPECT_EQ(fresh.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.db"));
+}
+
+TEST_F(SqliteScenarios, ImportArgumentsThatDoNotFitAreRefused) {
+    const std::string usage =
+        "usage: lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
+        "[--replace]\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "import wants at least one --key"},
+        {{"--key"}, "--key wants a value"},
+        {{"--key", "born"}, "--key: " + csv + " has no field born"},
+        {{"--key", "name", "--type", "id:int"}, "--type wants FIELD:long, FIELD:real or FIELD:string:N (N 1..65535), got int"},
+        {{"--key", "name", "--type", "id:string:0"},
+         "--type wants FIELD:long, FIELD:real or FIELD:string:N (N 1..65535), got string:0"},
+        {{"--key", "name", "--type", "born:long"}, "--type: " + csv + " has no field born"},
+        {{"--key", "name", "--force"}, "unknown option --force"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"import", csv, db, "people"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome outcome = runArgs(args);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        const bool usageError = c.message.find("--key:") == std::string::npos && c.message.find("--type:") == std::string::npos;
+        EXPECT_EQ(outcome.err, "lookup-sim import: " + c.message + "\n" + (usageError ? usage : "")) << c.message;
+    }
+    Outcome badTable = runArgs({"import", csv, db, "drop table", "--key", "name"});
+    EXPECT_EQ(badTable.err, "lookup-sim import: TABLE must be a name (letters, digits, _), got drop table\n" + usage);
+    EXPECT_FALSE(std::filesystem::exists(db));
+}
+
+// The schema needs nothing of this project to be read or checked.
+TEST_F(SqliteScenarios, TheStockShellReadsWhatTheImportMade) {
+    if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+    ASSERT_EQ(import({"--key", "name:nocase", "--key", "name", "--type", "id:long"}).status, 0);
+    auto shell = [&](const std::string& sql) {
+        std::string command = "sqlite3 '" + db + "' \"" + sql + "\" 2>&1";
+        std::string output;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+            pclose(pipe);
+        }
+        return output;
+    };
+    EXPECT_EQ(shell("PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(shell("SELECT name, id, note FROM people"), "SMITH|1|x\nAd\xC3\xA1ms|2|longer note\nsmith|3|\n");
+    EXPECT_EQ(shell("SELECT field, type, width FROM _lookupfield_fields WHERE table_name = 'people' ORDER BY position"),
+              "name|string|5\nid|long|0\nnote|string|11\n");
+}
+
+// `run --store sqlite` leaves nothing behind in the temporary folder.
+TEST_F(SqliteScenarios, RunOnSqliteCleansUpAfterItself) {
+    const std::string scratch = dir + "/tmp";
+    std::filesystem::create_directory(scratch);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("TMPDIR", scratch.c_str(), 1);
+    const std::string path = folder.write("plain.scenario", "file f\nfield a string 2\nkey k a\nrecord \"x\"\nshow file f\n");
+    Outcome outcome = runArgs({"run", "--store", "sqlite", path});
+    if (previous != nullptr) {
+        setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "file f open current=0\n");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
+}
+
+}  // namespace
+}  // namespace sim

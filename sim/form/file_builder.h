@@ -1,0 +1,21 @@
+// A scenario's keyed file made real: its fields and keys declared, its
+// records put where its `file` line (or the run's store choice) says, from
+// its `record` lines and CSV files, read as the file is filled.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sim/scenario/scenario.h"
+#include "sim/form/store_choice.h"
+#include "standin/keyed/keyed_file.h"
+
+namespace sim {
+
+// Throws ScenarioError at the line at fault (the scenario's, or a CSV
+// file's) when the file cannot be made: a CSV file or a database that
+// cannot be read, a table that does not fit the declaration.
+std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& scenarioPath,
+                                     const StoreChoice& choice);
+
+}  // namespace sim

@@ -1,0 +1,63 @@
+// The form a scenario describes, built on the stand-in host: its keyed files
+// and host variables, its controls wired to the library's entry points, and
+// the answers waiting for the select procedure. `run` drives it through
+// form_actions; a terminal front end can drive the same form.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "sim/scenario/scenario.h"
+#include "sim/form/select_procedure.h"
+#include "sim/form/store_choice.h"
+#include "standin/values/bound_value.h"
+#include "standin/keyed/keyed_file.h"
+
+namespace sim {
+
+class Form {
+  public:
+    // Builds on standin::host(), which should be fresh: each file on the
+    // store its declaration (or `choice`, for plain files) names, filled from
+    // its records. Throws ScenarioError when a file cannot be made.
+    explicit Form(const Scenario& scenario, const StoreChoice& choice = {});
+    // The host's controls point into the form, so the host goes with it.
+    ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const Scenario& scenario() const { return scenario_; }
+    BoundValue& value(const ValueRef& ref);
+    KeyedFile& file(size_t index) { return *files_[index]; }
+    bool isLookupEntry(int16_t control) const { return lookupEntries_.contains(control); }
+    // The form waits for the user: no file holds anything a writer elsewhere
+    // would wait for.
+    void idle();
+    void queueAnswer(SelectAnswer answer) { answers_.push_back(answer); }
+    // From now on the select procedure shows this pick list instead of
+    // taking queued answers.
+    void usePickList(PickList pickList) { pickList_ = std::move(pickList); }
+    // While answers are taken, `watch` is told of each pick that finds none.
+    void watchUnansweredPicks(UnansweredPick watch) { unanswered_ = std::move(watch); }
+
+  private:
+    void addControl(const ControlDecl& decl);
+    BoundValue* optionalValue(const ValueRef& ref);
+    FileKey* key(size_t file, size_t index) const { return files_[file]->keys[index].get(); }
+    // The key a pick list for button `button` over file `file` follows.
+    FileKey* pickListKey(int16_t button, int16_t entry, size_t file) const;
+
+    const Scenario& scenario_;
+    std::vector<std::shared_ptr<KeyedFile>> files_;
+    std::vector<std::unique_ptr<BoundValue>> variables_;  // controls hold their addresses
+    std::set<int16_t> lookupEntries_;
+    std::deque<SelectAnswer> answers_;
+    PickList pickList_;  // empty in `run`
+    UnansweredPick unanswered_;
+};
+
+}  // namespace sim

@@ -1,0 +1,56 @@
+#include "sim/form/form_actions.h"
+
+#include "exports/lookup.h"
+#include "sim/scenario/values.h"
+#include "standin/window/host_model.h"
+
+namespace sim {
+namespace {
+
+struct ActionPerformer {
+    Form& form;
+    standin::Host& host;
+
+    void operator()(const action::Init& a) const { InitLookup(a.options); }
+    void operator()(const action::Focus& a) const { host.moveFocus(a.control); }
+    void operator()(const action::TypeByte& a) const { host.typeByte(a.byte); }
+    void operator()(const action::PressKey& a) const { host.pressKey(a.key); }
+    void operator()(const action::Click& a) const { host.click(a.position, a.doubleClick); }
+    void operator()(const action::Accept& a) const { host.acceptButton(a.button); }
+    void operator()(const action::Screen& a) const {
+        host.setScreen(a.entry, a.text, a.start, a.end);
+    }
+    void operator()(const action::Call& a) const {
+        int16_t focused = host.focus();
+        if (focused == 0) throw RunError("call: no control has focus");
+        if (!form.isLookupEntry(focused)) {
+            throw RunError("call: control " + std::to_string(focused) + " is no lookup entry");
+        }
+        host.callHandler(focused, a.event, a.keyCode);
+    }
+    void operator()(const action::Set& a) const { assignLiteral(form.value(a.target), a.value); }
+    void operator()(const action::Answer& a) const {
+        form.queueAnswer(SelectAnswer{a.choose, a.record});
+    }
+};
+
+}  // namespace
+
+void perform(Form& form, const Action& action) {
+    standin::Host& host = standin::host();
+    std::visit(ActionPerformer{form, host}, action);
+    try {
+        host.settle();
+    } catch (const standin::QueueDidNotSettle&) {
+        form.idle();
+        throw RunError("event queue did not settle");
+    }
+    for (const auto& call : form.scenario().hideButtonCalls) {
+        HideLookupButton(call.entry, call.button, call.follows);
+    }
+    host.refreshUnfocused();
+    // The form now waits for the next action, as it would for the user.
+    form.idle();
+}
+
+}  // namespace sim

@@ -1,0 +1,36 @@
+// Records of a keyed file from a CSV file: the first row names the file's
+// fields in order, every further row is one record. Values are UTF-8 in the
+// file and are stored in Windows-1252, each assigned to its field as a text.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "standin/keyed/keyed_file.h"
+
+namespace sim {
+
+class CsvUnreadable : public std::runtime_error {
+  public:
+    // Says which file, made absolute, and why, in the system's words.
+    explicit CsvUnreadable(const std::string& path);
+};
+
+// A CSV file's text, read whole, without the byte order mark spreadsheet
+// programs like to start UTF-8 files with. Throws CsvUnreadable when the
+// file cannot be read.
+std::string readCsvFile(const std::string& path);
+
+// The message of a value that is not UTF-8: its row (counted from 1 after
+// the header), its column and field, and what the file must be.
+std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string& field);
+
+// Adds the CSV file's records to `file`, row by row, so that a large file
+// costs no more than its records. Throws ScenarioError at the CSV file's line
+// when its content is wrong (the file then holds the rows before it), and
+// CsvUnreadable when it cannot be read at all. `onRecord`, when given, is
+// called after each record with the number added so far.
+void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord = {});
+
+}  // namespace sim

@@ -1,0 +1,111 @@
+#include "sim/import/import_command.h"
+
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+
+#include "sim/import/csv_loader.h"
+#include "sim/import/import_plan.h"
+#include "sim/scenario/postgres_conninfo.h"
+#include "sim/import/progress_bar.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/values.h"
+#include "standin/postgres/postgres_file.h"
+#include "standin/sqlite/sqlite_file.h"
+
+namespace sim {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kError = 2;
+
+// Ctrl+C ends the import between two rows, so that it is rolled back
+// rather than left to the next opener to roll back.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void noteInterrupt(int) { interrupted = 1; }
+
+class InterruptScope {
+  public:
+    InterruptScope() : previous_(std::signal(SIGINT, noteInterrupt)) { interrupted = 0; }
+    ~InterruptScope() { std::signal(SIGINT, previous_); }
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+
+  private:
+    void (*previous_)(int);
+};
+
+class Interrupted : public std::runtime_error {
+  public:
+    Interrupted() : std::runtime_error("interrupted; the database is as it was") {}
+};
+
+void import(const ImportArgs& args, const ImportPlan& plan) {
+    KeyedFile file(args.table);
+    for (const FieldDecl& field : plan.fields) file.addField(field.name, makeValue(field.declared));
+    for (const KeyDecl& key : plan.keys) file.addKey(key.name, key.field, key.nocase);
+    try {
+        if (namesPostgresDatabase(args.database)) {
+            standin::createPostgresTable(file, standin::makePostgresConnections(), args.database, args.table,
+                                         args.replace);
+        } else {
+            standin::createSqliteTable(file, args.database, args.table, args.replace);
+        }
+    } catch (const standin::StoreError& e) {
+        std::string message = e.what();
+        if (!args.replace && message.find("already exists") != std::string::npos) message += " (--replace replaces it)";
+        throw std::runtime_error(message);
+    }
+    InterruptScope scope;
+    ProgressBar progress(stderr, plan.rows);
+    loadCsvInto(args.csv, file, [&](size_t done) {
+        if (interrupted) throw Interrupted();
+        progress.update(done);
+    });
+    progress.say("indexing");
+    // Indexing is not cut short, but an interrupt during it is still taken
+    // before anything is committed.
+    file.finishFilling([] {
+        if (interrupted) throw Interrupted();
+    });
+    progress.say("done");
+}
+
+}  // namespace
+
+int runImport(const std::vector<std::string>& args, std::ostream& err) {
+    ImportArgs parsed;
+    try {
+        parsed = parseImportArgs(args);
+    } catch (const std::invalid_argument& e) {
+        err << "lookup-sim import: " << e.what() << '\n'
+            << "usage: lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... "
+               "[--type FIELD:long|real|string:N]... [--replace]\n";
+        return kError;
+    }
+    const bool onPostgres = namesPostgresDatabase(parsed.database);
+    if (onPostgres) {
+        if (auto wrong = postgresConninfoProblem(parsed.database)) {
+            err << "lookup-sim import: " << *wrong << '\n';
+            return kError;
+        }
+    }
+    // A database file the import made and could not finish goes again (a
+    // server's table goes with the transaction).
+    std::error_code ignored;
+    const bool existed = onPostgres || std::filesystem::exists(parsed.database, ignored);
+    try {
+        const ImportPlan plan = planImport(parsed);
+        import(parsed, plan);
+        return kDone;
+    } catch (const ScenarioError& e) {
+        err << e.what() << '\n';
+    } catch (const std::exception& e) {
+        err << "lookup-sim import: " << e.what() << '\n';
+    }
+    if (!existed) std::filesystem::remove(parsed.database, ignored);
+    return kError;
+}
+
+}  // namespace sim

@@ -1,0 +1,46 @@
+// What an import makes: the table's fields (named by the CSV file's header,
+// typed by --type or as wide as their longest value) and keys, worked out
+// from the command line and a first read of the CSV file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/scenario/scenario.h"
+
+namespace sim {
+
+struct ImportArgs {
+    std::string csv;
+    std::string database;
+    std::string table;
+    struct Key {
+        std::string field;
+        bool nocase = false;
+    };
+    std::vector<Key> keys;
+    struct Type {
+        std::string field;
+        DeclaredType declared;
+    };
+    std::vector<Type> types;
+    bool replace = false;
+};
+
+// Reads the words after `import`; throws std::invalid_argument with what is
+// wrong.
+ImportArgs parseImportArgs(const std::vector<std::string>& args);
+
+struct ImportPlan {
+    std::vector<FieldDecl> fields;
+    std::vector<KeyDecl> keys;
+    size_t rows = 0;
+};
+
+// Reads the CSV file once. Throws ScenarioError at the CSV file's line for
+// content `load` would refuse, CsvUnreadable when it cannot be read, and
+// std::invalid_argument when the arguments do not fit its fields.
+ImportPlan planImport(const ImportArgs& args);
+
+}  // namespace sim

@@ -1,0 +1,145 @@
+// Declaring a keyed file and reaching its records. The read sequence lives
+// in keyed_file_reads.cpp.
+#include "standin/keyed/keyed_file.h"
+
+#include <stdexcept>
+
+#include "standin/keyed/memory_store.h"
+#include "standin/keyed/record_codec.h"
+#include "standin/keyed/sort_key.h"
+
+using standin::StoreResult;
+using standin::StoreRow;
+
+KeyedFile::KeyedFile(std::string declaredName)
+    : name_(std::move(declaredName)), store_(std::make_unique<standin::MemoryStore>(schema_)) {}
+
+size_t KeyedFile::addField(std::string name, BoundValue initial) {
+    if (hasRecords_) {
+        throw std::logic_error("a field cannot follow the file's records");
+    }
+    const uint32_t width = standin::storedWidth(initial);
+    schema_.fields.push_back({std::move(name), initial.type, width});
+    buffer_.push_back(std::make_unique<BoundValue>(std::move(initial)));
+    return buffer_.size() - 1;
+}
+
+FileKey* KeyedFile::addKey(std::string name, size_t field, bool nocase) {
+    if (field >= buffer_.size()) {
+        throw std::out_of_range("a key needs a field of its file");
+    }
+    auto key = std::make_unique<FileKey>();
+    key->file = this;
+    key->name = std::move(name);
+    key->field = field;
+    key->nocase = nocase;
+    key->index = keys.size();
+    schema_.keys.push_back({field, nocase});
+    keys.push_back(std::move(key));
+    return keys.back().get();
+}
+
+void KeyedFile::useStore(std::unique_ptr<standin::RecordStore> store) {
+    if (!store) throw std::invalid_argument("a file needs a store");
+    store_ = std::move(store);
+    current_ = 0;
+    if (sequence_ == Sequence::OnRecord) sequence_ = Sequence::Fresh;
+}
+
+void KeyedFile::appendBuffer() {
+    store_->append(buffer_);
+    hasRecords_ = true;
+}
+
+void KeyedFile::reserveRecords(size_t count) { store_->reserve(count); }
+
+void KeyedFile::finishFilling(const std::function<void()>& beforeCommit) { store_->filled(beforeCommit); }
+
+void KeyedFile::clearBuffer() {
+    for (auto& value : buffer_) {
+        value->clear(0);
+    }
+}
+
+long KeyedFile::findField(std::string_view name) const {
+    for (size_t i = 0; i < schema_.fields.size(); ++i) {
+        if (schema_.fields[i].name == name) {
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
+uint32_t KeyedFile::recordCount() const { return store_->recordCount().value_or(0); }
+
+void KeyedFile::shapeRow(StoreRow& row) const {
+    if (row.values.size() == buffer_.size()) return;
+    row.values.clear();
+    for (const auto& value : buffer_) row.values.push_back(*value);
+}
+
+StoreRow KeyedFile::makeRow() const {
+    StoreRow row;
+    shapeRow(row);
+    return row;
+}
+
+BoundValue KeyedFile::recordValue(uint32_t record, size_t i) const {
+    StoreRow row = makeRow();
+    if (i >= buffer_.size() || store_->read(record, row) != StoreResult::Ok) {
+        throw std::out_of_range("no such record or field");
+    }
+    return std::move(row.values[i]);
+}
+
+bool KeyedFile::ownsKey(const FileKey* key) const {
+    return key != nullptr && key->file == this && key->index < keys.size() && keys[key->index].get() == key;
+}
+
+const FileKey& KeyedFile::checkedKey(const FileKey* key) const {
+    if (!ownsKey(key)) {
+        throw std::invalid_argument("not a key of this file");
+    }
+    return *key;
+}
+
+StoreResult KeyedFile::browseRecord(uint32_t record, StoreRow& row) {
+    shapeRow(row);
+    return record < 1 ? StoreResult::None : store_->read(record, row);
+}
+
+StoreResult KeyedFile::browseEnd(const FileKey* key, bool last, StoreRow& row) {
+    const FileKey& k = checkedKey(key);
+    shapeRow(row);
+    return store_->end(k.index, last, row);
+}
+
+StoreResult KeyedFile::browseSeek(const FileKey* key, std::string_view sortKey, bool forward, StoreRow& row) {
+    const FileKey& k = checkedKey(key);
+    shapeRow(row);
+    return store_->seek(k.index, sortKey, forward, row);
+}
+
+StoreResult KeyedFile::browseStep(const FileKey* key, const standin::KeyPlace& from, bool forward, StoreRow& row) {
+    const FileKey& k = checkedKey(key);
+    shapeRow(row);
+    return store_->step(k.index, from, forward, row);
+}
+
+standin::KeyPlace KeyedFile::placeOf(const FileKey* key, const StoreRow& row) const {
+    const FileKey& k = checkedKey(key);
+    standin::KeyPlace place;
+    standin::sortKeyOfValue(row.values.at(k.field), k.nocase, schema_.fields[k.field].width, place.sortKey);
+    place.record = row.record;
+    return place;
+}
+
+std::vector<uint32_t> KeyedFile::keyOrder(const FileKey* key) {
+    std::vector<uint32_t> order;
+    StoreRow row = makeRow();
+    for (StoreResult got = browseEnd(key, false, row); got == StoreResult::Ok;
+         got = browseStep(key, placeOf(key, row), true, row)) {
+        order.push_back(row.record);
+    }
+    return order;
+}

@@ -1,0 +1,149 @@
+// Keyed files of the stand-in runtime: fields (the record buffer), keys, and
+// the read sequence of a keyed file (start value, current record, past the
+// end or before the start), over a store that holds the records
+// (record_store.h): in memory unless the file is given another one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host_codes.h"
+#include "standin/values/bound_value.h"
+#include "standin/keyed/record_store.h"
+
+namespace standin {
+
+// Error codes a file operation leaves behind.
+enum FileError : int32_t {
+    kNoError = 0,
+    kFileNotFound = 2,
+    kRecordNotAvailable = 33,
+    kRecordNotFound = 35,
+    kFileNotOpen = 37,
+    kFileAlreadyOpen = 52,
+};
+
+// File property: the file's name (open checks it).
+constexpr int32_t kFileNameProperty = hostcodes::kPropFileName;
+
+}  // namespace standin
+
+struct KeyedFile;
+
+struct FileKey {
+    KeyedFile* file = nullptr;
+    std::string name;
+    size_t field = 0;  // index into the file's fields
+    bool nocase = false;
+    size_t index = 0;  // among the file's keys, as its store knows it
+};
+
+struct KeyedFile {
+    explicit KeyedFile(std::string declaredName);
+    KeyedFile(const KeyedFile&) = delete;
+    KeyedFile& operator=(const KeyedFile&) = delete;
+
+    // --- declaring -------------------------------------------------------
+    // Returns the field's index. Fields may not be added once records exist.
+    size_t addField(std::string name, BoundValue initial);
+    FileKey* addKey(std::string name, size_t field, bool nocase);
+    // From now on the records live in `store`, which was made on schema().
+    void useStore(std::unique_ptr<standin::RecordStore> store);
+    const standin::FileSchema& schema() const { return schema_; }
+    // Appends the buffer's current values as a new record.
+    void appendBuffer();
+    // Makes room for this many records in all, so that adding them does not
+    // grow the storage step by step.
+    void reserveRecords(size_t count);
+    // The last record is in: the store may now make its indexes, commit.
+    // `beforeCommit` runs just before a commit; what it throws (an import
+    // interrupted while indexing) leaves the database as it was.
+    void finishFilling(const std::function<void()>& beforeCommit = {});
+    void clearBuffer();  // every field blank (0 for numbers)
+
+    // --- inspecting ------------------------------------------------------
+    const std::string& declaredName() const { return name_; }
+    size_t fieldCount() const { return buffer_.size(); }
+    const std::string& fieldName(size_t i) const { return schema_.fields[i].name; }
+    BoundValue& field(size_t i) { return *buffer_[i]; }
+    long findField(std::string_view name) const;  // -1 when none
+    // 0 when the store cannot tell.
+    uint32_t recordCount() const;
+    // Record r's value of field i (1-based r), as a bound value of the field's type.
+    BoundValue recordValue(uint32_t record, size_t i) const;
+    bool isOpen() const { return open_; }
+    uint32_t currentRecord() const { return current_; }  // 0 when none
+
+    // --- the runtime's operations (each returns the error code) -----------
+    int32_t close();
+    int32_t open(uint32_t accessMode);
+    int32_t setProperty(int32_t property, std::string_view text);
+    int32_t setKey(FileKey* key);  // starts a read sequence at the buffer's key value
+    int32_t next();
+    int32_t previous();
+    std::string position() const;  // decimal record number, blank when none
+    int32_t reget(std::string_view position);
+    // The form waits for the user: the store lets go of what it holds.
+    void idle();
+
+    // --- a host's own browse (a pick list) --------------------------------
+    // Reads record r into the buffer and makes it current, open or closed.
+    // False when r names no record or it cannot be read.
+    bool readRecord(uint32_t record);
+    // A row shaped as this file's records, for the browse below.
+    standin::StoreRow makeRow() const;
+    // Walks a key's order, or reads record r, without touching the buffer or
+    // the read sequence.
+    standin::StoreResult browseRecord(uint32_t record, standin::StoreRow& row);
+    standin::StoreResult browseEnd(const FileKey* key, bool last, standin::StoreRow& row);
+    standin::StoreResult browseSeek(const FileKey* key, std::string_view sortKey, bool forward, standin::StoreRow& row);
+    standin::StoreResult browseStep(const FileKey* key, const standin::KeyPlace& from, bool forward,
+                                    standin::StoreRow& row);
+    // Where a browsed row stands in the key's order.
+    standin::KeyPlace placeOf(const FileKey* key, const standin::StoreRow& row) const;
+    // Record numbers in the key's order, walked one by one (for tests and
+    // small files).
+    std::vector<uint32_t> keyOrder(const FileKey* key);
+
+    std::vector<std::unique_ptr<FileKey>> keys;
+
+  private:
+    enum class Sequence { None, Fresh, OnRecord, PastEnd, BeforeStart };
+
+    bool ownsKey(const FileKey* key) const;
+    const FileKey& checkedKey(const FileKey* key) const;
+    void shapeRow(standin::StoreRow& row) const;
+    // Makes the row the buffer's content and the current record (the row
+    // is left with what the buffer held).
+    void take(standin::StoreRow& row);
+    // The current record's place in the sequence's key, worked out when a
+    // step first needs it.
+    const standin::KeyPlace& here();
+    int32_t read(bool forward);
+    standin::StoreResult readSequence(bool forward);
+
+    std::string name_;
+    std::string propertyName_;  // file property 0x7CB8
+    standin::FileSchema schema_;
+    std::vector<std::unique_ptr<BoundValue>> buffer_;  // stable addresses
+    std::unique_ptr<standin::RecordStore> store_;
+    bool hasRecords_ = false;
+
+    bool open_ = true;
+    Sequence sequence_ = Sequence::None;
+    FileKey* sequenceKey_ = nullptr;
+    std::string startKey_;        // the start value's sort key
+    uint32_t current_ = 0;        // the record last read
+    // Where it stands in the sequence's key: its key value as read, and the
+    // place once worked out from it.
+    BoundValue hereValue_;
+    standin::KeyPlace here_;
+    bool herePlaced_ = false;
+    std::string scratchKey_;
+    standin::StoreRow row_;       // what a read brings, before it is taken
+};

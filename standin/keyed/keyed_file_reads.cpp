@@ -1,0 +1,169 @@
+// The runtime's operations on a keyed file: open and close, the name
+// property, and the read sequence. A sequence remembers where it stands
+// (not started, on a record, past the end, before the start) and, on a
+// record, that record's place in the key's order (its sort key and number),
+// never an index: records added later, a change of direction, or a table
+// changed by someone else never leave it pointing at the wrong record.
+// Nothing here changes until the store has answered, so that a read that
+// fails or throws leaves the buffer, the current record and the sequence
+// as they were.
+#include <charconv>
+#include <cstring>
+
+#include "standin/values/charset.h"
+#include "standin/keyed/keyed_file.h"
+#include "standin/keyed/sort_key.h"
+
+using standin::kFileAlreadyOpen;
+using standin::kFileNotFound;
+using standin::kFileNotOpen;
+using standin::kNoError;
+using standin::kRecordNotAvailable;
+using standin::kRecordNotFound;
+using standin::StoreResult;
+
+int32_t KeyedFile::close() {
+    if (open_) store_->close();
+    open_ = false;
+    return kNoError;
+}
+
+int32_t KeyedFile::open(uint32_t /*accessMode: the model has no sharing to refuse*/) {
+    if (open_) {
+        return kFileAlreadyOpen;
+    }
+    const std::string_view requested = standin::clipped(propertyName_);
+    const bool declared = requested.empty() || requested == name_;
+    if (store_->open(declared ? std::nullopt : std::optional<std::string_view>(requested)) != StoreResult::Ok) {
+        return kFileNotFound;
+    }
+    open_ = true;
+    current_ = 0;
+    if (sequence_ != Sequence::None) {
+        sequence_ = Sequence::Fresh;
+    }
+    return kNoError;
+}
+
+int32_t KeyedFile::setProperty(int32_t property, std::string_view text) {
+    if (property == standin::kFileNameProperty) {
+        propertyName_.assign(text);
+    }
+    return kNoError;
+}
+
+int32_t KeyedFile::setKey(FileKey* key) {
+    if (!ownsKey(key)) {
+        return kRecordNotAvailable;
+    }
+    standin::sortKeyOfValue(*buffer_[key->field], key->nocase, schema_.fields[key->field].width, scratchKey_);
+    startKey_.swap(scratchKey_);
+    sequenceKey_ = key;
+    sequence_ = Sequence::Fresh;
+    current_ = 0;
+    return kNoError;
+}
+
+int32_t KeyedFile::next() { return read(true); }
+
+int32_t KeyedFile::previous() { return read(false); }
+
+StoreResult KeyedFile::readSequence(bool forward) {
+    const size_t key = sequenceKey_->index;
+    switch (sequence_) {
+        case Sequence::Fresh:
+            return store_->seek(key, startKey_, forward, row_);
+        case Sequence::OnRecord:
+            return store_->step(key, here(), forward, row_);
+        case Sequence::PastEnd:
+            return forward ? StoreResult::None : store_->end(key, true, row_);
+        case Sequence::BeforeStart:
+            return forward ? store_->end(key, false, row_) : StoreResult::None;
+        case Sequence::None:
+            break;
+    }
+    return StoreResult::None;
+}
+
+int32_t KeyedFile::read(bool forward) {
+    if (!open_) {
+        return kFileNotOpen;
+    }
+    if (sequence_ == Sequence::None) {
+        return kRecordNotAvailable;
+    }
+    shapeRow(row_);
+    const StoreResult got = readSequence(forward);
+    if (got == StoreResult::Failed) {
+        return kRecordNotAvailable;
+    }
+    if (got == StoreResult::None) {
+        sequence_ = forward ? Sequence::PastEnd : Sequence::BeforeStart;
+        return kRecordNotAvailable;
+    }
+    take(row_);
+    return kNoError;
+}
+
+void KeyedFile::take(standin::StoreRow& row) {
+    if (sequenceKey_ != nullptr) {
+        const BoundValue& key = row.values[sequenceKey_->field];
+        if (hereValue_.type == key.type && hereValue_.bytes.size() == key.bytes.size()) {
+            std::memcpy(hereValue_.bytes.data(), key.bytes.data(), key.bytes.size());
+            hereValue_.longValue = key.longValue;
+            hereValue_.realValue = key.realValue;
+        } else {
+            hereValue_ = key;
+        }
+    }
+    // Values of the fields' own shapes trade places: nothing is allocated,
+    // so nothing below can fail half-way.
+    for (size_t i = 0; i < buffer_.size(); ++i) {
+        BoundValue& field = *buffer_[i];
+        BoundValue& read = row.values[i];
+        field.bytes.swap(read.bytes);
+        std::swap(field.longValue, read.longValue);
+        std::swap(field.realValue, read.realValue);
+    }
+    current_ = row.record;
+    herePlaced_ = false;
+    if (sequence_ != Sequence::None) {
+        sequence_ = Sequence::OnRecord;
+    }
+}
+
+const standin::KeyPlace& KeyedFile::here() {
+    if (!herePlaced_) {
+        const FileKey& key = *sequenceKey_;
+        standin::sortKeyOfValue(hereValue_, key.nocase, schema_.fields[key.field].width, here_.sortKey);
+        here_.record = current_;
+        herePlaced_ = true;
+    }
+    return here_;
+}
+
+std::string KeyedFile::position() const { return current_ == 0 ? std::string() : std::to_string(current_); }
+
+int32_t KeyedFile::reget(std::string_view position) {
+    if (!open_) {
+        return kFileNotOpen;
+    }
+    const std::string_view digits = standin::trimmed(position);
+    uint32_t record = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), record);
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9' || result.ec != std::errc() ||
+        result.ptr != digits.data() + digits.size() || record < 1) {
+        return kRecordNotFound;
+    }
+    return readRecord(record) ? kNoError : kRecordNotFound;
+}
+
+bool KeyedFile::readRecord(uint32_t record) {
+    if (browseRecord(record, row_) != StoreResult::Ok) {
+        return false;
+    }
+    take(row_);
+    return true;
+}
+
+void KeyedFile::idle() { store_->idle(); }

@@ -1,0 +1,54 @@
+// Records held in memory: fixed-size records back to back, and per key an
+// ordered index of record numbers with each one's order prefix beside it, so
+// that a search reads a record only when two prefixes are equal. An index is
+// built on the first read after records were added. Reads cost O(log n).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "standin/keyed/record_store.h"
+
+namespace standin {
+
+class MemoryStore final : public RecordStore {
+  public:
+    // The schema belongs to the keyed file and outlives the store.
+    explicit MemoryStore(const FileSchema& schema) : schema_(schema) {}
+
+    StoreResult end(size_t key, bool last, StoreRow& row) override;
+    StoreResult seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) override;
+    StoreResult step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) override;
+    StoreResult read(uint32_t record, StoreRow& row) override;
+    std::optional<uint32_t> recordCount() override { return recordCount_; }
+    // Memory holds one file: another name names nothing.
+    StoreResult open(std::optional<std::string_view> otherName) override;
+    void append(std::span<const std::unique_ptr<BoundValue>> values) override;
+    void reserve(size_t records) override;
+
+  private:
+    struct KeyIndex {
+        std::vector<uint32_t> order;     // record numbers in key order
+        std::vector<uint64_t> prefixes;  // beside each, its order prefix
+        size_t hint = 0;                 // where the last read of this key stood
+    };
+
+    void layOut();
+    const char* storedField(uint32_t record, size_t field) const;
+    KeyIndex& index(size_t key);
+    void buildIndex(size_t key, KeyIndex& index);
+    // The first index in the key's order whose entry is not below the sort
+    // key; entries equal to it count as below while their record number is
+    // below `tieLimit` (0: none does, so the first equal entry is found).
+    size_t search(size_t key, const KeyIndex& index, std::string_view sortKey, uint64_t tieLimit) const;
+    StoreResult give(KeyIndex& index, size_t at, StoreRow& row);
+
+    const FileSchema& schema_;
+    std::vector<uint32_t> fieldOffset_;
+    uint32_t recordSize_ = 0;
+    uint32_t recordCount_ = 0;
+    std::vector<char> records_;
+    std::vector<KeyIndex> indexes_;
+};
+
+}  // namespace standin

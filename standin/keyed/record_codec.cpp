@@ -1,0 +1,174 @@
+#include "standin/keyed/record_codec.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "standin/values/charset.h"
+
+namespace standin {
+namespace {
+
+template <typename T>
+T load(const char* in) {
+    T value;
+    std::memcpy(&value, in, sizeof value);
+    return value;
+}
+
+// A total order, which sorting needs: NaN below every number.
+int compareReals(double a, double b) {
+    const bool nanA = std::isnan(a);
+    const bool nanB = std::isnan(b);
+    if (nanA || nanB) {
+        return nanA == nanB ? 0 : nanA ? -1 : 1;
+    }
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// A copy of the character set's upper case close at hand: sorting a big
+// nocase key looks it up for every byte compared.
+const std::array<uint8_t, 256>& upperTable() {
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            t[b] = upperByte(static_cast<uint8_t>(b));
+        }
+        return t;
+    }();
+    return table;
+}
+
+int compareNocase(const char* a, const char* b, uint32_t width) {
+    const auto& upper = upperTable();
+    for (uint32_t i = 0; i < width; ++i) {
+        const uint8_t x = upper[static_cast<uint8_t>(a[i])];
+        const uint8_t y = upper[static_cast<uint8_t>(b[i])];
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint32_t storedWidth(const BoundValue& value) {
+    switch (value.type) {
+        case ValueType::String:
+            return static_cast<uint32_t>(value.bytes.size());
+        case ValueType::Long:
+            return sizeof(int32_t);
+        case ValueType::Real:
+            return sizeof(double);
+    }
+    return 0;
+}
+
+void encodeField(const BoundValue& value, char* out, uint32_t width) {
+    switch (value.type) {
+        case ValueType::String: {
+            const uint32_t kept = std::min<uint32_t>(width, static_cast<uint32_t>(value.bytes.size()));
+            std::memcpy(out, value.bytes.data(), kept);
+            std::memset(out + kept, kBlank, width - kept);
+            break;
+        }
+        case ValueType::Long:
+            std::memcpy(out, &value.longValue, sizeof value.longValue);
+            break;
+        case ValueType::Real:
+            std::memcpy(out, &value.realValue, sizeof value.realValue);
+            break;
+    }
+}
+
+void decodeField(const char* in, uint32_t width, BoundValue& value) {
+    switch (value.type) {
+        case ValueType::String:
+            // A field's value already has its width: copied over in place.
+            if (value.bytes.size() == width) {
+                std::memcpy(value.bytes.data(), in, width);
+            } else {
+                value.bytes.assign(in, width);
+            }
+            break;
+        case ValueType::Long:
+            value.longValue = load<int32_t>(in);
+            break;
+        case ValueType::Real:
+            value.realValue = load<double>(in);
+            break;
+    }
+}
+
+int compareStored(ValueType type, bool nocase, const char* a, const char* b, uint32_t width) {
+    switch (type) {
+        case ValueType::String: {
+            if (nocase) {
+                return compareNocase(a, b, width);
+            }
+            const int c = std::memcmp(a, b, width);
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        case ValueType::Long: {
+            const int32_t x = load<int32_t>(a);
+            const int32_t y = load<int32_t>(b);
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        case ValueType::Real:
+            return compareReals(load<double>(a), load<double>(b));
+    }
+    return 0;
+}
+
+int compareStoredWithSortKey(bool nocase, const char* stored, const char* sortKey, uint32_t width) {
+    if (!nocase) {
+        const int c = std::memcmp(stored, sortKey, width);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    const auto& upper = upperTable();
+    for (uint32_t i = 0; i < width; ++i) {
+        const uint8_t x = upper[static_cast<uint8_t>(stored[i])];
+        const uint8_t y = static_cast<uint8_t>(sortKey[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+uint64_t orderPrefix(ValueType type, bool nocase, const char* field, uint32_t width) {
+    switch (type) {
+        case ValueType::String: {
+            const auto& upper = upperTable();
+            uint64_t prefix = 0;
+            for (uint32_t i = 0; i < kPrefixBytes; ++i) {
+                uint8_t byte = 0;
+                if (i < width) {
+                    byte = static_cast<uint8_t>(field[i]);
+                    byte = nocase ? upper[byte] : byte;
+                }
+                prefix = prefix << 8 | byte;
+            }
+            return prefix;
+        }
+        case ValueType::Long:  // its sort key's four bytes, first
+            return uint64_t{static_cast<uint32_t>(load<int32_t>(field)) ^ 0x80000000u} << 32;
+        case ValueType::Real: {
+            double value = load<double>(field);
+            if (std::isnan(value)) {
+                return 0;  // below -infinity, as compareReals has it
+            }
+            if (value == 0.0) {
+                value = 0.0;  // -0 and +0 are one key value
+            }
+            const uint64_t bits = std::bit_cast<uint64_t>(value);
+            return bits >> 63 ? ~bits : bits | uint64_t{1} << 63;
+        }
+    }
+    return 0;
+}
+
+}  // namespace standin

@@ -1,0 +1,118 @@
+// Where a keyed file's records live. The keyed file (keyed_file.h) owns the
+// record buffer and the read sequence, written once; a store only finds and
+// reads records. Every store speaks in places: a record number and the
+// record's sort key (sort_key.h), whose bytewise order is the key order, ties
+// going by record number.
+//
+// The contract every store keeps:
+// - A read fills `row` and answers Ok, or answers None (no such record:
+//   past either end, no record r), or Failed (the store could not answer: a
+//   database that went away, a lock, a corrupt page). On None and Failed the
+//   row may hold anything; the keyed file then changes nothing it shows.
+//   Anything the store throws is treated as Failed by whoever called.
+// - `step` moves on from a place as the records now stand: the place need not
+//   still hold a record (another process may have changed or removed it), so
+//   it is found again by its sort key and record number, never by position.
+// - `open` is asked before the file opens: with no name it reopens what the
+//   store was made on; with a name (neither blank nor the declared name) it
+//   may switch to another source of the same records, or answer Failed, and
+//   then goes on reading where it read before. A store that talks to a
+//   server may connect here, or at any read, and answer Failed when it can't.
+// - `idle` is said when the form waits for the user: a store must hold
+//   nothing then that blocks a writer elsewhere (no open read transaction).
+// - Records are appended only while the file is being filled, before the
+//   form runs; the schema (fields and keys) is complete by then, and
+//   `filled` is said once the last one is in.
+// - A store that cannot be made or opened (a missing table, a column of
+//   another type) throws StoreError, naming the field or key at fault.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standin/values/bound_value.h"
+
+namespace standin {
+
+struct FieldSpec {
+    std::string name;
+    ValueType type = ValueType::String;
+    uint32_t width = 0;  // bytes a record stores: a string's N, 4 for a long, 8 for a real
+};
+
+struct KeySpec {
+    size_t field = 0;
+    bool nocase = false;
+};
+
+struct FileSchema {
+    std::vector<FieldSpec> fields;
+    std::vector<KeySpec> keys;
+};
+
+// Where a record stands in one key's order.
+struct KeyPlace {
+    std::string sortKey;
+    uint32_t record = 0;
+};
+
+// One record as a store hands it over: its number and a value per field, each
+// shaped as the field is (the keyed file shapes them once and reuses them).
+struct StoreRow {
+    uint32_t record = 0;
+    std::vector<BoundValue> values;
+};
+
+enum class StoreResult { Ok, None, Failed };
+
+// A store that cannot be made or opened on the schema, and what is at fault.
+class StoreError : public std::runtime_error {
+  public:
+    enum class Part { File, Field, Key };
+    explicit StoreError(const std::string& message, Part atFault = Part::File, size_t faultIndex = 0)
+        : std::runtime_error(message), part(atFault), index(faultIndex) {}
+    Part part;
+    size_t index;  // the field's or key's, in the schema
+};
+
+class RecordStore {
+  public:
+    virtual ~RecordStore() = default;
+
+    // Reading in key order; `key` indexes FileSchema::keys.
+    // The first (`last` false) or the last record of the key.
+    virtual StoreResult end(size_t key, bool last, StoreRow& row) = 0;
+    // `forward`: the first record at or after the sort key; else the last at
+    // or before it.
+    virtual StoreResult seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) = 0;
+    // The record just after (`forward`) or just before the place.
+    virtual StoreResult step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) = 0;
+    // Record r, whatever the order.
+    virtual StoreResult read(uint32_t record, StoreRow& row) = 0;
+    // How many records the store holds; nothing when it cannot tell. A
+    // database may count them, so this is for a host's own browse, not for
+    // reads.
+    virtual std::optional<uint32_t> recordCount() = 0;
+
+    virtual StoreResult open(std::optional<std::string_view> otherName) = 0;
+    virtual void close() {}
+    virtual void idle() {}
+
+    // Filling the store (a scenario's records); stores that are only read
+    // throw.
+    virtual void append(std::span<const std::unique_ptr<BoundValue>> values) = 0;
+    virtual void reserve(size_t /*records in all*/) {}
+    // The last record is in. A store that commits calls `beforeCommit` (when
+    // given) just before it does: what that throws leaves nothing written.
+    virtual void filled(const std::function<void()>& /*beforeCommit*/) {}
+};
+
+}  // namespace standin

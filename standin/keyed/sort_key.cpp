@@ -1,0 +1,83 @@
+#include "standin/keyed/sort_key.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "standin/values/charset.h"
+#include "standin/keyed/record_codec.h"
+
+namespace standin {
+namespace {
+
+void putBigEndian(uint64_t value, int bytes, char* out) {
+    for (int i = 0; i < bytes; ++i) {
+        out[i] = static_cast<char>(value >> (8 * (bytes - 1 - i)));
+    }
+}
+
+}  // namespace
+
+void sortKeyOfStored(ValueType type, bool nocase, const char* stored, uint32_t width, char* out) {
+    switch (type) {
+        case ValueType::String:
+            if (nocase) {
+                for (uint32_t i = 0; i < width; ++i) {
+                    out[i] = static_cast<char>(upperByte(static_cast<uint8_t>(stored[i])));
+                }
+            } else {
+                std::memcpy(out, stored, width);
+            }
+            return;
+        case ValueType::Long: {
+            int32_t value;
+            std::memcpy(&value, stored, sizeof value);
+            putBigEndian(static_cast<uint32_t>(value) ^ 0x80000000u, 4, out);
+            return;
+        }
+        case ValueType::Real: {
+            double value;
+            std::memcpy(&value, stored, sizeof value);
+            uint64_t ordered = 0;  // NaN: below -infinity
+            if (!std::isnan(value)) {
+                if (value == 0.0) value = 0.0;  // -0 and +0 are one key value
+                const uint64_t bits = std::bit_cast<uint64_t>(value);
+                ordered = bits >> 63 ? ~bits : bits | uint64_t{1} << 63;
+            }
+            putBigEndian(ordered, 8, out);
+            return;
+        }
+    }
+}
+
+void sortKeyOfValue(const BoundValue& value, bool nocase, uint32_t width, std::string& out) {
+    out.resize(sortKeyWidth(value.type, width));
+    if (value.type == ValueType::String) {
+        const size_t kept = std::min<size_t>(width, value.bytes.size());
+        std::memcpy(out.data(), value.bytes.data(), kept);
+        std::memset(out.data() + kept, kBlank, width - kept);
+        if (nocase) upperInPlace(out.data(), out.size());
+        return;
+    }
+    char stored[8];
+    encodeField(value, stored, storedWidth(value));
+    sortKeyOfStored(value.type, nocase, stored, storedWidth(value), out.data());
+}
+
+std::string sortKeyOfPrefix(std::string_view text, bool nocase, uint32_t width) {
+    std::string out(text.substr(0, width));
+    if (nocase) upperInPlace(out.data(), out.size());
+    out.resize(width, '\0');
+    return out;
+}
+
+uint64_t sortKeyPrefix(std::string_view sortKey) {
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        prefix = prefix << 8 | (i < sortKey.size() ? static_cast<uint8_t>(sortKey[i]) : 0);
+    }
+    return prefix;
+}
+
+}  // namespace standin

@@ -1,0 +1,38 @@
+// The sort key of a field's value: bytes whose unsigned bytewise order is the
+// key's order, the same for every store, so that stores cannot disagree about
+// where a value stands. A string N is its N Windows-1252 bytes as the field
+// stores them (blank-padded, cut), upper-cased for nocase; a long is 4 bytes
+// and a real 8, big-endian, with the sign flipped so that negative numbers
+// come first. NaN is lowest (all zero bytes) and -0 is +0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "standin/values/bound_value.h"
+
+namespace standin {
+
+// Sort keys are as wide as the field's stored value.
+inline uint32_t sortKeyWidth(ValueType type, uint32_t storedWidth) {
+    return type == ValueType::String ? storedWidth : type == ValueType::Long ? 4 : 8;
+}
+
+// From a value as a record stores it (record_codec.h); `out` holds
+// sortKeyWidth bytes.
+void sortKeyOfStored(ValueType type, bool nocase, const char* stored, uint32_t width, char* out);
+
+// From a bound value of the field's type, as if stored in a field `width`
+// bytes wide. Reuses `out`'s storage.
+void sortKeyOfValue(const BoundValue& value, bool nocase, uint32_t width, std::string& out);
+
+// The lowest sort key of a string field that begins with `text` (upper-cased
+// for nocase): the text's bytes, then 0x00 to the width.
+std::string sortKeyOfPrefix(std::string_view text, bool nocase, uint32_t width);
+
+// Its first eight bytes as a number, zeros past the end: a lower number is a
+// lower key.
+uint64_t sortKeyPrefix(std::string_view sortKey);
+
+}  // namespace standin

@@ -1,0 +1,274 @@
+// The server goes away in the middle of a session and comes back: opens
+// fail with 2 and reads with 33, promptly; the next open after the server is
+// back reconnects. No server at all, or a bad connection string, is a clear
+// message, and no message ever shows a password.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "standin/postgres/tests/server_fixture.h"
+#include "standin/postgres/conninfo.h"
+#include "standin/postgres/table_writer.h"
+#include "standin/postgres/postgres_file.h"
+
+namespace postgres_test {
+namespace {
+
+using standin::kFileNotFound;
+using standin::kNoError;
+using standin::kRecordNotAvailable;
+using standin::postgres::PostgresError;
+
+// What an open and the read after it answered.
+std::pair<int32_t, int32_t> opened(int32_t open, int32_t read) { return {open, read}; }
+
+class ServerGoesAway : public ServerTest {
+  protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
+        file.addField("name", BoundValue::makeString(10));
+        file.addKey("byName", 0, true);
+        makeTable(file, "people", [&] {
+            for (const char* n : {"ADAMS", "BROWN", "JONES"}) {
+                file.field(0).assignText(n);
+                file.appendBuffer();
+            }
+        });
+    }
+
+    // A keystroke as the library makes it: reopen, start at the text, read.
+    std::pair<int32_t, int32_t> keystroke(const char* text) {
+        file.close();
+        const int32_t opened = file.open(0);
+        file.field(0).assignText(text);
+        file.setKey(file.keys[0].get());
+        return {opened, file.next()};
+    }
+
+    KeyedFile file{"people"};
+};
+
+TEST_F(ServerGoesAway, OpensAndReadsFailPromptlyThenReconnect) {
+    EXPECT_EQ(keystroke("B"), opened(kNoError, kNoError));
+    EXPECT_EQ(file.currentRecord(), 2u);
+
+    ASSERT_TRUE(serverCtl("stop"));
+    const auto before = std::chrono::steady_clock::now();
+    // The open fails, so the file stays closed and the read after it fails
+    // as on a closed file; every key a miss.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(keystroke("J"), opened(kFileNotFound, standin::kFileNotOpen));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+
+    ASSERT_TRUE(serverCtl("start"));
+    EXPECT_EQ(keystroke("J"), opened(kNoError, kNoError));
+    EXPECT_EQ(file.currentRecord(), 3u);
+}
+
+TEST_F(ServerGoesAway, AReadOnADeadConnectionFailsWith33) {
+    EXPECT_EQ(keystroke("A"), opened(kNoError, kNoError));
+    ASSERT_TRUE(serverCtl("stop"));
+    // No open in between: the read itself finds the server gone.
+    EXPECT_EQ(file.next(), kRecordNotAvailable);
+    EXPECT_EQ(file.previous(), kRecordNotAvailable);
+    EXPECT_EQ(file.reget("2"), standin::kRecordNotFound);
+    ASSERT_TRUE(serverCtl("start"));
+    EXPECT_EQ(keystroke("JO"), opened(kNoError, kNoError));
+    EXPECT_EQ(file.currentRecord(), 3u);
+}
+
+TEST_F(ServerGoesAway, AServerRestartedBetweenKeystrokesIsNotNoticed) {
+    EXPECT_EQ(keystroke("A"), opened(kNoError, kNoError));
+    ASSERT_TRUE(serverCtl("stop"));
+    ASSERT_TRUE(serverCtl("start"));
+    // The open sees that the old connection was closed and makes a new one.
+    EXPECT_EQ(keystroke("BR"), opened(kNoError, kNoError));
+    EXPECT_EQ(file.currentRecord(), 2u);
+}
+
+TEST_F(ServerTest, NoServerOrABadStringIsAClearMessageWithoutThePassword) {
+    KeyedFile file("f");
+    file.addField("name", BoundValue::makeString(10));
+    struct Case {
+        std::string conninfo;
+        std::string expected;
+    };
+    const std::string nowhere = "/nonexistent-lookup-socket-folder";
+    const std::vector<Case> cases = {
+        {"host=" + nowhere + " password=hunter2", "cannot connect to host=" + nowhere},
+        {"postgresql://lookup:hunter2@%2Fnonexistent-lookup-socket-folder/postgres", "cannot connect to"},
+        {"host=" + nowhere + " password hunter2", "does not parse"},
+        {"postgresql://lookup:hunter2@[bad", "does not parse"},
+    };
+    for (const Case& c : cases) {
+        try {
+            PostgresStore store(file.schema(), std::make_shared<Connections>(), c.conninfo, table("f"),
+                                PostgresStore::Table::Existing);
+            ADD_FAILURE() << "opened " << c.conninfo;
+        } catch (const PostgresError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+            EXPECT_EQ(message.find("hunter2"), std::string::npos) << message;
+        }
+    }
+    // A password from the environment: libpq uses it, no message shows it.
+    setenv("PGPASSWORD", "swordfish", 1);
+    Connection connection("host=" + nowhere);
+    EXPECT_FALSE(connection.connect());
+    EXPECT_EQ(connection.lastError().find("swordfish"), std::string::npos);
+    unsetenv("PGPASSWORD");
+}
+
+TEST(Conninfo, DescriptionsLeaveSecretsOut) {
+    using standin::postgres::describeConninfo;
+    EXPECT_EQ(describeConninfo("host=/tmp/x dbname=shop password=hunter2 user=ann"),
+              "user=ann dbname=shop host=/tmp/x");
+    EXPECT_EQ(describeConninfo("postgresql://ann:hunter2@db.example:5433/shop?sslpassword=pw"),
+              "user=ann dbname=shop host=db.example port=5433");
+    EXPECT_EQ(describeConninfo("dbname='my shop'"), "dbname='my shop'");
+    EXPECT_EQ(describeConninfo(""), "(the libpq defaults)");
+    EXPECT_EQ(describeConninfo("host=x password hunter2"), "(a connection string that does not parse)");
+    EXPECT_TRUE(standin::postgres::holdsSecret(*standin::postgres::parseConninfo("password=x")));
+    EXPECT_FALSE(standin::postgres::holdsSecret(*standin::postgres::parseConninfo("host=x")));
+    EXPECT_EQ(standin::postgres::redacted("a hunter2 b hunter2", "hunter2"), "a **** b ****");
+}
+
+// The store's own keyword comes out of the string before libpq reads it,
+// wherever it stands and however it is written; libpq's keywords and any
+// value that merely looks like it stay as they were.
+TEST(Conninfo, ThePoolerKeywordIsTheStoresOwn) {
+    struct Case {
+        const char* conninfo;
+        const char* libpq;  // nullptr: refused
+        bool pooled;
+    };
+    const Case cases[] = {
+        {"dbname=shop", "dbname=shop", false},
+        {"dbname=shop lookup_pooled=transaction", "dbname=shop", true},
+        {"lookup_pooled = 'transaction'  host=/tmp/x", "host=/tmp/x", true},
+        {"host=/tmp/x lookup_pooled=no", "host=/tmp/x", false},
+        {"host=/tmp/x lookup_pooled=session", "host=/tmp/x", false},
+        {"application_name='lookup_pooled=transaction'", "application_name='lookup_pooled=transaction'", false},
+        {"options=-c\\ lookup_pooled=transaction", "options=-c\\ lookup_pooled=transaction", false},
+        {"postgresql://db.example/shop?lookup_pooled=transaction", "postgresql://db.example/shop", true},
+        {"postgresql:///shop?connect_timeout=3&lookup_pooled=transaction&target_session_attrs=any",
+         "postgresql:///shop?connect_timeout=3&target_session_attrs=any", true},
+        {"dbname=shop lookup_pooled=yes", nullptr, false},
+        {"postgresql:///shop?lookup_pooled=", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conninfo);
+        const auto split = standin::postgres::splitStoreOptions(c.conninfo);
+        if (c.libpq == nullptr) {
+            EXPECT_FALSE(split.has_value());
+            EXPECT_FALSE(standin::postgres::parseConninfo(c.conninfo).has_value());
+            continue;
+        }
+        ASSERT_TRUE(split.has_value());
+        EXPECT_EQ(split->first, c.libpq);
+        EXPECT_EQ(split->second.transactionPooled, c.pooled);
+        EXPECT_TRUE(standin::postgres::parseConninfo(c.conninfo).has_value());
+        EXPECT_EQ(Connection(c.conninfo).pooled(), c.pooled);
+    }
+    EXPECT_EQ(standin::postgres::describeConninfo("host=/tmp/x lookup_pooled=transaction"),
+              "host=/tmp/x lookup_pooled=transaction");
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// The file's name may be another database's connection string: open then
+// reads that database's table; any other name fails with 2 and the file
+// goes on reading where it read before.
+TEST_F(ServerGoesAway, TheNameMayBeAnotherDatabaseHoldingTheTable) {
+    admin->run("DROP DATABASE IF EXISTS lookup_other");
+    ASSERT_TRUE(admin->run("CREATE DATABASE lookup_other")) << admin->lastError();
+    {
+        Connection other("dbname=lookup_other");
+        ASSERT_TRUE(other.connect()) << other.lastError();
+        ASSERT_TRUE(other.run("CREATE SCHEMA " + standin::postgres::quoteIdentifier(schema)));
+        KeyedFile elsewhere("people");
+        elsewhere.addField("name", BoundValue::makeString(10));
+        elsewhere.addKey("byName", 0, true);
+        standin::createPostgresTable(elsewhere, standin::makePostgresConnections(), "dbname=lookup_other", "people",
+                                     true, schema);
+        for (const char* n : {"OTTO", "ZED"}) {
+            elsewhere.field(0).assignText(n);
+            elsewhere.appendBuffer();
+        }
+        elsewhere.finishFilling();
+    }
+    auto keystrokeUnder = [&](const std::string& name, const char* text) {
+        file.setProperty(standin::kFileNameProperty, name);
+        return keystroke(text);
+    };
+    const std::string otherDatabase = "dbname=lookup_other options='-c search_path=" + schema + "'";
+    EXPECT_EQ(keystrokeUnder(otherDatabase, "Z"), opened(kNoError, kNoError));
+    EXPECT_EQ(file.field(0).bytes, "ZED       ");
+    for (const std::string& name : {std::string("elsewhere"), std::string("dbname=lookup_nowhere"),
+                                    std::string("dbname=lookup_other password=hunter2")}) {
+        EXPECT_EQ(keystrokeUnder(name, "O"), opened(kFileNotFound, standin::kFileNotOpen)) << name;
+    }
+    // The declared name goes back to the table the file was made on.
+    EXPECT_EQ(keystrokeUnder("people", "J"), opened(kNoError, kNoError));
+    EXPECT_EQ(file.field(0).bytes, "JONES     ");
+    file.close();
+    admin->run("DROP DATABASE lookup_other WITH (FORCE)");
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// A server that does not answer (here: a writer holding the table locked)
+// never hangs the form: the server's statement timeout, or failing that the
+// form's own limit on waiting, ends the read with 33, and the file works on
+// once the lock is gone.
+TEST_F(ServerTest, AReadThatGetsNoAnswerEndsWithinItsLimit) {
+    struct Case {
+        const char* what;
+        standin::postgres::Timeouts timeouts;
+    };
+    const std::vector<Case> cases = {
+        {"the statement timeout", {5, 1, std::chrono::milliseconds(10'000)}},
+        {"the form's own limit", {5, 0, std::chrono::milliseconds(500)}},
+    };
+    for (const Case& c : cases) {
+        KeyedFile file("people");
+        file.addField("name", BoundValue::makeString(10));
+        file.addKey("byName", 0, false);
+        makeTable(file, "people", [&] {
+            file.field(0).assignText("ADAMS");
+            file.appendBuffer();
+        }, std::make_shared<Connections>(c.timeouts));
+        file.field(0).assignText("A");
+        ASSERT_EQ(file.setKey(file.keys[0].get()), kNoError);
+
+        Connection writer("");
+        ASSERT_TRUE(writer.connect());
+        ASSERT_TRUE(writer.run("BEGIN"));
+        ASSERT_TRUE(writer.run("LOCK TABLE " + standin::postgres::quoteIdentifier(schema) +
+                               ".people IN ACCESS EXCLUSIVE MODE"));
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(file.next(), kRecordNotAvailable) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4)) << c.what;
+        ASSERT_TRUE(writer.run("ROLLBACK"));
+
+        file.close();
+        EXPECT_EQ(file.open(0), kNoError) << c.what;
+        file.field(0).assignText("A");
+        file.setKey(file.keys[0].get());
+        EXPECT_EQ(file.next(), kNoError) << c.what;
+        EXPECT_EQ(file.currentRecord(), 1u) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace postgres_test

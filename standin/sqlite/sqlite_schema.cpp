@@ -1,0 +1,221 @@
+#include "standin/sqlite/sqlite_schema.h"
+
+#include <algorithm>
+#include <map>
+
+#include "standin/sqlite/sqlite_handles.h"
+
+namespace standin::sqlite {
+namespace {
+
+const char* columnType(ValueType type) {
+    switch (type) {
+        case ValueType::String: return "TEXT";
+        case ValueType::Long: return "INTEGER";
+        case ValueType::Real: return "REAL";
+    }
+    return "";
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return text;
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+}
+
+}  // namespace
+
+const char* const kFieldsTable = "_lookupfield_fields";
+
+std::string orderColumn(const FieldSpec& field, bool nocase) {
+    if (nocase) return "_order_" + field.name + "_nocase";
+    // A field may itself be named F_nocase: its column must not be the one
+    // of a nocase key on F. Such names (and those ending in _exact, so that
+    // no two fields meet here either) take a suffix of their own.
+    const std::string_view name = field.name;
+    const bool wouldMeet = name.ends_with("_nocase") || name.ends_with("_exact");
+    return "_order_" + field.name + (wouldMeet ? "_exact" : "");
+}
+
+std::string indexName(const std::string& table, const std::string& column) { return table + "_" + column; }
+
+std::string typeText(const FieldSpec& field) {
+    switch (field.type) {
+        case ValueType::String: return "string " + std::to_string(field.width);
+        case ValueType::Long: return "long";
+        case ValueType::Real: return "real";
+    }
+    return "";
+}
+
+void appendRecordNumber(std::string& sortKey, int64_t rowid) {
+    for (int shift = 56; shift >= 0; shift -= 8) sortKey += static_cast<char>(static_cast<uint64_t>(rowid) >> shift);
+}
+
+std::vector<size_t> orderColumnKeys(const FileSchema& schema) {
+    std::vector<size_t> keys;
+    std::vector<std::string> columns;
+    for (size_t k = 0; k < schema.keys.size(); ++k) {
+        std::string column = orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase);
+        if (std::find(columns.begin(), columns.end(), column) != columns.end()) continue;
+        columns.push_back(std::move(column));
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+std::vector<std::string> orderColumns(const FileSchema& schema) {
+    std::vector<std::string> columns;
+    for (size_t k : orderColumnKeys(schema)) {
+        columns.push_back(orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase));
+    }
+    return columns;
+}
+
+bool tableExists(sqlite3* db, const std::string& table) {
+    Statement query = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", "cannot read the database");
+    sqlite3_bind_text(query.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(query.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError("cannot read the database: " + lastError(db));
+    return rc == SQLITE_ROW;
+}
+
+void dropTable(sqlite3* db, const std::string& table) {
+    execute(db, "DROP TABLE IF EXISTS " + quoted(table), "cannot drop table " + table);
+    if (tableExists(db, kFieldsTable)) {
+        Statement forget = prepare(db, std::string("DELETE FROM ") + kFieldsTable + " WHERE table_name = ?1",
+                                   "cannot drop table " + table);
+        sqlite3_bind_text(forget.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(forget.get()) != SQLITE_DONE) throw StoreError("cannot drop table " + table + ": " + lastError(db));
+    }
+}
+
+void createTable(sqlite3* db, const FileSchema& schema, const std::string& table) {
+    execute(db,
+            std::string("CREATE TABLE IF NOT EXISTS ") + kFieldsTable +
+                " (table_name TEXT NOT NULL, field TEXT NOT NULL, position INTEGER NOT NULL,"
+                " type TEXT NOT NULL, width INTEGER NOT NULL, PRIMARY KEY (table_name, field))",
+            "cannot create table " + std::string(kFieldsTable));
+    std::string sql = "CREATE TABLE " + quoted(table) + " (";
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        sql += (i > 0 ? ", " : "") + quoted(schema.fields[i].name) + " " + columnType(schema.fields[i].type);
+    }
+    for (const std::string& column : orderColumns(schema)) {
+        sql += (sql.back() == '(' ? "" : ", ") + quoted(column) + " BLOB";
+    }
+    // A table needs a column; a file without fields still has records.
+    if (sql.back() == '(') sql += "\"_no_fields\" INTEGER";
+    execute(db, sql + ")", "cannot create table " + table);
+}
+
+void createIndexes(sqlite3* db, const FileSchema& schema, const std::string& table) {
+    for (const std::string& column : orderColumns(schema)) {
+        execute(db, "CREATE UNIQUE INDEX " + quoted(indexName(table, column)) + " ON " + quoted(table) + " (" +
+                        quoted(column) + ")",
+                "cannot index table " + table);
+    }
+}
+
+void recordFieldTypes(sqlite3* db, const FileSchema& schema, const std::string& table) {
+    Statement insert = prepare(db,
+                               std::string("INSERT OR REPLACE INTO ") + kFieldsTable +
+                                   " (table_name, field, position, type, width) VALUES (?1, ?2, ?3, ?4, ?5)",
+                               "cannot describe table " + table);
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const FieldSpec& field = schema.fields[i];
+        const char* type = field.type == ValueType::String ? "string" : field.type == ValueType::Long ? "long" : "real";
+        sqlite3_bind_text(insert.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert.get(), 2, field.name.data(), static_cast<int>(field.name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert.get(), 3, static_cast<int64_t>(i + 1));
+        sqlite3_bind_text(insert.get(), 4, type, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(insert.get(), 5, field.type == ValueType::String ? field.width : 0);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) throw StoreError("cannot describe table " + table + ": " + lastError(db));
+        sqlite3_reset(insert.get());
+    }
+}
+
+std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const std::string& table,
+                                    const std::string& path) {
+    const std::string unreadable = "cannot read database " + path;
+    // The column names and their declared types.
+    std::map<std::string, std::string> columns;
+    {
+        Statement info = prepare(db, "SELECT name, type FROM pragma_table_info(?1)", unreadable);
+        sqlite3_bind_text(info.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+            columns[columnText(info.get(), 0)] = upper(columnText(info.get(), 1));
+        }
+        if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
+    }
+    if (columns.empty()) throw StoreError("no table " + table + " in database " + path);
+
+    const bool described = tableExists(db, kFieldsTable);
+    Statement recorded;
+    if (described) {
+        recorded = prepare(db, std::string("SELECT type, width FROM ") + kFieldsTable +
+                                   " WHERE table_name = ?1 COLLATE NOCASE AND field = ?2",
+                           unreadable);
+    }
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const FieldSpec& field = schema.fields[i];
+        auto column = columns.find(field.name);
+        if (column == columns.end()) {
+            throw StoreError("table " + table + " has no column " + field.name, StoreError::Part::Field, i);
+        }
+        if (column->second != columnType(field.type)) {
+            throw StoreError("column " + field.name + " of table " + table + " is " +
+                                 (column->second.empty() ? "untyped" : column->second) + ", field " + field.name +
+                                 " is " + typeText(field),
+                             StoreError::Part::Field, i);
+        }
+        if (!described) continue;
+        sqlite3_bind_text(recorded.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(recorded.get(), 2, field.name.data(), static_cast<int>(field.name.size()), SQLITE_TRANSIENT);
+        ResetOnExit reset(recorded.get());
+        const int rc = sqlite3_step(recorded.get());
+        if (rc == SQLITE_ROW) {
+            FieldSpec holds = field;
+            const std::string type = columnText(recorded.get(), 0);
+            holds.type = type == "long" ? ValueType::Long : type == "real" ? ValueType::Real : ValueType::String;
+            if (holds.type == ValueType::String) holds.width = static_cast<uint32_t>(sqlite3_column_int64(recorded.get(), 1));
+            if (typeText(holds) != typeText(field)) {
+                throw StoreError("column " + field.name + " of table " + table + " holds " + typeText(holds) +
+                                     ", field " + field.name + " is " + typeText(field),
+                                 StoreError::Part::Field, i);
+            }
+        } else if (rc != SQLITE_DONE) {
+            throw StoreError(unreadable + ": " + lastError(db));
+        }
+    }
+
+    std::vector<std::string> indexes;
+    Statement indexed = prepare(db,
+                                "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii"
+                                " WHERE ii.seqno = 0 AND ii.name = ?2 AND il.\"unique\" = 1 AND il.partial = 0"
+                                " ORDER BY il.name LIMIT 1",
+                                unreadable);
+    for (size_t k = 0; k < schema.keys.size(); ++k) {
+        const std::string column = orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase);
+        sqlite3_bind_text(indexed.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(indexed.get(), 2, column.data(), static_cast<int>(column.size()), SQLITE_TRANSIENT);
+        ResetOnExit reset(indexed.get());
+        const int rc = sqlite3_step(indexed.get());
+        if (rc == SQLITE_ROW) {
+            indexes.push_back(columnText(indexed.get(), 0));
+            continue;
+        }
+        if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
+        const std::string how = schema.fields[schema.keys[k].field].name + (schema.keys[k].nocase ? ":nocase" : "");
+        throw StoreError("table " + table + " has no index for this key (column " + column +
+                             "; lookup-sim import makes it with --key " + how + ")",
+                         StoreError::Part::Key, k);
+    }
+    return indexes;
+}
+
+}  // namespace standin::sqlite

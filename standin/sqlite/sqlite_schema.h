@@ -1,0 +1,55 @@
+// How a keyed file sits in a SQLite table, readable by any SQLite tool:
+// a column per field, named after it (TEXT in UTF-8 for a string, INTEGER
+// for a long, REAL for a real; NULL is how a real NaN is kept), the rowid as
+// the record number, and for each key an order column `_order_FIELD` (or
+// `_order_FIELD_nocase`; `_order_FIELD_exact` for a field whose own name
+// ends in `_nocase` or `_exact`) holding the value's sort key (sort_key.h) followed
+// by the rowid as 8 big-endian bytes, with an index on it. The suffix makes
+// every order value unique, so that "the record after this one" is one seek
+// however many records share a key value. The table `_lookupfield_fields`
+// records each field's type and width, so that a scenario declaring the
+// file can be checked against the table.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "standin/keyed/record_store.h"
+
+namespace standin::sqlite {
+
+extern const char* const kFieldsTable;
+
+std::string orderColumn(const FieldSpec& field, bool nocase);
+std::string indexName(const std::string& table, const std::string& column);
+// "string 12", "long", "real".
+std::string typeText(const FieldSpec& field);
+
+// Appends the rowid's 8 bytes to a sort key: the value of an order column.
+void appendRecordNumber(std::string& sortKey, int64_t rowid);
+
+// The order columns of the schema's keys, each once, in key order.
+std::vector<std::string> orderColumns(const FileSchema& schema);
+// Beside each of those columns, the first key whose column it is: the key
+// whose values fill it.
+std::vector<size_t> orderColumnKeys(const FileSchema& schema);
+
+// Creates the table (and the fields table when missing) in the open
+// transaction; the indexes come after the records.
+void createTable(sqlite3* db, const FileSchema& schema, const std::string& table);
+void createIndexes(sqlite3* db, const FileSchema& schema, const std::string& table);
+void recordFieldTypes(sqlite3* db, const FileSchema& schema, const std::string& table);
+bool tableExists(sqlite3* db, const std::string& table);
+void dropTable(sqlite3* db, const std::string& table);
+
+// Checks the table against the schema: a column of the right type for each
+// field (and width, where the fields table records it), and an index on
+// each key's order column. Returns those indexes' names, one per key.
+// Throws StoreError naming the field or key at fault.
+std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const std::string& table,
+                                    const std::string& path);
+
+}  // namespace standin::sqlite

@@ -1,0 +1,319 @@
+#include "standin/sqlite/sqlite_store.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "standin/values/charset.h"
+#include "standin/keyed/sort_key.h"
+#include "standin/sqlite/sqlite_schema.h"
+#include "standin/values/windows1252.h"
+
+namespace standin {
+namespace {
+
+std::string fieldList(const FileSchema& schema) {
+    // The rowid by the one of its names that no field can take (a field is
+    // a name starting with a letter, and "rowid" is one).
+    std::string list = "_rowid_";
+    for (const FieldSpec& field : schema.fields) list += ", " + sqlite::quoted(field.name);
+    return list;
+}
+
+bool isReadError(int rc) { return rc != SQLITE_ROW && rc != SQLITE_DONE; }
+
+}  // namespace
+
+SqliteStore::SqliteStore(const FileSchema& schema, std::string path, std::string table)
+    : schema_(schema), declaredPath_(std::move(path)), table_(std::move(table)), currentPath_(declaredPath_) {}
+
+SqliteStore::~SqliteStore() {
+    endReading();
+    // A fill that never finished is rolled back: the database stays as it was.
+    if (writer_) sqlite3_exec(writer_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const FileSchema& schema, std::string path, std::string table) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(schema, std::move(path), std::move(table)));
+    store->reading_ = store->openReading(store->declaredPath_);
+    return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::string path, std::string table,
+                                                 bool replace) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(schema, std::move(path), std::move(table)));
+    store->writer_ = sqlite::openDatabase(store->declaredPath_, true);
+    sqlite3* db = store->writer_.get();
+    const std::string& name = store->table_;
+    // Room for the index being sorted at the end: a big table's index is
+    // built in memory rather than through temporary files.
+    sqlite::execute(db, "PRAGMA cache_size = -262144", "cannot write database " + store->declaredPath_);
+    sqlite::execute(db, "BEGIN IMMEDIATE", "cannot write database " + store->declaredPath_);
+    if (sqlite::tableExists(db, name)) {
+        if (!replace) throw StoreError("table " + name + " already exists in " + store->declaredPath_);
+        sqlite::dropTable(db, name);
+    }
+    sqlite::createTable(db, schema, name);
+    std::string columns = fieldList(schema);
+    std::string values = "?1";
+    int parameter = 1;
+    for (size_t i = 0; i < schema.fields.size(); ++i) values += ", ?" + std::to_string(++parameter);
+    store->orderKeys_ = sqlite::orderColumnKeys(schema);
+    for (const std::string& column : sqlite::orderColumns(schema)) {
+        columns += ", " + sqlite::quoted(column);
+        values += ", ?" + std::to_string(++parameter);
+    }
+    store->orderValues_.resize(store->orderKeys_.size());
+    store->insert_ = sqlite::prepare(db, "INSERT INTO " + sqlite::quoted(name) + " (" + columns + ") VALUES (" + values + ")",
+                                     "cannot write table " + name);
+    return store;
+}
+
+SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
+    Reading reading;
+    reading.db = sqlite::openDatabase(path, false);
+    sqlite3* db = reading.db.get();
+    // The checks and the statements below read one snapshot, in one read
+    // transaction rather than one each: an open costs a lock, not dozens.
+    sqlite::execute(db, "BEGIN", "cannot read database " + path);
+    const std::vector<std::string> indexes = sqlite::checkTable(db, schema_, table_, path);
+    const std::string from = "SELECT " + fieldList(schema_) + " FROM " + sqlite::quoted(table_);
+    const std::string what = "cannot read table " + table_ + " of " + path;
+    for (size_t k = 0; k < schema_.keys.size(); ++k) {
+        const KeySpec& key = schema_.keys[k];
+        const std::string column = sqlite::quoted(sqlite::orderColumn(schema_.fields[key.field], key.nocase));
+        // INDEXED BY: a statement that could not use the index fails to
+        // prepare rather than scan the table.
+        const std::string source = from + " INDEXED BY " + sqlite::quoted(indexes[k]);
+        const std::string up = " ORDER BY " + column + " LIMIT 1";
+        const std::string down = " ORDER BY " + column + " DESC LIMIT 1";
+        KeyReads reads;
+        reads.first = sqlite::prepare(db, source + up, what);
+        reads.last = sqlite::prepare(db, source + down, what);
+        reads.atOrAfter = sqlite::prepare(db, source + " WHERE " + column + " >= ?1" + up, what);
+        reads.atOrBefore = sqlite::prepare(db, source + " WHERE " + column + " <= ?1" + down, what);
+        reads.after = sqlite::prepare(db, source + " WHERE " + column + " > ?1" + up, what);
+        reads.before = sqlite::prepare(db, source + " WHERE " + column + " < ?1" + down, what);
+        reading.keys.push_back(std::move(reads));
+    }
+    reading.byRecord = sqlite::prepare(db, from + " WHERE _rowid_ = ?1", what);
+    reading.begin = sqlite::prepare(db, "BEGIN", what);
+    reading.commit = sqlite::prepare(db, "COMMIT", what);
+    reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
+    // One read through each key's index, so that a database that cannot be
+    // read past its first pages says so now rather than at the first key.
+    for (KeyReads& reads : reading.keys) {
+        for (sqlite3_stmt* statement : {reads.first.get(), reads.last.get()}) {
+            sqlite::ResetOnExit reset(statement);
+            if (isReadError(sqlite3_step(statement))) throw StoreError(what + ": " + sqlite::lastError(db));
+        }
+    }
+    sqlite::execute(db, "COMMIT", what);
+    return reading;
+}
+
+SqliteStore::KeyReads& SqliteStore::reads(size_t key) {
+    if (key >= reading_.keys.size()) throw std::out_of_range("no such key");
+    return reading_.keys[key];
+}
+
+void SqliteStore::decode(sqlite3_stmt* statement, StoreRow& row) {
+    const int64_t rowid = sqlite3_column_int64(statement, 0);
+    row.record = rowid < 1 || rowid > std::numeric_limits<uint32_t>::max() ? 0 : static_cast<uint32_t>(rowid);
+    for (size_t i = 0; i < row.values.size() && i < schema_.fields.size(); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        BoundValue& value = row.values[i];
+        const int type = sqlite3_column_type(statement, column);
+        switch (value.type) {
+            case ValueType::String: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                const int length = sqlite3_column_bytes(statement, column);
+                utf8ToWindows1252Lossy(text == nullptr ? std::string_view() : std::string_view(text, length), text_);
+                // Cut to the field's width or padded to it, as `record` does.
+                const size_t width = value.bytes.size();
+                value.bytes.assign(text_, 0, std::min(width, text_.size()));
+                value.bytes.resize(width, kBlank);
+                break;
+            }
+            case ValueType::Long:
+                if (type == SQLITE_INTEGER) {
+                    value.assignInteger(sqlite3_column_int64(statement, column));
+                } else {
+                    value.assignReal(type == SQLITE_NULL ? 0.0 : sqlite3_column_double(statement, column));
+                }
+                break;
+            case ValueType::Real:
+                value.realValue = type == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                      : sqlite3_column_double(statement, column);
+                break;
+        }
+    }
+}
+
+bool SqliteStore::beginReading() {
+    if (inTransaction_) return true;
+    sqlite::ResetOnExit reset(reading_.begin.get());
+    inTransaction_ = sqlite3_step(reading_.begin.get()) == SQLITE_DONE;
+    return inTransaction_;
+}
+
+void SqliteStore::endReading() {
+    if (!inTransaction_ || !reading_.db) return;
+    inTransaction_ = false;
+    sqlite::ResetOnExit reset(reading_.commit.get());
+    if (sqlite3_step(reading_.commit.get()) != SQLITE_DONE) {
+        // A transaction that cannot end as it should ends anyway.
+        sqlite3_exec(reading_.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+StoreResult SqliteStore::run(sqlite3_stmt* statement, StoreRow& row) {
+    if (!beginReading()) return StoreResult::Failed;
+    sqlite::ResetOnExit reset(statement);
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE) return StoreResult::None;
+    if (rc != SQLITE_ROW) {
+        // Locked or damaged: the next read starts afresh.
+        sqlite3_reset(statement);
+        endReading();
+        return StoreResult::Failed;
+    }
+    decode(statement, row);
+    return row.record == 0 ? StoreResult::Failed : StoreResult::Ok;
+}
+
+StoreResult SqliteStore::end(size_t key, bool last, StoreRow& row) {
+    KeyReads& r = reads(key);
+    return run(last ? r.last.get() : r.first.get(), row);
+}
+
+StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
+    KeyReads& r = reads(key);
+    bound_.assign(sortKey);
+    // Every order value of this sort key lies between the key alone and the
+    // key followed by the highest record number there can be.
+    if (!forward) bound_.append(8, '\xFF');
+    sqlite3_stmt* statement = forward ? r.atOrAfter.get() : r.atOrBefore.get();
+    sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
+    return run(statement, row);
+}
+
+StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
+    KeyReads& r = reads(key);
+    bound_.assign(from.sortKey);
+    sqlite::appendRecordNumber(bound_, from.record);
+    sqlite3_stmt* statement = forward ? r.after.get() : r.before.get();
+    sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
+    return run(statement, row);
+}
+
+StoreResult SqliteStore::read(uint32_t record, StoreRow& row) {
+    if (!reading_.db) return StoreResult::Failed;
+    sqlite3_bind_int64(reading_.byRecord.get(), 1, record);
+    return run(reading_.byRecord.get(), row);
+}
+
+std::optional<uint32_t> SqliteStore::recordCount() {
+    if (!reading_.db) return static_cast<uint32_t>(appended_);
+    if (!beginReading()) return std::nullopt;
+    sqlite3_stmt* count = reading_.count.get();
+    sqlite::ResetOnExit reset(count);
+    if (sqlite3_step(count) != SQLITE_ROW) return std::nullopt;
+    const int64_t n = sqlite3_column_int64(count, 0);
+    return static_cast<uint32_t>(std::min<int64_t>(n, std::numeric_limits<uint32_t>::max()));
+}
+
+StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
+    std::string path = declaredPath_;
+    if (otherName) {
+        // The name is the host's text, in its character set.
+        std::filesystem::path named(windows1252ToUtf8(*otherName));
+        path = named.is_absolute() ? named.string() : (std::filesystem::path(declaredPath_).parent_path() / named).string();
+    }
+    if (path == currentPath_ && reading_.db) return StoreResult::Ok;
+    endReading();
+    try {
+        reading_ = openReading(path);
+        currentPath_ = path;
+        return StoreResult::Ok;
+    } catch (const StoreError&) {
+        return StoreResult::Failed;
+    }
+}
+
+std::vector<std::string> SqliteStore::readStatements() const {
+    std::vector<std::string> texts;
+    for (const KeyReads& r : reading_.keys) {
+        for (sqlite3_stmt* s : r.all()) texts.emplace_back(sqlite3_sql(s));
+    }
+    if (reading_.byRecord) texts.emplace_back(sqlite3_sql(reading_.byRecord.get()));
+    return texts;
+}
+
+void SqliteStore::close() { endReading(); }
+
+void SqliteStore::idle() {
+    // Each read resets its statement already; this holds whatever a read
+    // left behind to the same rule, then lets the transaction go.
+    for (KeyReads& r : reading_.keys) {
+        for (sqlite3_stmt* s : r.all()) sqlite3_reset(s);
+    }
+    if (reading_.byRecord) sqlite3_reset(reading_.byRecord.get());
+    endReading();
+}
+
+void SqliteStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
+    if (!writer_) throw std::logic_error("this table is only read");
+    sqlite3_stmt* insert = insert_.get();
+    sqlite::ResetOnExit reset(insert);
+    const int64_t rowid = appended_ + 1;
+    sqlite3_bind_int64(insert, 1, rowid);
+    int parameter = 1;
+    for (size_t i = 0; i < schema_.fields.size(); ++i) {
+        const BoundValue& value = *values[i];
+        ++parameter;
+        switch (value.type) {
+            case ValueType::String: {
+                windows1252ToUtf8(clipped(value.bytes), text_);
+                sqlite3_bind_text(insert, parameter, text_.data(), static_cast<int>(text_.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case ValueType::Long:
+                sqlite3_bind_int64(insert, parameter, value.longValue);
+                break;
+            case ValueType::Real:
+                if (std::isnan(value.realValue)) {
+                    sqlite3_bind_null(insert, parameter);
+                } else {
+                    sqlite3_bind_double(insert, parameter, value.realValue);
+                }
+                break;
+        }
+    }
+    for (size_t c = 0; c < orderKeys_.size(); ++c) {
+        const KeySpec& key = schema_.keys[orderKeys_[c]];
+        sortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, orderValues_[c]);
+        sqlite::appendRecordNumber(orderValues_[c], rowid);
+        sqlite3_bind_blob(insert, ++parameter, orderValues_[c].data(), static_cast<int>(orderValues_[c].size()),
+                          SQLITE_STATIC);
+    }
+    if (sqlite3_step(insert) != SQLITE_DONE) {
+        throw StoreError("cannot write table " + table_ + ": " + sqlite::lastError(writer_.get()));
+    }
+    appended_ = rowid;
+}
+
+void SqliteStore::filled(const std::function<void()>& beforeCommit) {
+    if (!writer_) return;
+    sqlite3* db = writer_.get();
+    sqlite::createIndexes(db, schema_, table_);
+    sqlite::recordFieldTypes(db, schema_, table_);
+    // A throw leaves the transaction open; closing the writer rolls it back.
+    if (beforeCommit) beforeCommit();
+    sqlite::execute(db, "COMMIT", "cannot write database " + declaredPath_);
+    insert_ = {};
+    writer_ = {};
+    reading_ = openReading(declaredPath_);
+}
+
+}  // namespace standin

@@ -1,0 +1,94 @@
+// Records in a SQLite table (the layout is in sqlite_schema.h). Nothing of
+// the table is loaded: each read is one prepared statement that seeks an
+// index and stops at the first row it needs. Reading, the database is open
+// read-only. The reads of one event (a step is a reget and a read) share one
+// read transaction, begun by the first of them and ended by `idle`, which
+// the host says whenever the form waits for the user: so a waiting form
+// never blocks a writer elsewhere, and its next read sees what that writer
+// committed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "standin/keyed/record_store.h"
+#include "standin/sqlite/sqlite_handles.h"
+
+namespace standin {
+
+class SqliteStore final : public RecordStore {
+  public:
+    // Reads table `table` of the database at `path`, checked against the
+    // schema. Throws StoreError when the database, the table, a field's
+    // column or a key's index is missing or does not fit.
+    static std::unique_ptr<SqliteStore> open(const FileSchema& schema, std::string path, std::string table);
+    // Makes table `table` anew in one transaction: `replace` drops a table
+    // of that name, else one that exists is an error. The records appended
+    // go into it; `filled` indexes, commits, and opens it for reading. A
+    // store dropped before that leaves the database as it was.
+    static std::unique_ptr<SqliteStore> create(const FileSchema& schema, std::string path, std::string table,
+                                               bool replace);
+    ~SqliteStore() override;
+
+    StoreResult end(size_t key, bool last, StoreRow& row) override;
+    StoreResult seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) override;
+    StoreResult step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) override;
+    StoreResult read(uint32_t record, StoreRow& row) override;
+    std::optional<uint32_t> recordCount() override;
+    // Another name is the path of another database with the same table
+    // (relative to the declared database's folder).
+    StoreResult open(std::optional<std::string_view> otherName) override;
+    void close() override;
+    void idle() override;
+    void append(std::span<const std::unique_ptr<BoundValue>> values) override;
+    void filled(const std::function<void()>& beforeCommit) override;
+
+    // The text of every read statement (for a look at their query plans).
+    std::vector<std::string> readStatements() const;
+
+  private:
+    // One key's statements, each prepared once.
+    struct KeyReads {
+        sqlite::Statement first, last, atOrAfter, atOrBefore, after, before;
+        std::array<sqlite3_stmt*, 6> all() const {
+            return {first.get(), last.get(), atOrAfter.get(), atOrBefore.get(), after.get(), before.get()};
+        }
+    };
+    // What one open database gives.
+    struct Reading {
+        sqlite::Connection db;
+        std::vector<KeyReads> keys;
+        sqlite::Statement byRecord;
+        sqlite::Statement count;
+        sqlite::Statement begin;
+        sqlite::Statement commit;
+    };
+
+    SqliteStore(const FileSchema& schema, std::string path, std::string table);
+    Reading openReading(const std::string& path) const;
+    StoreResult run(sqlite3_stmt* statement, StoreRow& row);
+    // The read transaction the reads of an event share.
+    bool beginReading();
+    void endReading();
+    void decode(sqlite3_stmt* statement, StoreRow& row);
+    KeyReads& reads(size_t key);
+
+    const FileSchema& schema_;
+    std::string declaredPath_;
+    std::string table_;
+    std::string currentPath_;
+    Reading reading_;
+    bool inTransaction_ = false;
+    // While filling.
+    sqlite::Connection writer_;
+    sqlite::Statement insert_;
+    int64_t appended_ = 0;
+    std::vector<size_t> orderKeys_;  // per order column, the key that fills it
+    // Scratch reused by every read and append.
+    std::string bound_;
+    std::string text_;
+    std::vector<std::string> orderValues_;
+};
+
+}  // namespace standin

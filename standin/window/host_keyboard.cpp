@@ -1,0 +1,205 @@
+// The keyboard: which control a key reaches, how the focused entry edits its
+// screen text and selection, and the key codes the handler is told about.
+#include <algorithm>
+#include <optional>
+
+#include "standin/window/host_model.h"
+#include "standin/window/visible_selection.h"
+
+namespace standin {
+namespace {
+
+// A number's text never needs more, sign and exponent included.
+constexpr size_t kNumberTextLimit = 24;
+
+struct NamedKeyCode {
+    NamedKey key;
+    int32_t code;
+    int32_t event;
+};
+
+constexpr NamedKeyCode kNamedKeys[] = {
+    {NamedKey::Backspace, kKeyBackspace, kEventNewSelection},
+    {NamedKey::Delete, kKeyDelete, kEventNewSelection},
+    {NamedKey::Left, kKeyLeft, kEventAlertKey},
+    {NamedKey::Right, kKeyRight, kEventAlertKey},
+    {NamedKey::Home, kKeyHome, kEventAlertKey},
+    {NamedKey::End, kKeyEnd, kEventAlertKey},
+    {NamedKey::Up, kKeyUp, kEventAlertKey},
+    {NamedKey::Down, kKeyDown, kEventAlertKey},
+};
+
+const NamedKeyCode* namedKey(NamedKey key) {
+    for (const auto& k : kNamedKeys) {
+        if (k.key == key) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+const NamedKeyCode* namedKeyWithCode(int32_t code) {
+    for (const auto& k : kNamedKeys) {
+        if (k.code == code) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<uint8_t> byteWithCode(int32_t code) {
+    if (code < 0 || code > kOtherByteBase + 255) {
+        return std::nullopt;
+    }
+    for (int32_t candidate : {code - 'A' + 'a', code - kCapitalBase, code, code - kOtherByteBase}) {
+        if (candidate >= 0 && candidate <= 255 && keyCodeOfByte(static_cast<uint8_t>(candidate)) == code) {
+            return static_cast<uint8_t>(candidate);
+        }
+    }
+    return std::nullopt;
+}
+
+size_t lengthLimit(const Control& entry) {
+    const BoundValue* v = entry.variable;
+    if (v != nullptr && v->type == ValueType::String) {
+        return v->bytes.size();
+    }
+    return kNumberTextLimit;
+}
+
+void placeCursor(Control& entry, int64_t position) {
+    entry.selStart = position;
+    entry.selEnd = position - 1;
+}
+
+}  // namespace
+
+int32_t keyCodeOfByte(uint8_t byte) {
+    if (byte >= 'a' && byte <= 'z') {
+        return byte - 'a' + 'A';
+    }
+    if (byte >= 'A' && byte <= 'Z') {
+        return kCapitalBase + byte;
+    }
+    if ((byte >= '0' && byte <= '9') || byte == ' ') {
+        return byte;
+    }
+    return kOtherByteBase + byte;
+}
+
+void Host::notifyHandler(Control& entry, int32_t eventNumber, int32_t code) {
+    runHandler(entry.number, eventNumber, code);
+}
+
+bool Host::insertByte(Control& entry, uint8_t byte) {
+    const VisibleSelection sel = visibleSelection(entry);
+    const size_t replaced = sel.length();
+    if (entry.screen.size() - replaced + 1 > lengthLimit(entry)) {
+        return false;
+    }
+    entry.screen.replace(sel.index(), replaced, 1, static_cast<char>(byte));
+    placeCursor(entry, sel.cursor + 1);
+    return true;
+}
+
+void Host::editEntry(Control& entry, NamedKey key) {
+    const VisibleSelection sel = visibleSelection(entry);
+    const int64_t n = static_cast<int64_t>(entry.screen.size());
+    switch (key) {
+        case NamedKey::Backspace:
+            if (sel.any()) {
+                entry.screen.erase(sel.index(), sel.length());
+                placeCursor(entry, sel.cursor);
+            } else if (sel.cursor > 1) {
+                entry.screen.erase(sel.index() - 1, 1);
+                placeCursor(entry, sel.cursor - 1);
+            }
+            break;
+        case NamedKey::Delete:
+            if (sel.any()) {
+                entry.screen.erase(sel.index(), sel.length());
+            } else if (sel.cursor <= n) {
+                entry.screen.erase(sel.index(), 1);
+            }
+            placeCursor(entry, sel.cursor);
+            break;
+        case NamedKey::Left:
+            placeCursor(entry, sel.any() ? sel.cursor : std::max<int64_t>(sel.cursor - 1, 1));
+            break;
+        case NamedKey::Right:
+            placeCursor(entry, sel.any() ? sel.last + 1 : std::min<int64_t>(sel.cursor + 1, n + 1));
+            break;
+        case NamedKey::Home:
+            placeCursor(entry, 1);
+            break;
+        case NamedKey::End:
+            placeCursor(entry, n + 1);
+            break;
+        default:  // Up and Down leave the text alone; the handler steps records
+            break;
+    }
+}
+
+void Host::typeByte(uint8_t byte) {
+    Control* c = control(focus_);
+    if (c == nullptr) {
+        return;
+    }
+    if (c->kind == ControlKind::Button) {
+        if (byte == ' ') {
+            acceptControl(c->number);
+        }
+        return;
+    }
+    if (insertByte(*c, byte)) {
+        notifyHandler(*c, kEventNewSelection, keyCodeOfByte(byte));
+    }
+}
+
+void Host::pressKey(NamedKey key) {
+    if (key == NamedKey::Tab || key == NamedKey::BackTab) {
+        tab(key == NamedKey::Tab);
+        return;
+    }
+    Control* c = control(focus_);
+    if (c == nullptr) {
+        return;
+    }
+    if (key == NamedKey::AltDown) {
+        hotKey(kKeyAltDown);
+        return;
+    }
+    if (key == NamedKey::Space) {
+        typeByte(' ');
+        return;
+    }
+    const NamedKeyCode* k = namedKey(key);
+    if (c->kind == ControlKind::Button || k == nullptr) {
+        return;
+    }
+    editEntry(*c, key);
+    notifyHandler(*c, k->event, k->code);
+}
+
+void Host::click(int64_t position, bool doubleClick) {
+    Control* c = control(focus_);
+    if (c == nullptr || c->kind != ControlKind::Entry) {
+        return;
+    }
+    const int64_t n = static_cast<int64_t>(c->screen.size());
+    placeCursor(*c, std::clamp<int64_t>(position, 1, n + 1));
+    notifyHandler(*c, kEventNewSelection, doubleClick ? kKeyDoubleClick : kKeyLeftClick);
+}
+
+void Host::pressCode(int32_t code) {
+    if (code == kKeyAltDown) {
+        pressKey(NamedKey::AltDown);
+    } else if (const NamedKeyCode* k = namedKeyWithCode(code)) {
+        pressKey(k->key);
+    } else if (const auto byte = byteWithCode(code)) {
+        typeByte(*byte);
+    }
+    // Anything else, the mouse codes included (a click needs a position), is dropped.
+}
+
+}  // namespace standin
