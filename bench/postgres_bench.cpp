@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "bench/datasets.h"
-#include "sim/import/import_command.h"
+#include "sim/cli/command_line.h"
 #include "sim/cli/scratch_folder.h"
 #include "standin/postgres/postgres_store.h"
 #include "standin/postgres/table_writer.h"
@@ -100,9 +100,9 @@ double importSeconds(size_t rows, const std::string& schema) {
     }
     const std::string conninfo = "options='-c search_path=" + schema + "'";
     const auto began = Clock::now();
-    const int status = sim::runImport({csv, conninfo, "imported", "--key", "name", "--type", "name:string:24",
-                                       "--type", "code:string:8", "--replace"},
-                                      std::cerr);
+    const int status = sim::runCommandLine({"import", csv, conninfo, "imported", "--key", "name", "--type",
+                                            "name:string:24", "--type", "code:string:8", "--replace"},
+                                           std::cout, std::cerr);
     const double took = seconds(began);
     return status == 0 ? took : -1;
 }

@@ -67,6 +67,9 @@ class BrowseWindow {
     // Forgets `count` rows at the front or the back.
     void shrink(bool front, size_t count);
 
+    // The store lets go of its read transaction, if it holds one.
+    void letGo();
+
     // Rows read from the file so far, for tests of reading on demand.
     size_t rowsRead() const { return rowsRead_; }
 
@@ -76,8 +79,6 @@ class BrowseWindow {
     bool step(const Row& from, bool forward, Row& row);
     bool read(standin::StoreResult result);
     bool beginsWith(const Row& row, const std::string& upperPrefix) const;
-    // The store lets go of its read transaction, if it holds one.
-    void letGo();
 
     KeyedFile& file_;
     FileKey* key_ = nullptr;

@@ -16,14 +16,18 @@ std::wstring codePoint(char32_t c) {
 
 std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-bool buttonHasFocus(const standin::Host& host) {
-    auto found = host.controls().find(host.focus());
-    return found != host.controls().end() && found->second.kind == standin::ControlKind::Button;
+bool buttonHasFocus(int16_t focus, const std::map<int16_t, standin::Control>& controls) {
+    auto found = controls.find(focus);
+    return found != controls.end() && found->second.kind == standin::ControlKind::Button;
 }
 
 }  // namespace
 
-FormInput formInputFor(const UserInput& input, const standin::Host& host) {
+FormInput formInputFor(const UserInput& input, const Session& session) {
+    return formInputFor(input, session.focus(), session.controls());
+}
+
+FormInput formInputFor(const UserInput& input, int16_t focus, const std::map<int16_t, standin::Control>& controls) {
     FormInput result;
     switch (input.kind) {
         case UserInput::Kind::Character: {
@@ -43,13 +47,13 @@ FormInput formInputFor(const UserInput& input, const standin::Host& host) {
         case UserInput::Kind::Enter:
             // A focused button is accepted with its key, Space; an entry has
             // no use for Enter.
-            if (buttonHasFocus(host)) result.actions.push_back(action::PressKey{standin::NamedKey::Space});
+            if (buttonHasFocus(focus, controls)) result.actions.push_back(action::PressKey{standin::NamedKey::Space});
             break;
         case UserInput::Kind::ClickOnButton:
             result.actions.push_back(action::Accept{input.control});
             break;
         case UserInput::Kind::ClickInEntry:
-            if (host.focus() != input.control) result.actions.push_back(action::Focus{input.control});
+            if (focus != input.control) result.actions.push_back(action::Focus{input.control});
             result.clickedEntry = input.control;
             result.actions.push_back(action::Click{input.position, input.doubleClick});
             break;
@@ -60,7 +64,7 @@ FormInput formInputFor(const UserInput& input, const standin::Host& host) {
 std::wstring performInput(Session& session, const FormInput& input) {
     for (const Action& action : input.actions) {
         if (std::holds_alternative<action::Click>(action) &&
-            standin::host().focus() != input.clickedEntry) {
+            session.focus() != input.clickedEntry) {
             break;
         }
         try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,10 @@ struct FormInput {
     std::wstring refusal;  // set when the input is refused; nothing to do then
 };
 
-FormInput formInputFor(const UserInput& input, const standin::Host& host);
+// What the input stands for on the session's form as it stands now.
+FormInput formInputFor(const UserInput& input, const Session& session);
+// The same on controls and a focus given as they are.
+FormInput formInputFor(const UserInput& input, int16_t focus, const std::map<int16_t, standin::Control>& controls);
 
 // Performs the input's actions in turn. Returns why it stopped early (an
 // action that could not be carried out, or refused while another is under

@@ -15,10 +15,8 @@
 #include "front/gui/host_text.h"
 #include "front/gui/key_mapping.h"
 #include "front/gui/pick_list_dialog.h"
-#include "front/core/alerts.h"
 #include "host/host_codes.h"
 #include "standin/values/charset.h"
-#include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
 
 namespace gui {
@@ -46,18 +44,21 @@ QString hotKeyMark(int64_t hotKey) {
 
 }  // namespace
 
-FormWindow::FormWindow(sim::Session& session, bool pickLists) : session_(session), pickLists_(pickLists) {
+FormWindow::FormWindow(sim::Session& session, bool pickLists)
+    : session_(session),
+      driver_(session, sim::ui::FrontEndHooks{
+                           [this](uint32_t) { ring(); },
+                           [this] { ring(); },
+                           [this] { refresh(); },
+                           pickLists ? sim::PickList([this](const sim::PickRequest& request) { return runPickList(request); })
+                                     : sim::PickList(),
+                       }) {
     setWindowTitle(QStringLiteral("lookup-gui: ") + QString::fromStdString(session.scenario().path));
     build();
-    if (pickLists_) {
-        session_.form().usePickList([this](const sim::PickRequest& request) { return runPickList(request); });
-    }
     refresh();
 }
 
-FormWindow::~FormWindow() {
-    if (pickLists_) session_.form().usePickList({});
-}
+FormWindow::~FormWindow() = default;
 
 void FormWindow::build() {
     form_ = new QWidget(this);
@@ -67,7 +68,7 @@ void FormWindow::build() {
     outer->addLayout(grid);
     const auto& captions = session_.scenario().captions;
     int row = 0;
-    for (const auto& [number, control] : standin::host().controls()) {
+    for (const auto& [number, control] : session_.controls()) {
         ControlWidgets widgets;
         auto caption = captions.find(number);
         const bool isEntry = control.kind == standin::ControlKind::Entry;
@@ -143,10 +144,9 @@ bool FormWindow::stateShown() const { return !state_->isHidden(); }
 QString FormWindow::stateText() const { return state_->text(); }
 
 void FormWindow::refresh() {
-    standin::Host& host = standin::host();
-    const int16_t focus = host.focus();
+    const int16_t focus = session_.focus();
     QWidget* focusWidget = nullptr;
-    for (const auto& [number, control] : host.controls()) {
+    for (const auto& [number, control] : session_.controls()) {
         const ControlWidgets& widgets = controls_[number];
         if (widgets.widget == nullptr) continue;
         widgets.widget->setVisible(control.visible);
@@ -173,12 +173,25 @@ void FormWindow::refresh() {
     }
     showEntries();
     if (!state_->isHidden()) state_->setText(QString::fromStdString(session_.show(sim::shown::State{})));
+    showStatus(false);
+}
+
+void FormWindow::showStatus(bool afterInput) {
+    const sim::ui::StatusMessage said = driver_.status();
+    // Between inputs the window's own words (a copy) stay until the form
+    // has something new to say.
+    if (!afterInput && said == shownStatus_) return;
+    shownStatus_ = said;
+    if (said.text.empty()) {
+        statusBar()->clearMessage();
+    } else {
+        say(messageText(said.text));
+    }
 }
 
 void FormWindow::showEntries() {
-    standin::Host& host = standin::host();
-    const int16_t focus = host.focus();
-    for (const auto& [number, control] : host.controls()) {
+    const int16_t focus = session_.focus();
+    for (const auto& [number, control] : session_.controls()) {
         auto* edit = qobject_cast<QLineEdit*>(controls_[number].widget);
         if (edit == nullptr) continue;
         const QString text = shownText(control.screen);
@@ -208,44 +221,13 @@ void FormWindow::ring() {
     ++beeps_;
 }
 
-void FormWindow::soundAlerts() {
-    for (uint32_t sound : sim::ui::soundsIn(session_.takeLog())) {
-        ring();
-        say(QStringLiteral("Alert sound: ") + QString::fromStdString(sim::ui::soundName(sound)));
-    }
-}
-
 void FormWindow::take(const std::vector<sim::ui::UserInput>& inputs) {
-    for (const sim::ui::UserInput& input : inputs) {
-        sim::ui::FormInput what = sim::ui::formInputFor(input, standin::host());
-        if (!what.refusal.empty()) {
-            ring();
-            say(messageText(what.refusal));
-            break;
-        }
-        if (what.actions.empty()) continue;
-        if (session_.performing()) {
-            say(QStringLiteral("Refused: the form is busy with the action before"));
-            break;
-        }
-        statusBar()->clearMessage();
-        std::wstring stopped = sim::ui::performInput(session_, what);
-        soundAlerts();
-        if (!stopped.empty()) {
-            say(messageText(stopped));
-            break;
-        }
-    }
+    driver_.take(inputs);
+    showStatus(true);
     refresh();
 }
 
 std::optional<uint32_t> FormWindow::runPickList(const sim::PickRequest& request) {
-    // The list opens in the middle of an action: what the library did
-    // before it (an alert on a miss) shows first.
-    soundAlerts();
-    refresh();
-    // The person may take their time: no file holds a database meanwhile.
-    session_.form().idle();
     PickListDialog dialog(request, this);
     dialog.exec();
     // The keyboard goes back to the form, where the runtime's focus is.
@@ -326,7 +308,7 @@ void FormWindow::runCommand(WindowCommand command) {
 }
 
 void FormWindow::copyEntry() {
-    const standin::Control* control = standin::host().control(standin::host().focus());
+    const standin::Control* control = session_.control(session_.focus());
     if (control == nullptr || control->kind != standin::ControlKind::Entry) return;
     QApplication::clipboard()->setText(plainText(standin::clipped(control->screen)));
     say(QStringLiteral("Copied the entry's text"));

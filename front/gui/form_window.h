@@ -17,7 +17,7 @@
 
 #include "front/gui/key_mapping.h"
 #include "sim/form/session.h"
-#include "front/core/form_input.h"
+#include "front/core/form_driver.h"
 
 namespace gui {
 
@@ -63,12 +63,16 @@ class FormWindow : public QMainWindow {
     void runCommand(WindowCommand command);
     void copyEntry();
     void pasteEntry();
-    void soundAlerts();
+    // The driver's status: after an input, whatever it is; otherwise when
+    // it says something new.
+    void showStatus(bool afterInput);
     void say(const QString& message);
     void ring();
     std::optional<uint32_t> runPickList(const sim::PickRequest& request);
 
     sim::Session& session_;
+    sim::ui::FormDriver driver_;
+    sim::ui::StatusMessage shownStatus_;
     std::map<int16_t, ControlWidgets> controls_;
     std::map<QObject*, int16_t> numbers_;
     QWidget* form_ = nullptr;

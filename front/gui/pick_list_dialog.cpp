@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "front/gui/host_text.h"
-#include "sim/scenario/windows1252.h"
 
 namespace gui {
 namespace {
@@ -19,10 +18,11 @@ constexpr int kCellPadding = 12;   // pixels beside a cell's text
 
 }  // namespace
 
-PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent) : QDialog(parent) {
+PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
+    : QDialog(parent), list_(*request.file, request.key, request.current, kShownRows) {
     setWindowTitle(QStringLiteral("Choose from ") + shownText(request.file->declaredName()));
     setModal(true);
-    model_ = new BrowseTableModel(*request.file, request.key, this);
+    model_ = new PickListTableModel(list_, this);
     table_ = new QTableView(this);
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -31,6 +31,8 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
     table_->setTabKeyNavigation(false);
     table_->setWordWrap(false);
     table_->setAlternatingRowColors(true);
+    // The scroll bar counts rows, so that its value is the model's top row.
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     table_->verticalHeader()->hide();
     // Rows of one height: the view never asks the model for more rows than
     // it shows, so a long file costs no more than a short one.
@@ -64,131 +66,110 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
                            kShownRows * rowHeight + table_->horizontalHeader()->sizeHint().height() + frame);
 
     connect(table_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) choose(index.row());
+        if (index.isValid()) choose(static_cast<size_t>(index.row()));
     });
-    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { keepRowsAround(); });
+    // What the table does by itself (a click, the wheel, the scroll bar)
+    // goes to the model, and the table then shows what the model made of it.
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { keepRowsAround(); });
+            [this](const QModelIndex& current) {
+                if (current.isValid()) change([&] { list_.select(static_cast<size_t>(current.row())); });
+            });
+    connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        change([&] { list_.scrollTo(static_cast<size_t>(std::max(0, value))); });
+    });
 
-    recordCount_ = model_->recordCount();
-    makeCurrent(model_->openOn(request.current));
-    // The entry's record in the middle of the list at first.
-    table_->scrollTo(model_->index(table_->currentIndex().row(), 0), QAbstractItemView::PositionAtCenter);
-    showFooter();
+    recordCount_ = list_.recordCount();
+    change([] {});
     table_->setFocus();
 }
 
+PickListDialog::~PickListDialog() {
+    // The table model lets go of the list before the list goes.
+    delete table_;
+    delete model_;
+}
+
 QString PickListDialog::currentKey() const {
-    const QModelIndex current = table_->currentIndex();
-    return current.isValid() ? model_->keyText(current.row()) : QString();
+    return list_.empty() ? QString() : model_->keyText(static_cast<int>(list_.selected()));
 }
 
-void PickListDialog::makeCurrent(int row) {
-    if (model_->rowCount() == 0) return;
-    row = std::clamp(row, 0, model_->rowCount() - 1);
-    const QModelIndex index = model_->index(row, 0);
-    table_->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    table_->scrollTo(index);
+size_t PickListDialog::rowsInView() const {
+    const int rowHeight = std::max(1, table_->verticalHeader()->defaultSectionSize());
+    return static_cast<size_t>(std::max(1, table_->viewport()->height() / rowHeight));
 }
 
-void PickListDialog::choose(int row) {
-    if (row < 0 || row >= model_->rowCount()) return;
-    chosen_ = model_->record(row);
+template <typename Change>
+void PickListDialog::change(Change&& work) {
+    // What the table does while the model changes it (a current row moved
+    // as rows go, a scroll bar's new range) is the model's doing, not the
+    // person's.
+    if (changing_) return;
+    changing_ = true;
+    work();
+    // The scroll bar's range follows the rows held now, not at the next
+    // layout.
+    table_->doItemsLayout();
+    if (!list_.empty()) {
+        const QModelIndex index = model_->index(static_cast<int>(list_.selected()), 0);
+        table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+    }
+    table_->verticalScrollBar()->setValue(static_cast<int>(list_.top()));
+    changing_ = false;
+    showFooter();
+    // Nothing holds the database while the person looks at the list.
+    list_.letGo();
+}
+
+void PickListDialog::choose(size_t row) {
+    if (row >= list_.size()) return;
+    chosen_ = list_.record(row);
     accept();
 }
 
-void PickListDialog::keepRowsAround() {
-    if (adjusting_ || model_->rowCount() == 0) return;
-    adjusting_ = true;
-    QScrollBar* bar = table_->verticalScrollBar();
-    const int first = table_->rowAt(0) < 0 ? 0 : table_->rowAt(0);
-    const int shown = std::max(1, table_->viewport()->height() / table_->verticalHeader()->defaultSectionSize());
-    const int current = table_->currentIndex().isValid() ? table_->currentIndex().row() : first;
-    const int low = std::min(first, current);
-    const int high = std::max(first + shown, current);
-    const int top = bar->value();
-    // Two pages beyond what is in view, so Page Up and Down never reach
-    // the window's edge before it has grown.
-    const int shifted = model_->keepAround(low, high, 2 * shown + 2);
-    if (shifted != 0) bar->setValue(top + shifted);  // the same rows stay in view
-    adjusting_ = false;
-}
-
-void PickListDialog::typeCharacter(char32_t c) {
-    notice_.clear();
-    std::optional<uint8_t> byte = sim::windows1252Byte(c);
-    if (byte) {
-        const std::string wanted = typed_ + static_cast<char>(*byte);
-        if (std::optional<int> row = model_->openOnPrefix(wanted)) {
-            typed_ = wanted;
-            makeCurrent(*row);
-            table_->scrollTo(model_->index(*row, 0), QAbstractItemView::PositionAtCenter);
-            return;
-        }
-    }
-    QApplication::beep();
-    QString tried = shownText(typed_) + (byte ? shownText(std::string(1, static_cast<char>(*byte)))
-                                              : QString::fromUcs4(&c, 1));
-    notice_ = QStringLiteral("nothing begins with \"") + tried + QStringLiteral("\"");
-}
-
 bool PickListDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_->viewport() && event->type() == QEvent::Resize) {
+        change([this] { list_.setViewRows(rowsInView()); });
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || watched != table_) return QDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
+    return keyPressed(static_cast<QKeyEvent*>(event));
+}
+
+bool PickListDialog::keyPressed(QKeyEvent* key) {
     const bool plain = (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
-    const int current = table_->currentIndex().isValid() ? table_->currentIndex().row() : 0;
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            choose(current);
+            if (!list_.empty()) choose(list_.selected());
             return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
+        case Qt::Key_Escape: reject(); return true;
         case Qt::Key_Home:
-        case Qt::Key_End:
-            typed_.clear();
-            notice_.clear();
-            makeCurrent(model_->openAtEnd(key->key() == Qt::Key_End));
-            showFooter();
-            return true;
-        case Qt::Key_Backspace:
-            if (!typed_.empty()) typed_.pop_back();
-            notice_.clear();
-            showFooter();
-            return true;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            // The table moves; what was typed no longer says where it stands.
-            typed_.clear();
-            notice_.clear();
-            showFooter();
-            return false;
-        default:
-            break;
+        case Qt::Key_End: change([&] { list_.moveToEnd(key->key() == Qt::Key_End); }); return true;
+        case Qt::Key_Up: change([&] { list_.moveBy(-1); }); return true;
+        case Qt::Key_Down: change([&] { list_.moveBy(1); }); return true;
+        case Qt::Key_PageUp: change([&] { list_.movePage(false); }); return true;
+        case Qt::Key_PageDown: change([&] { list_.movePage(true); }); return true;
+        case Qt::Key_Backspace: change([&] { list_.eraseTyped(); }); return true;
+        default: break;
     }
     const QString text = key->text();
-    if (plain && !text.isEmpty() && !text.front().isNull() && text.front().isPrint()) {
-        for (char32_t c : text.toUcs4()) typeCharacter(c);
-        showFooter();
-        return true;
+    if (!plain || text.isEmpty() || text.front().isNull() || !text.front().isPrint()) {
+        return QDialog::eventFilter(table_, key);
     }
-    return QDialog::eventFilter(watched, event);
+    bool missed = false;
+    change([&] {
+        for (char32_t c : text.toUcs4()) missed = !list_.type(c) || missed;
+    });
+    if (missed) QApplication::beep();
+    return true;
 }
 
 void PickListDialog::showFooter() {
-    QString text;
-    if (!notice_.isEmpty()) {
-        text = notice_;
-    } else if (!typed_.empty()) {
-        text = QStringLiteral("find: ") + shownText(typed_);
-    } else {
-        text = QStringLiteral("Enter chooses   Esc cancels   type to find");
-    }
-    if (model_->failed()) text += QStringLiteral("   (the file could not be read to the end)");
+    const std::u32string note = list_.findNote();
+    QString text = note.empty() ? QStringLiteral("Enter chooses   Esc cancels   type to find")
+                                : QString::fromUcs4(note.data(), static_cast<qsizetype>(note.size()));
+    if (list_.window().failed()) text += QStringLiteral("   (the file could not be read to the end)");
     text += QStringLiteral("   ") + QString::number(recordCount_) + QStringLiteral(" records");
     footer_->setText(text);
 }

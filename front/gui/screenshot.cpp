@@ -62,7 +62,7 @@ std::optional<QImage> screenshotOf(const std::string& scenarioPath, std::ostream
         sim::startSession(scenarioPath, "lookup-gui", err, [&](sim::Session& started) {
             window = std::make_unique<FormWindow>(started, false);
             showOffScreen(*window);
-            started.form().watchUnansweredPicks([&](const sim::PickRequest& request) {
+            started.watchUnansweredPicks([&](const sim::PickRequest& request) {
                 window->refresh();
                 PickListDialog dialog(request, window.get());
                 showOffScreen(dialog);
@@ -72,7 +72,7 @@ std::optional<QImage> screenshotOf(const std::string& scenarioPath, std::ostream
             });
         });
     if (!session) return std::nullopt;
-    session->form().watchUnansweredPicks({});
+    session->watchUnansweredPicks({});
     if (pickPicture) return pickPicture;
     window->refresh();
     QApplication::processEvents();

@@ -14,11 +14,8 @@
 #include "front/terminal/pick_list_view.h"
 #include "front/terminal/terminal.h"
 #include "front/terminal/user_input.h"
-#include "sim/form/form_actions.h"
 #include "sim/form/session.h"
-#include "front/core/alerts.h"
-#include "front/core/form_input.h"
-#include "standin/window/host_model.h"
+#include "front/core/form_driver.h"
 
 namespace sim::demo {
 namespace {
@@ -28,30 +25,27 @@ constexpr int kError = 2;
 // `show sel` print them, so that tests can compare the demo with `run`.
 constexpr const char* kProbeVariable = "LOOKUP_SIM_DEMO_PROBE";
 
-std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
 class Demo {
   public:
     Demo(Session& session, const Terminal& terminal)
         : session_(session),
           style_{terminal.utf8(), terminal.colors()},
           probe_(std::getenv(kProbeVariable) != nullptr),
-          altDown_(altDownKeyCode()) {
+          altDown_(altDownKeyCode()),
+          pickStyle_{style_.utf8, altDown_, [this] { draw(); }, [this] { quitting_ = true; }},
+          driver_(session, ui::FrontEndHooks{
+                               [](uint32_t) {
+                                   beep();
+                                   flash();
+                               },
+                               [] { beep(); },
+                               [this] { draw(); },
+                               [this](const PickRequest& request) { return runPickList(request, pickStyle_); },
+                           }) {
         title_ = "lookup-sim demo: " + session.scenario().path;
         const char* version = LookupVersion();
         status_.version = version != nullptr ? version : "";
-        pickStyle_ = PickListStyle{style_.utf8, altDown_, [this] { draw(); }, [this] { quitting_ = true; }};
-        session.form().usePickList([this](const PickRequest& request) {
-            // The list opens in the middle of an action: what the library
-            // did before it (an alert on a miss) shows first.
-            soundAlerts();
-            draw();
-            // The person may take their time: no file holds a database meanwhile.
-            session_.form().idle();
-            return runPickList(request, pickStyle_);
-        });
     }
-    ~Demo() { session_.form().usePickList({}); }
     Demo(const Demo&) = delete;
     Demo& operator=(const Demo&) = delete;
 
@@ -76,22 +70,25 @@ class Demo {
   private:
     // Draws the form, or says the terminal is too small; false then.
     bool draw() {
-        FormLayout layout = layOutForm(standin::host().controls(), session_.scenario().captions, COLS);
+        FormLayout layout = layOutForm(session_.controls(), session_.scenario().captions, COLS);
         if (LINES < layout.rows || COLS < layout.columns) {
             drawTooSmall(layout.rows, layout.columns, style_.utf8);
             return false;
         }
+        const ui::StatusMessage said = driver_.status();
+        status_.message = said.text;
+        status_.alert = said.alert;
         status_.state = showState_ ? session_.show(shown::State{}) : "";
         status_.probe = probe_ ? probeLine() : "";
         layout_ = std::move(layout);
-        scroll_ = drawForm(layout_, standin::host(), title_, status_, style_);
+        scroll_ = drawForm(layout_, session_, title_, status_, style_);
         return true;
     }
 
     std::string probeLine() {
-        int16_t focus = standin::host().focus();
+        int16_t focus = session_.focus();
         std::string line = "focus " + std::to_string(focus);
-        const standin::Control* control = standin::host().control(focus);
+        const standin::Control* control = session_.control(focus);
         if (control != nullptr && control->kind == standin::ControlKind::Entry) {
             line += " | " + session_.show(shown::Text{focus}) + " | " +
                     session_.show(shown::Selection{focus});
@@ -101,32 +98,7 @@ class Demo {
 
     void take(const Input& input) {
         std::optional<ui::UserInput> onForm = userInputFor(input, layout_, scroll_);
-        if (!onForm) return;
-        ui::FormInput what = ui::formInputFor(*onForm, standin::host());
-        if (!what.refusal.empty()) {
-            beep();
-            status_.message = what.refusal;
-            status_.alert = false;
-            return;
-        }
-        if (what.actions.empty()) return;
-        status_.message.clear();
-        std::wstring stopped = ui::performInput(session_, what);
-        soundAlerts();
-        if (!stopped.empty()) {
-            status_.message = stopped;
-            status_.alert = true;
-        }
-    }
-
-    // The library's alerts: the bell, a flash, and the sound's name.
-    void soundAlerts() {
-        for (uint32_t sound : ui::soundsIn(session_.takeLog())) {
-            beep();
-            flash();
-            status_.message = L"Alert sound: " + widen(ui::soundName(sound));
-            status_.alert = true;
-        }
+        if (onForm) driver_.take(*onForm);
     }
 
     Session& session_;
@@ -140,6 +112,8 @@ class Demo {
     PickListStyle pickStyle_;
     FormLayout layout_;
     std::map<int16_t, int64_t> scroll_;
+    // Last: its hooks draw with everything above.
+    ui::FormDriver driver_;
 };
 
 }  // namespace

@@ -28,7 +28,7 @@ std::wstring hotKeyMark(int64_t hotKey) {
 }
 
 struct FormPainter {
-    const standin::Host& host;
+    const Session& session;
     ViewStyle style;
     int cursorRow = -1, cursorColumn = -1;
     std::map<int16_t, int64_t> scroll;
@@ -41,7 +41,7 @@ struct FormPainter {
     }
 
     void entry(const ControlPlace& place, const FormLayout& layout, const standin::Control& c) {
-        bool focused = host.focus() == place.number;
+        bool focused = session.focus() == place.number;
         marker(place, layout, focused);
         put(place.row, layout.captionColumn, screenText(place.caption, style.utf8),
             focused ? A_BOLD : A_NORMAL);
@@ -83,7 +83,7 @@ struct FormPainter {
 
     void button(const ControlPlace& place, const FormLayout& layout, const standin::Control& c) {
         if (!c.visible) return;
-        bool focused = host.focus() == place.number;
+        bool focused = session.focus() == place.number;
         marker(place, layout, focused);
         std::wstring face = L"[ " + screenText(place.caption, style.utf8) + L" ]";
         attr_t look = c.enabled ? A_NORMAL : A_DIM;
@@ -132,15 +132,15 @@ void drawStatus(const StatusLines& status, ViewStyle style) {
 
 }  // namespace
 
-std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const standin::Host& host,
+std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const Session& session,
                                     const std::string& title, const StatusLines& status,
                                     ViewStyle style) {
     erase();
     put(0, 1, screenText(title, style.utf8), A_BOLD, style.colors ? kPairTitle : 0);
-    FormPainter painter{host, style, -1, -1, {}};
+    FormPainter painter{session, style, -1, -1, {}};
     for (const auto& place : layout.places) {
-        auto found = host.controls().find(place.number);
-        if (found == host.controls().end()) continue;
+        auto found = session.controls().find(place.number);
+        if (found == session.controls().end()) continue;
         if (place.entry) {
             painter.entry(place, layout, found->second);
         } else {

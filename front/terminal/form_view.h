@@ -1,4 +1,4 @@
-// Draws the form as the host has it: each control on its row with its
+// Draws the form as the session has it: each control on its row with its
 // caption, entries as boxes with the selection in reverse video and the
 // cursor at the selection start, buttons with their face (dimmed when
 // disabled, absent when hidden, marked while they carry a hot key), the
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "front/terminal/form_layout.h"
-#include "standin/window/host_model.h"
+#include "sim/form/session.h"
 
 namespace sim::demo {
 
@@ -28,7 +28,7 @@ struct ViewStyle {
 };
 
 // Returns each entry's scroll (characters left of its box), for hitTest.
-std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const standin::Host& host,
+std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const Session& session,
                                     const std::string& title, const StatusLines& status,
                                     ViewStyle style);
 

@@ -9,7 +9,6 @@
 #include "front/terminal/input.h"
 #include "front/core/pick_list_model.h"
 #include "front/terminal/screen_text.h"
-#include "sim/scenario/windows1252.h"
 
 namespace sim::demo {
 namespace {
@@ -27,17 +26,6 @@ constexpr const wchar_t* kFooterHints[] = {
 // Cells of the bottom edge besides the footer and the count: the corners
 // and the rule before, between and after them.
 constexpr int kFooterEdges = 6;
-
-// The fields in column order, the key field first.
-std::vector<size_t> fieldOrder(const KeyedFile& file, size_t keyField) {
-    // A file may declare no fields at all: then the list has no columns.
-    std::vector<size_t> order;
-    if (file.fieldCount() > 0) order.push_back(keyField);
-    for (size_t i = 0; i < file.fieldCount(); ++i) {
-        if (i != keyField) order.push_back(i);
-    }
-    return order;
-}
 
 // The most a value of this field shows: a string's declared width, a
 // long's or a real's longest text.
@@ -64,12 +52,12 @@ class PickListWindow {
         : request_(request),
           style_(style),
           model_(*request.file, request.key, request.current, static_cast<size_t>(mostListRows())) {
-        order_ = fieldOrder(*request.file, model_.keyField());
+        const std::vector<size_t>& order = model_.columns();
         // A short file's columns are as wide as its widest values, all read
         // to open it; a longer one's as wide as its fields, so that no
         // row beyond the ones shown is read to measure them.
         const bool measured = model_.holdsWholeFile();
-        for (size_t field : order_) {
+        for (size_t field : order) {
             size_t widest = request.file->fieldName(field).size();
             if (!measured) widest = std::max(widest, widestText(request.file->schema().fields[field]));
             for (size_t row = 0; measured && row < model_.size(); ++row) {
@@ -90,7 +78,7 @@ class PickListWindow {
         for (;;) {
             draw();
             // The person takes their time: the file holds nothing meanwhile.
-            request_.file->idle();
+            model_.letGo();
             Input input = readInput(style_.altDownCode);
             switch (input.kind) {
                 case InputKind::Enter:
@@ -102,8 +90,8 @@ class PickListWindow {
                     // Cancels the list; the demo ends once its action is over.
                     if (style_.quitAsked) style_.quitAsked();
                     return std::nullopt;
-                case InputKind::PageUp: model_.moveBy(-pageRows()); break;
-                case InputKind::PageDown: model_.moveBy(pageRows()); break;
+                case InputKind::PageUp: model_.movePage(false); break;
+                case InputKind::PageDown: model_.movePage(true); break;
                 case InputKind::Key: key(input.key); break;
                 case InputKind::Character: character(input.character); break;
                 case InputKind::Click:
@@ -120,7 +108,6 @@ class PickListWindow {
 
   private:
     int listRows() const { return std::max(1, height_ - kFrame - 1); }  // less the header
-    long pageRows() const { return std::max(1, listRows() - 1); }
 
     void key(standin::NamedKey key) {
         using standin::NamedKey;
@@ -132,19 +119,10 @@ class PickListWindow {
             case NamedKey::Backspace: model_.eraseTyped(); break;
             default: break;
         }
-        notice_.clear();
     }
 
     void character(char32_t c) {
-        std::optional<uint8_t> byte = windows1252Byte(c);
-        notice_.clear();
-        if (!byte || !model_.type(*byte)) {
-            beep();
-            std::wstring tried = screenText(model_.typed(), style_.utf8);
-            tried += byte ? screenText(std::string(1, static_cast<char>(*byte)), style_.utf8)
-                          : std::wstring(1, static_cast<wchar_t>(c));
-            notice_ = L"nothing begins with \"" + screenMessage(tried, style_.utf8) + L"\"";
-        }
+        if (!model_.type(c)) beep();
     }
 
     std::optional<uint32_t> click(const Input& input) {
@@ -161,8 +139,9 @@ class PickListWindow {
 
     std::wstring rowText(size_t row) const {
         std::wstring line;
-        for (size_t i = 0; i < order_.size(); ++i) {
-            std::wstring cell = screenText(model_.value(row, order_[i]), style_.utf8);
+        const std::vector<size_t>& order = model_.columns();
+        for (size_t i = 0; i < order.size(); ++i) {
+            std::wstring cell = screenText(model_.value(row, order[i]), style_.utf8);
             cell.resize(static_cast<size_t>(widths_[i]), L' ');
             if (i > 0) line += std::wstring(kColumnGap, L' ');
             line += cell;
@@ -172,8 +151,9 @@ class PickListWindow {
 
     std::wstring headerText() const {
         std::wstring line;
-        for (size_t i = 0; i < order_.size(); ++i) {
-            std::wstring cell = screenText(request_.file->fieldName(order_[i]), style_.utf8);
+        const std::vector<size_t>& order = model_.columns();
+        for (size_t i = 0; i < order.size(); ++i) {
+            std::wstring cell = screenText(request_.file->fieldName(order[i]), style_.utf8);
             cell.resize(static_cast<size_t>(widths_[i]), L' ');
             if (i > 0) line += std::wstring(kColumnGap, L' ');
             line += cell;
@@ -254,8 +234,8 @@ class PickListWindow {
             footer = hint;
             if (footerFits(footer, countCells)) break;
         }
-        if (!model_.typed().empty()) footer = L" find: " + screenText(model_.typed(), style_.utf8) + L" ";
-        if (!notice_.empty()) footer = L" " + notice_ + L" ";
+        const std::u32string note = model_.findNote();
+        if (!note.empty()) footer = L" " + screenMessage(std::wstring(note.begin(), note.end()), style_.utf8) + L" ";
         mvwaddnwstr(window_, height_ - 1, 2, footer.c_str(), std::min<int>(width_ - 4, static_cast<int>(footer.size())));
         if (footerFits(footer, countCells)) {
             mvwaddnwstr(window_, height_ - 1, width_ - 2 - countCells, count_.c_str(), countCells);
@@ -269,10 +249,8 @@ class PickListWindow {
     const PickRequest& request_;
     const PickListStyle& style_;
     ui::PickListModel model_;
-    std::vector<size_t> order_;
     std::vector<int> widths_;
     std::wstring count_;
-    std::wstring notice_;
     WINDOW* window_ = nullptr;
     int width_ = 0, height_ = 0, top_ = 0, left_ = 0;
     int placedRows_ = 0, placedColumns_ = 0, placedHeight_ = 0;

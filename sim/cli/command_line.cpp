@@ -1,127 +1,218 @@
 #include "sim/cli/command_line.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
 #include "exports/lookup.h"
 #include "front/terminal/demo.h"
-#include "sim/scenario/file_reading.h"
+#include "sim/cli/run_command.h"
+#include "sim/form/store_choice.h"
 #include "sim/import/import_command.h"
+#include "sim/import/import_plan.h"
 #include "sim/scenario/postgres_conninfo.h"
-#include "sim/cli/postgres_scratch.h"
-#include "sim/cli/scratch_folder.h"
-#include "sim/scenario/scenario_error.h"
-#include "sim/scenario/scenario_parser.h"
-#include "sim/form/scenario_runner.h"
+#include "sim/scenario/scenario_words.h"
 
 namespace sim {
 namespace {
 
-constexpr int kAllHeld = 0;
-constexpr int kSomeFailed = 1;
+constexpr int kDone = 0;
 constexpr int kError = 2;
 
-constexpr const char* kUsage =
-    "usage: lookup-sim run [--store memory|sqlite|postgres=CONNINFO] FILE... | lookup-sim demo FILE | "
-    "lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
-    "[--replace]\n";
+constexpr const char* kCommands = "run, demo, import";
 
-int usage(std::ostream& err) {
-    err << kUsage;
-    return kError;
+constexpr size_t kHelpColumn = 24;   // where an option's description starts
+constexpr size_t kHelpWidth = 80;
+
+// Breaks a description into lines that end before column 80 once indented
+// to `indent` (CLI11 indents the lines of an option's description itself).
+std::string wrapped(const std::string& text, size_t indent = kHelpColumn) {
+    const size_t width = kHelpWidth - 1 - indent;
+    std::string lines, line;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t blank = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, blank - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines += line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = blank + 1;
+    }
+    return lines + line;
 }
 
-// The store the scenario's plain files go on, made for one scenario and
-// gone after it.
-struct RunStore {
-    explicit RunStore(const StoreChoice& named) : choice(named) {
-        if (choice.kind == StoreChoice::Kind::Sqlite) {
-            folder.emplace();
-            choice.folder = folder->path();
-        }
-        if (choice.kind == StoreChoice::Kind::Postgres) {
-            schema.emplace(choice.conninfo);
-            choice.schema = schema->schema();
-        }
-    }
-    std::optional<ScratchFolder> folder;
-    std::optional<PostgresScratch> schema;
-    StoreChoice choice;
+// A check for CLI11 made of a parse function that throws
+// std::invalid_argument saying what it wants.
+template <class Parse>
+CLI::Validator checkedBy(Parse parse) {
+    return CLI::Validator(
+        [parse](std::string& word) -> std::string {
+            try {
+                parse(word);
+                return {};
+            } catch (const std::invalid_argument& e) {
+                return e.what();
+            }
+        },
+        "");
+}
+
+// What the commands read from the command line.
+struct Words {
+    std::string store = "memory";
+    std::vector<std::string> files;
+    std::string demoFile;
+    ImportArgs import;
+    std::vector<std::string> keys;
+    std::vector<std::string> types;
 };
 
-int runFiles(const std::vector<std::string>& files, const StoreChoice& store, std::ostream& out,
-             std::ostream& err) {
-    bool anyFailed = false;
-    // With several files, a header line tells their outputs and tallies apart.
-    const bool headed = files.size() > 1;
-    for (const auto& path : files) {
-        if (headed) out << "== " << path << '\n';
-        std::optional<std::string> content = readWholeFile(path);
-        if (!content) {
-            out.flush();
-            err << "lookup-sim: cannot read " << path << '\n';
-            return kError;
-        }
-        try {
-            Scenario scenario = parseScenario(path, *content);
-            if (!scenario.warnings.empty()) {
-                out.flush();
-                for (const auto& warning : scenario.warnings) err << warning << '\n';
+// One value for each occurrence of the option, which may be repeated: the
+// words after it are the command's own again.
+CLI::Option* repeatable(CLI::Option* option) {
+    return option->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void describeRun(CLI::App& run, Words& words) {
+    run.add_option("--store", words.store,
+                   wrapped(std::string("Where the files declared with a plain `file NAME` keep their records: ") +
+                           kStoreChoiceWords + " (a database or schema made for each scenario, gone after it)"))
+        ->type_name("STORE")
+        ->default_str("memory")
+        ->check(checkedBy([](const std::string& word) {
+            if (!storeChoiceNamed(word)) {
+                throw std::invalid_argument(word + " is no store; STORE is " + kStoreChoiceWords);
             }
-            RunStore runStore(store);
-            ExpectTally tally = runScenario(scenario, out, err, runStore.choice);
-            if (scenario.hasExpects()) {
-                out << tally.passed << " passed, " << tally.failed << " failed\n";
-            }
-            anyFailed = anyFailed || tally.failed > 0;
-        } catch (const ScenarioError& e) {
-            out.flush();
-            err << e.what() << '\n';
-            return kError;
-        } catch (const std::runtime_error& e) {  // no temporary folder or schema
-            out.flush();
-            err << "lookup-sim: " << e.what() << '\n';
-            return kError;
-        }
-    }
-    return anyFailed ? kSomeFailed : kAllHeld;
+        }));
+    run.add_option("FILE", words.files, "Scenario files, each replayed in turn with a fresh form")
+        ->required()
+        ->type_name("");
+    run.footer(wrapped("Prints what each `show` shows and each failed `expect`; a file with `expect` lines "
+                       "ends with \"N passed, M failed\". Exit status: 0 when every expect held, 1 when one "
+                       "failed, 2 on an error (which stops the run).",
+                       0));
+}
+
+void describeDemo(CLI::App& demo, Words& words) {
+    demo.add_option("FILE", words.demoFile, wrapped("The scenario whose form is shown; its own actions run first"))
+        ->required()
+        ->type_name("");
+    demo.footer(wrapped("Keys: Tab, Shift+Tab, Alt+Down (pick list), F2 (library state), F10 or Ctrl+Q (quit).", 0));
+}
+
+void describeImport(CLI::App& import, Words& words) {
+    ImportArgs& args = words.import;
+    import.add_option("CSV", args.csv, "A CSV file (UTF-8) whose first row names the fields")->required()->type_name("");
+    import.add_option("DB", args.database,
+                      wrapped("A SQLite database file (made if missing), or a PostgreSQL connection string "
+                              "(keyword=value or postgresql:// URI; never a password)"))
+        ->required()
+        ->type_name("");
+    import.add_option("TABLE", args.table, "The table to make: a name (letters, digits, _)")
+        ->required()
+        ->type_name("")
+        ->check(checkedBy([](const std::string& word) {
+            if (!isName(word)) throw std::invalid_argument("wants a name (letters, digits, _), got " + word);
+        }));
+    repeatable(import.add_option("--key", words.keys, wrapped("An index on FIELD, letter case ignored with :nocase; one --key for each key")))
+        ->type_name("FIELD[:nocase]")
+        ->required()
+        ->check(checkedBy(importKeyNamed));
+    repeatable(import.add_option("--type", words.types,
+                                 wrapped("FIELD's type: long, real or string:N (N 1..65535); a field without one "
+                                         "is a string as wide as its longest value")))
+        ->type_name("FIELD:TYPE")
+        ->check(checkedBy(importTypeNamed));
+    import.add_flag("--replace", args.replace, "Replace a table of that name (else it is refused)");
+    import.footer(wrapped("The import runs in one transaction: when it fails or is interrupted the database "
+                          "is as it was. Exit status: 0 done, 2 an error.",
+                          0));
+}
+
+// The usage line and the pointer to the command's help, after an error.
+std::string usageOf(const CLI::App& app) {
+    const std::string name = app.get_parent() != nullptr ? "lookup-sim " + app.get_name() : app.get_name();
+    const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter());
+    std::string usage = formatter != nullptr ? formatter->make_usage(&app, name) : "";
+    usage.erase(0, usage.find_first_not_of('\n'));
+    return usage;
 }
 
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) return usage(err);
-    if (args[0] == "--help" || args[0] == "-h") {
-        out << kUsage;
-        return kAllHeld;
+    Words words;
+    CLI::App app(wrapped("Replays scenarios of forms with lookup fields, shows their form in the terminal, and "
+                         "makes the database tables their keyed files read.",
+                         0),
+                 "lookup-sim");
+    const char* version = LookupVersion();
+    app.set_version_flag("--version", std::string("lookupfield ") + (version != nullptr ? version : ""),
+                         "Print the library's version and exit");
+    app.require_subcommand(1);
+    app.get_formatter()->column_width(kHelpColumn);
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.get_formatter()->label("Subcommands", "Commands");
+    app.get_formatter()->label("Positionals", "Arguments");
+    app.get_formatter()->label("REQUIRED", "(required)");
+    app.footer("Each command has its own --help: lookup-sim run --help.");
+
+    CLI::App* run = app.add_subcommand("run", "Replay scenarios and print what their form shows");
+    describeRun(*run, words);
+    CLI::App* demo = app.add_subcommand("demo", "Show a scenario's form in the terminal, to use it");
+    describeDemo(*demo, words);
+    CLI::App* import = app.add_subcommand("import", "Make a SQLite or PostgreSQL table from a CSV file");
+    describeImport(*import, words);
+
+    // A first word that is no option must name a command.
+    const auto named = [&](const CLI::App* command) { return command->get_name() == args[0]; };
+    if (!args.empty() && !args[0].starts_with("-") && app.get_subcommands(named).empty()) {
+        err << "lookup-sim: unknown command " << args[0] << " (the commands: " << kCommands << ")\n"
+            << usageOf(app) << "Run 'lookup-sim --help' for more.\n";
+        return kError;
     }
-    if (args[0] == "--version") {
-        const char* version = LookupVersion();
-        out << "lookupfield " << (version != nullptr ? version : "") << '\n';
-        return kAllHeld;
-    }
-    if (args[0] == "import") return runImport({args.begin() + 1, args.end()}, err);
-    if (args[0] != "run" && args[0] != "demo") {
-        err << "lookup-sim: unknown command " << args[0] << '\n';
-        return usage(err);
-    }
-    if (args[0] == "demo") {
-        if (args.size() != 2) return usage(err);
-        return demo::runDemo(args[1], err);
-    }
-    size_t first = 1;
-    StoreChoice store;
-    if (args.size() > 1 && args[1] == "--store") {
-        std::optional<StoreChoice> named = args.size() > 2 ? storeChoiceNamed(args[2]) : std::nullopt;
-        if (!named) return usage(err);
-        store = *named;
-        if (store.kind == StoreChoice::Kind::Postgres) {
-            if (auto wrong = postgresConninfoProblem(store.conninfo)) {
-                err << "lookup-sim: --store postgres=: " << *wrong << '\n';
-                return kError;
-            }
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them from the back
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return kDone;
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << '\n';
+        return kDone;
+    } catch (const CLI::ParseError& e) {
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        const CLI::App& failed = chosen.empty() ? app : *chosen.front();
+        const std::string name = chosen.empty() ? "lookup-sim" : "lookup-sim " + failed.get_name();
+        if (chosen.empty() && args.empty()) {
+            err << "lookup-sim: a command is wanted: " << kCommands << '\n';
+        } else if (chosen.empty()) {  // an option before any command
+            err << "lookup-sim: " << args[0] << " is no option of lookup-sim itself; a command comes first: "
+                << kCommands << '\n';
+        } else {
+            err << name << ": " << e.what() << '\n';
         }
-        first = 3;
+        err << usageOf(failed) << "Run '" << name << " --help' for more.\n";
+        return kError;
     }
-    if (args.size() <= first) return usage(err);
-    return runFiles({args.begin() + static_cast<std::ptrdiff_t>(first), args.end()}, store, out, err);
+
+    if (demo->parsed()) return demo::runDemo(words.demoFile, err);
+    if (import->parsed()) {
+        for (const std::string& key : words.keys) words.import.keys.push_back(importKeyNamed(key));
+        for (const std::string& type : words.types) words.import.types.push_back(importTypeNamed(type));
+        return runImport(words.import, err);
+    }
+    StoreChoice store = *storeChoiceNamed(words.store);
+    if (store.kind == StoreChoice::Kind::Postgres) {
+        if (auto wrong = postgresConninfoProblem(store.conninfo)) {
+            err << "lookup-sim run: --store postgres=: " << *wrong << '\n';
+            return kError;
+        }
+    }
+    return runScenarioFiles(words.files, store, out, err);
 }
 
 }  // namespace sim

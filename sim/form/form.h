@@ -33,6 +33,8 @@ class Form {
     const Scenario& scenario() const { return scenario_; }
     BoundValue& value(const ValueRef& ref);
     KeyedFile& file(size_t index) { return *files_[index]; }
+    const KeyedFile& file(size_t index) const { return *files_[index]; }
+    size_t fileCount() const { return files_.size(); }
     bool isLookupEntry(int16_t control) const { return lookupEntries_.contains(control); }
     // The form waits for the user: no file holds anything a writer elsewhere
     // would wait for.

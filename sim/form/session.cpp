@@ -59,6 +59,29 @@ std::vector<standin::LogEntry> Session::takeLog() {
 
 std::string Session::show(const ShowItem& item) { return showLine(form_, item); }
 
+const std::map<int16_t, standin::Control>& Session::controls() const { return standin::host().controls(); }
+
+const standin::Control* Session::control(int16_t number) const {
+    auto found = controls().find(number);
+    return found == controls().end() ? nullptr : &found->second;
+}
+
+int16_t Session::focus() const { return standin::host().focus(); }
+
+void Session::usePickList(PickList pickList) { form_.usePickList(std::move(pickList)); }
+
+void Session::watchUnansweredPicks(UnansweredPick watch) { form_.watchUnansweredPicks(std::move(watch)); }
+
+void Session::idle() { form_.idle(); }
+
+std::optional<StoreTrouble> Session::storeTrouble() const {
+    for (size_t i = 0; i < form_.fileCount(); ++i) {
+        const KeyedFile& file = form_.file(i);
+        if (!file.storeTrouble().empty()) return StoreTrouble{file.declaredName(), file.storeTrouble()};
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<Session> startSession(const std::string& path, const std::string& program,
                                       std::ostream& err,
                                       const std::function<void(Session&)>& beforeReplay) {

@@ -6,8 +6,11 @@
 // (sounds, posts, pressed keys, picks) is handed out as typed entries.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,10 +19,18 @@
 #include "sim/scenario/scenario.h"
 #include "sim/form/store_choice.h"
 #include "standin/window/host_log.h"
+#include "standin/window/host_model.h"
 
 namespace sim {
 
 enum class Performed { Done, Refused };
+
+// A file of the form whose store could not answer its last read or open.
+struct StoreTrouble {
+    std::string file;    // the file's declared name
+    std::string reason;  // the store's own words (never a password)
+    bool operator==(const StoreTrouble&) const = default;
+};
 
 class Session {
   public:
@@ -51,6 +62,23 @@ class Session {
 
     // The line `show` prints for the item.
     std::string show(const ShowItem& item);
+
+    // --- for front ends, which reach the form only through here ----------
+    // The form's controls as the runtime holds them, by number; one of
+    // them (null when none has that number); the focused control's number.
+    const std::map<int16_t, standin::Control>& controls() const;
+    const standin::Control* control(int16_t number) const;
+    int16_t focus() const;
+    // From now on the select procedure shows this pick list instead of
+    // taking the scenario's answers (empty: the answers again).
+    void usePickList(PickList pickList);
+    // While answers are taken, `watch` is told of each pick that finds none.
+    void watchUnansweredPicks(UnansweredPick watch);
+    // The form waits for the person: no store holds a database meanwhile.
+    void idle();
+    // The first file whose store could not answer its last read; nothing
+    // while every store answers.
+    std::optional<StoreTrouble> storeTrouble() const;
 
   private:
     Scenario scenario_;

@@ -32,4 +32,7 @@ struct StoreChoice {
 // run); nothing for anything else.
 std::optional<StoreChoice> storeChoiceNamed(const std::string& word);
 
+// The words storeChoiceNamed takes, for usage texts and messages.
+inline constexpr const char* kStoreChoiceWords = "memory, sqlite or postgres=CONNINFO";
+
 }  // namespace sim

@@ -74,27 +74,24 @@ void import(const ImportArgs& args, const ImportPlan& plan) {
 
 }  // namespace
 
-int runImport(const std::vector<std::string>& args, std::ostream& err) {
-    ImportArgs parsed;
-    try {
-        parsed = parseImportArgs(args);
-    } catch (const std::invalid_argument& e) {
-        err << "lookup-sim import: " << e.what() << '\n'
-            << "usage: lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... "
-               "[--type FIELD:long|real|string:N]... [--replace]\n";
-        return kError;
-    }
-    const bool onPostgres = namesPostgresDatabase(parsed.database);
-    if (onPostgres) {
+int runImport(const ImportArgs& parsed, std::ostream& err) {
+    // A DB holding `=` is meant as a connection string: one libpq does not
+    // take is refused rather than made a file of, and never echoed (it may
+    // hold a password).
+    if (looksLikeConninfo(parsed.database)) {
+        if (!namesPostgresDatabase(parsed.database)) {
+            err << "lookup-sim import: DB holds '=' but is not a libpq connection string or postgresql:// URI "
+                   "(not shown: it may hold a password); it is not taken as a file name\n";
+            return kError;
+        }
         if (auto wrong = postgresConninfoProblem(parsed.database)) {
             err << "lookup-sim import: " << *wrong << '\n';
             return kError;
         }
     }
-    // A database file the import made and could not finish goes again (a
-    // server's table goes with the transaction).
-    std::error_code ignored;
-    const bool existed = onPostgres || std::filesystem::exists(parsed.database, ignored);
+    // A database file the import made and could not finish goes again: the
+    // store removes it while it still holds it (a server's table goes with
+    // the transaction).
     try {
         const ImportPlan plan = planImport(parsed);
         import(parsed, plan);
@@ -104,7 +101,6 @@ int runImport(const std::vector<std::string>& args, std::ostream& err) {
     } catch (const std::exception& e) {
         err << "lookup-sim import: " << e.what() << '\n';
     }
-    if (!existed) std::filesystem::remove(parsed.database, ignored);
     return kError;
 }
 

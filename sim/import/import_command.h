@@ -4,14 +4,15 @@
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <vector>
+
+#include "sim/import/import_plan.h"
 
 namespace sim {
 
-// `args` are the words after `import`. Returns the exit status: 0 done, 2 a
-// usage error or a CSV file or database that cannot be read or written
-// (the database is then as it was).
-int runImport(const std::vector<std::string>& args, std::ostream& err);
+// Makes the table the arguments describe (the command line has read them).
+// Returns the exit status: 0 done, 2 a CSV file or database that cannot be
+// read or written, or arguments that do not fit the CSV file (the database
+// is then as it was).
+int runImport(const ImportArgs& args, std::ostream& err);
 
 }  // namespace sim

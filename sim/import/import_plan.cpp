@@ -27,43 +27,20 @@ DeclaredType typeNamed(const std::string& text) {
             return {standin::ValueType::String, width};
         }
     }
-    throw std::invalid_argument("--type wants FIELD:long, FIELD:real or FIELD:string:N (N 1..65535), got " + text);
+    throw std::invalid_argument("wants FIELD:long, FIELD:real or FIELD:string:N (N 1..65535), got " + text);
 }
 
 }  // namespace
 
-ImportArgs parseImportArgs(const std::vector<std::string>& args) {
-    ImportArgs parsed;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--replace") {
-            parsed.replace = true;
-        } else if (arg == "--key" || arg == "--type") {
-            if (i + 1 == args.size()) throw std::invalid_argument(arg + " wants a value");
-            const std::string& value = args[++i];
-            if (arg == "--key") {
-                const bool nocase = value.ends_with(":nocase");
-                parsed.keys.push_back({nocase ? value.substr(0, value.size() - 7) : value, nocase});
-            } else {
-                const size_t colon = value.find(':');
-                if (colon == std::string::npos) typeNamed(value);  // says what is wanted
-                parsed.types.push_back({value.substr(0, colon), typeNamed(value.substr(colon + 1))});
-            }
-        } else if (arg.starts_with("--")) {
-            throw std::invalid_argument("unknown option " + arg);
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    if (positional.size() != 3) throw std::invalid_argument("import wants CSV DB TABLE");
-    if (parsed.keys.empty()) throw std::invalid_argument("import wants at least one --key");
-    parsed.csv = positional[0];
-    parsed.database = positional[1];
-    parsed.table = positional[2];
-    // A scenario names the table as a file: the same rule for names.
-    if (!isName(parsed.table)) throw std::invalid_argument("TABLE must be a name (letters, digits, _), got " + parsed.table);
-    return parsed;
+ImportArgs::Key importKeyNamed(const std::string& word) {
+    const bool nocase = word.ends_with(":nocase");
+    return {nocase ? word.substr(0, word.size() - 7) : word, nocase};
+}
+
+ImportArgs::Type importTypeNamed(const std::string& word) {
+    const size_t colon = word.find(':');
+    if (colon == std::string::npos) typeNamed(word);  // says what is wanted
+    return {word.substr(0, colon), typeNamed(word.substr(colon + 1))};
 }
 
 ImportPlan planImport(const ImportArgs& args) {

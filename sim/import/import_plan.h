@@ -28,9 +28,11 @@ struct ImportArgs {
     bool replace = false;
 };
 
-// Reads the words after `import`; throws std::invalid_argument with what is
-// wrong.
-ImportArgs parseImportArgs(const std::vector<std::string>& args);
+// The value of a `--key` (FIELD or FIELD:nocase) and of a `--type`
+// (FIELD:long, FIELD:real or FIELD:string:N); each throws
+// std::invalid_argument saying what it wants.
+ImportArgs::Key importKeyNamed(const std::string& word);
+ImportArgs::Type importTypeNamed(const std::string& word);
 
 struct ImportPlan {
     std::vector<FieldDecl> fields;

@@ -38,7 +38,11 @@ void ScenarioParser::fileLine(const std::vector<Word>& words) {
         }
         if (kind.text == "sqlite") {
             decl.storage.kind = FileStorage::Kind::Sqlite;
-            decl.storage.location = (std::filesystem::path(folder_) / textArg(args.next(), "PATH")).string();
+            const std::string path = textArg(args.next(), "PATH");
+            // An empty path would name the scenario's folder, or SQLite's
+            // temporary database: neither is a file of records.
+            if (path.empty()) throw LineError("PATH is empty");
+            decl.storage.location = (std::filesystem::path(folder_) / path).string();
         } else {
             decl.storage.kind = FileStorage::Kind::Postgres;
             decl.storage.location = textArg(args.next(), "CONNINFO");

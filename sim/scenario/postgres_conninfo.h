@@ -14,6 +14,13 @@ namespace sim {
 // What is wrong with the string, or nothing. Never quotes the string.
 std::optional<std::string> postgresConninfoProblem(const std::string& conninfo);
 
+// Whether the string parses as a connection string that sets a password.
+bool conninfoHoldsPassword(const std::string& conninfo);
+
+// Whether a target is written as a connection string (it holds `=`, or is
+// a postgres:// or postgresql:// URI), whether or not libpq takes it.
+bool looksLikeConninfo(const std::string& target);
+
 // Whether an import's DB names a PostgreSQL database rather than a SQLite
 // file: a postgres:// or postgresql:// URI, or keyword=value text libpq parses.
 bool namesPostgresDatabase(const std::string& database);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "sim/scenario/parser_state.h"
+#include "sim/scenario/postgres_conninfo.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/text_quoting.h"
 
@@ -283,6 +284,11 @@ void ScenarioParser::checkLookupField(const LookupFieldDecl& lookup) {
                  ": the file does not open under it, so every key misses (the name must match byte for "
                  "byte; only trailing blanks are dropped)");
         }
+    }
+    // On a server, FILETEXT may name another database: never with a
+    // password in it, as everywhere else a scenario names one.
+    if (lookup.fileText && file.storage.kind == FileStorage::Kind::Postgres && conninfoHoldsPassword(*lookup.fileText)) {
+        throw LineError("FILETEXT holds a password; give it through PGPASSFILE, ~/.pgpass or PGPASSWORD instead");
     }
     const KeyDecl& key = file.keys[lookup.key];
     if (lookup.keyField.index != key.field) {

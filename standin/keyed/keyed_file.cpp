@@ -105,25 +105,26 @@ const FileKey& KeyedFile::checkedKey(const FileKey* key) const {
 
 StoreResult KeyedFile::browseRecord(uint32_t record, StoreRow& row) {
     shapeRow(row);
-    return record < 1 ? StoreResult::None : store_->read(record, row);
+    if (record < 1) return StoreResult::None;
+    return asked([&] { return store_->read(record, row); });
 }
 
 StoreResult KeyedFile::browseEnd(const FileKey* key, bool last, StoreRow& row) {
     const FileKey& k = checkedKey(key);
     shapeRow(row);
-    return store_->end(k.index, last, row);
+    return asked([&] { return store_->end(k.index, last, row); });
 }
 
 StoreResult KeyedFile::browseSeek(const FileKey* key, std::string_view sortKey, bool forward, StoreRow& row) {
     const FileKey& k = checkedKey(key);
     shapeRow(row);
-    return store_->seek(k.index, sortKey, forward, row);
+    return asked([&] { return store_->seek(k.index, sortKey, forward, row); });
 }
 
 StoreResult KeyedFile::browseStep(const FileKey* key, const standin::KeyPlace& from, bool forward, StoreRow& row) {
     const FileKey& k = checkedKey(key);
     shapeRow(row);
-    return store_->step(k.index, from, forward, row);
+    return asked([&] { return store_->step(k.index, from, forward, row); });
 }
 
 standin::KeyPlace KeyedFile::placeOf(const FileKey* key, const StoreRow& row) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,6 +91,12 @@ struct KeyedFile {
     int32_t reget(std::string_view position);
     // The form waits for the user: the store lets go of what it holds.
     void idle();
+    // Why the store could not answer the last read or open (a database
+    // that went away, a lock), in its own words; empty once it answers
+    // again, and while it never failed. Of failures in a row the first is
+    // kept: it names the cause, where the ones after it (no connection)
+    // follow from it.
+    const std::string& storeTrouble() const { return trouble_; }
 
     // --- a host's own browse (a pick list) --------------------------------
     // Reads record r into the buffer and makes it current, open or closed.
@@ -126,6 +133,11 @@ struct KeyedFile {
     const standin::KeyPlace& here();
     int32_t read(bool forward);
     standin::StoreResult readSequence(bool forward);
+    // Asks the store (`ask` returns its answer) and keeps its trouble: set
+    // by the first failure or throw (which goes on) after an answer,
+    // cleared by the next answer.
+    template <typename Ask>
+    standin::StoreResult asked(Ask&& ask);
 
     std::string name_;
     std::string propertyName_;  // file property 0x7CB8
@@ -146,4 +158,23 @@ struct KeyedFile {
     bool herePlaced_ = false;
     std::string scratchKey_;
     standin::StoreRow row_;       // what a read brings, before it is taken
+    std::string trouble_;
 };
+
+template <typename Ask>
+standin::StoreResult KeyedFile::asked(Ask&& ask) {
+    try {
+        const standin::StoreResult answer = ask();
+        if (answer != standin::StoreResult::Failed) {
+            if (!trouble_.empty()) trouble_.clear();
+        } else if (trouble_.empty()) {
+            trouble_ = store_->failureReason();
+            if (trouble_.empty()) trouble_ = "the store did not answer";
+        }
+        return answer;
+    } catch (const std::exception& e) {
+        if (trouble_.empty()) trouble_ = e.what();
+        if (trouble_.empty()) trouble_ = "the store did not answer";
+        throw;
+    }
+}

@@ -34,7 +34,8 @@ int32_t KeyedFile::open(uint32_t /*accessMode: the model has no sharing to refus
     }
     const std::string_view requested = standin::clipped(propertyName_);
     const bool declared = requested.empty() || requested == name_;
-    if (store_->open(declared ? std::nullopt : std::optional<std::string_view>(requested)) != StoreResult::Ok) {
+    const auto name = declared ? std::nullopt : std::optional<std::string_view>(requested);
+    if (asked([&] { return store_->open(name); }) != StoreResult::Ok) {
         return kFileNotFound;
     }
     open_ = true;
@@ -93,7 +94,7 @@ int32_t KeyedFile::read(bool forward) {
         return kRecordNotAvailable;
     }
     shapeRow(row_);
-    const StoreResult got = readSequence(forward);
+    const StoreResult got = asked([&] { return readSequence(forward); });
     if (got == StoreResult::Failed) {
         return kRecordNotAvailable;
     }

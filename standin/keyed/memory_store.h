@@ -23,6 +23,7 @@ class MemoryStore final : public RecordStore {
     std::optional<uint32_t> recordCount() override { return recordCount_; }
     // Memory holds one file: another name names nothing.
     StoreResult open(std::optional<std::string_view> otherName) override;
+    std::string failureReason() const override { return "memory holds no file of that name"; }
     void append(std::span<const std::unique_ptr<BoundValue>> values) override;
     void reserve(size_t records) override;
 

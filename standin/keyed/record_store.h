@@ -105,6 +105,9 @@ class RecordStore {
     virtual StoreResult open(std::optional<std::string_view> otherName) = 0;
     virtual void close() {}
     virtual void idle() {}
+    // Why the last operation that answered Failed failed, in words for the
+    // person at the form (never a password); empty when the store cannot say.
+    virtual std::string failureReason() const { return {}; }
 
     // Filling the store (a scenario's records); stores that are only read
     // throw.

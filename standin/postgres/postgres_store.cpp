@@ -66,19 +66,26 @@ bool PostgresStore::ready() {
     if (writer_) {
         try {
             finishMaking();
-        } catch (const PostgresError&) {
+        } catch (const PostgresError& e) {
+            failure_ = e.what();
             return false;
         }
     }
     return true;
 }
 
+StoreResult PostgresStore::failed(std::string reason) {
+    failure_ = std::move(reason);
+    return StoreResult::Failed;
+}
+
 StoreResult PostgresStore::fetch(const std::string& sql, const std::vector<Param>& params, StoreRow& row) {
     if (!ready()) return StoreResult::Failed;
     const Result result = source_->connection->execute(sql, params);
-    if (!result) return StoreResult::Failed;
+    if (!result) return failed(source_->connection->lastError());
     if (result.rows() == 0) return StoreResult::None;
-    return decodeRow(source_->layout, result, 0, row) ? StoreResult::Ok : StoreResult::Failed;
+    if (decodeRow(source_->layout, result, 0, row)) return StoreResult::Ok;
+    return failed("a row of table " + tableName_ + " does not fit its fields");
 }
 
 StoreResult PostgresStore::end(size_t key, bool last, StoreRow& row) {
@@ -115,7 +122,7 @@ StoreResult PostgresStore::open(std::optional<std::string_view> otherName) {
     source_ = home_;
     Connection& connection = *home_->connection;
     if (connection.alive() || connection.connect()) return StoreResult::Ok;
-    return StoreResult::Failed;
+    return failed(connection.lastError());
 }
 
 StoreResult PostgresStore::openOther(std::string_view name) {
@@ -123,10 +130,12 @@ StoreResult PostgresStore::openOther(std::string_view name) {
     // secret has no place in a file name); anything else names no database.
     const auto options = parseConninfo(name);
     const bool saysWhich = name.find('=') != std::string_view::npos || isConninfoUri(name);
-    if (!options || options->empty() || !saysWhich || holdsSecret(*options)) return StoreResult::Failed;
+    if (!options || options->empty() || !saysWhich || holdsSecret(*options)) {
+        return failed("the file's name names no database (or holds a password)");
+    }
     try {
         std::shared_ptr<Connection> connection = connections_->forDatabase(std::string(name));
-        if (!connection->alive() && !connection->connect()) return StoreResult::Failed;
+        if (!connection->alive() && !connection->connect()) return failed(connection->lastError());
         if (connection == home_->connection) {
             source_ = home_;
             return StoreResult::Ok;
@@ -137,8 +146,8 @@ StoreResult PostgresStore::openOther(std::string_view name) {
         TableLayout layout = existingLayout(*connection, schema_, TableName{{}, tableName_});
         source_ = std::make_shared<Source>(std::move(connection), std::move(layout));
         return StoreResult::Ok;
-    } catch (const std::exception&) {
-        return StoreResult::Failed;
+    } catch (const std::exception& e) {
+        return failed(e.what());
     }
 }
 

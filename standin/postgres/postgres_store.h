@@ -48,6 +48,8 @@ class PostgresStore final : public RecordStore {
     // table, which the store then reads.
     StoreResult open(std::optional<std::string_view> otherName) override;
     void idle() override;
+    // The connection's own message (libpq's, without the password).
+    std::string failureReason() const override { return failure_; }
     // The last record is in: the table is committed (finishMaking).
     void filled(const std::function<void()>& beforeCommit) override;
     void append(std::span<const std::unique_ptr<BoundValue>> values) override;
@@ -69,6 +71,8 @@ class PostgresStore final : public RecordStore {
     bool ready();
     StoreResult fetch(const std::string& sql, const std::vector<Param>& params, StoreRow& row);
     StoreResult openOther(std::string_view name);
+    // Answers Failed, keeping why for failureReason.
+    StoreResult failed(std::string reason);
 
     const FileSchema& schema_;
     std::shared_ptr<Connections> connections_;
@@ -76,6 +80,7 @@ class PostgresStore final : public RecordStore {
     std::shared_ptr<Source> home_;
     std::shared_ptr<Source> source_;  // home_, or another database named at open
     std::unique_ptr<TableWriter> writer_;
+    std::string failure_;
 };
 
 }  // namespace standin::postgres

@@ -1,6 +1,12 @@
 #include "standin/sqlite/sqlite_handles.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "standin/keyed/record_store.h"
 
@@ -17,19 +23,65 @@ std::string quoted(std::string_view identifier) {
 
 std::string lastError(sqlite3* db) { return db == nullptr ? "out of memory" : sqlite3_errmsg(db); }
 
+namespace {
+
+// What stands at the path, for a refusal; nothing when a database may be
+// opened there. SQLite would open a FIFO and wait forever for its other end,
+// take a device such as /dev/null and write its journal beside it, or fail
+// on a folder with a vaguer message.
+std::optional<std::string> notADatabaseFile(const std::string& path) {
+    struct stat status {};
+    // A path that cannot be looked at is SQLite's to report.
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    if (S_ISREG(status.st_mode)) return std::nullopt;
+    if (S_ISDIR(status.st_mode)) return std::string("a folder, not a database file");
+    if (S_ISFIFO(status.st_mode)) return std::string("a FIFO, not a database file");
+    if (S_ISSOCK(status.st_mode)) return std::string("a socket, not a database file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return std::string("a device, not a database file");
+    return std::string("not a regular file");
+}
+
+// A journal beside the database: either a writer is at work, or one was
+// killed half-way and left a hot journal, which only a connection that may
+// write can roll back. A reader opens such a database read-write so that
+// SQLite can put it back as it was (its normal recovery); it writes nothing
+// else.
+bool journalBeside(const std::string& path) {
+    struct stat status {};
+    return ::stat((path + "-journal").c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
+// Waits for a lock in short steps up to the limit: a writer that commits
+// back to back frees the database for moments at a time, which SQLite's own
+// busy timeout (sleeps growing to 100 ms) mostly sleeps through.
+int waitBriefly(void* /*unused*/, int attempt) {
+    // One wait at a time per thread (a connection is used by one thread at
+    // a time); attempt 0 starts it.
+    thread_local std::chrono::steady_clock::time_point started;
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) started = now;
+    if (now - started >= std::chrono::milliseconds(kBusyLimitMilliseconds)) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    return 1;
+}
+
+}  // namespace
+
 Connection openDatabase(const std::string& path, bool writable) {
     // A path is a file's path, never a URI and never cut short by a 0x00.
-    if (path.empty() || path.find('\0') != std::string::npos) throw StoreError("cannot open database " + path + ": no such file");
+    if (path.empty()) throw StoreError("cannot open database: the path is empty");
+    if (path.find('\0') != std::string::npos) throw StoreError("cannot open database " + path + ": no such file");
+    if (auto refused = notADatabaseFile(path)) throw StoreError("cannot open database " + path + ": " + *refused);
     std::error_code ignored;
     const std::string absolute = std::filesystem::absolute(path, ignored).string();
+    const std::string& opened = absolute.empty() ? path : absolute;
     sqlite3* db = nullptr;
-    const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    const int rc = sqlite3_open_v2(absolute.empty() ? path.c_str() : absolute.c_str(), &db, flags, nullptr);
+    int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (!writable && journalBeside(opened) && ::access(opened.c_str(), W_OK) == 0) flags = SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(opened.c_str(), &db, flags, nullptr);
     Connection connection(db);
     if (rc != SQLITE_OK) throw StoreError("cannot open database " + path + ": " + lastError(db));
-    // A writer elsewhere holds the database only for a moment; past this
-    // the read fails rather than waits.
-    sqlite3_busy_timeout(db, 200);
+    sqlite3_busy_handler(db, waitBriefly, nullptr);
     sqlite3_extended_result_codes(db, 1);
     return connection;
 }

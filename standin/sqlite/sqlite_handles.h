@@ -60,7 +60,16 @@ class ResetOnExit {
 // header or a command line never change what a statement does.
 std::string quoted(std::string_view identifier);
 
-// Opens the database; throws StoreError with SQLite's reason.
+// How long a statement waits for a lock another connection holds before it
+// fails with SQLITE_BUSY ("database is locked").
+constexpr int kBusyLimitMilliseconds = 200;
+
+// Opens the database; throws StoreError with SQLite's reason. Only a regular
+// file is opened (or, `writable`, a path where none is yet): a FIFO, a
+// device or a folder is refused before SQLite sees it. A database left with
+// a journal is opened read-write even for reading, so that a journal left
+// by a writer that was killed is rolled back rather than making every read
+// fail.
 Connection openDatabase(const std::string& path, bool writable);
 // Throws StoreError with SQLite's message, prefixed with `what`.
 Statement prepare(sqlite3* db, const std::string& sql, const std::string& what);

@@ -41,7 +41,12 @@ std::string orderColumn(const FieldSpec& field, bool nocase) {
     return "_order_" + field.name + (wouldMeet ? "_exact" : "");
 }
 
-std::string indexName(const std::string& table, const std::string& column) { return table + "_" + column; }
+// Index names are the database's, not the table's: the table's length comes
+// first so that no other table and column give the same name (`a` with
+// `b__order_c` and `a__order_b` with `c` would, joined plainly).
+std::string indexName(const std::string& table, const std::string& column) {
+    return "index" + std::to_string(table.size()) + "_" + table + "_" + column;
+}
 
 std::string typeText(const FieldSpec& field) {
     switch (field.type) {
@@ -77,7 +82,9 @@ std::vector<std::string> orderColumns(const FileSchema& schema) {
 }
 
 bool tableExists(sqlite3* db, const std::string& table) {
-    Statement query = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1", "cannot read the database");
+    // SQLite's names ignore ASCII letter case: "Customers" is "customers".
+    Statement query = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                              "cannot read the database");
     sqlite3_bind_text(query.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(query.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError("cannot read the database: " + lastError(db));
@@ -87,7 +94,7 @@ bool tableExists(sqlite3* db, const std::string& table) {
 void dropTable(sqlite3* db, const std::string& table) {
     execute(db, "DROP TABLE IF EXISTS " + quoted(table), "cannot drop table " + table);
     if (tableExists(db, kFieldsTable)) {
-        Statement forget = prepare(db, std::string("DELETE FROM ") + kFieldsTable + " WHERE table_name = ?1",
+        Statement forget = prepare(db, std::string("DELETE FROM ") + kFieldsTable + " WHERE table_name = ?1 COLLATE NOCASE",
                                    "cannot drop table " + table);
         sqlite3_bind_text(forget.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(forget.get()) != SQLITE_DONE) throw StoreError("cannot drop table " + table + ": " + lastError(db));
@@ -153,6 +160,14 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
     }
     if (columns.empty()) throw StoreError("no table " + table + " in database " + path);
+    // Records are read by the row number under the name _rowid_; a column
+    // of that name would stand in for it, and steps would not move on.
+    for (const auto& [name, type] : columns) {
+        if (upper(name) == "_ROWID_") {
+            throw StoreError("table " + table + " has a column named " + name +
+                             ", which hides the row number the records are read by");
+        }
+    }
 
     const bool described = tableExists(db, kFieldsTable);
     Statement recorded;

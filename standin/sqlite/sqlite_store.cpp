@@ -1,5 +1,9 @@
 #include "standin/sqlite/sqlite_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -22,6 +26,35 @@ std::string fieldList(const FileSchema& schema) {
 
 bool isReadError(int rc) { return rc != SQLITE_ROW && rc != SQLITE_DONE; }
 
+std::optional<FileIdentity> identityOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// Makes an empty file at the path when there is none; the file made, or
+// nothing when one was there (made by someone else, perhaps just now).
+std::optional<FileIdentity> makeFileIfAbsent(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return std::nullopt;  // there already, or not to be made: the open says why
+    struct stat status {};
+    const bool known = ::fstat(fd, &status) == 0;
+    ::close(fd);
+    if (!known) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// Whether the database holds no table, index or view at all.
+bool holdsNothing(sqlite3* db) {
+    sqlite::Statement any = sqlite::prepare(db, "SELECT 1 FROM sqlite_schema LIMIT 1", "cannot read the database");
+    return sqlite3_step(any.get()) == SQLITE_DONE;
+}
+
+void removeIfStill(const std::string& path, const FileIdentity& file) {
+    if (identityOf(path) == file) ::unlink(path.c_str());
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(const FileSchema& schema, std::string path, std::string table)
@@ -29,8 +62,14 @@ SqliteStore::SqliteStore(const FileSchema& schema, std::string path, std::string
 
 SqliteStore::~SqliteStore() {
     endReading();
-    // A fill that never finished is rolled back: the database stays as it was.
-    if (writer_) sqlite3_exec(writer_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    // A fill that never finished is rolled back: the database stays as it
+    // was. One that this store made, and still holds, goes again; it is
+    // removed before the lock is let go, so that nobody else can have
+    // written into it.
+    if (writer_) {
+        if (madeFile_) removeIfStill(declaredPath_, *madeFile_);
+        sqlite3_exec(writer_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const FileSchema& schema, std::string path, std::string table) {
@@ -42,13 +81,29 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const FileSchema& schema, std::st
 std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::string path, std::string table,
                                                  bool replace) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(schema, std::move(path), std::move(table)));
-    store->writer_ = sqlite::openDatabase(store->declaredPath_, true);
+    const std::string& where = store->declaredPath_;
+    // Two imports may make the same new database at once: the file is made
+    // here, by exactly one of them, so that each knows whether it made it.
+    const std::optional<FileIdentity> made = makeFileIfAbsent(where);
+    const std::optional<FileIdentity> opened = made ? made : identityOf(where);
+    store->writer_ = sqlite::openDatabase(where, true);
     sqlite3* db = store->writer_.get();
     const std::string& name = store->table_;
+    // Readers go on reading while the table is made, and an import never
+    // waits for them: the write-ahead log (the mode stays with the
+    // database). A database another connection holds keeps its mode.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     // Room for the index being sorted at the end: a big table's index is
     // built in memory rather than through temporary files.
-    sqlite::execute(db, "PRAGMA cache_size = -262144", "cannot write database " + store->declaredPath_);
-    sqlite::execute(db, "BEGIN IMMEDIATE", "cannot write database " + store->declaredPath_);
+    sqlite::execute(db, "PRAGMA cache_size = -262144", "cannot write database " + where);
+    sqlite::execute(db, "BEGIN IMMEDIATE", "cannot write database " + where);
+    // The file locked must still be the one at the path: an import that
+    // made it may have failed and removed it while this one waited.
+    if (!opened || identityOf(where) != opened) {
+        throw StoreError("cannot write database " + where +
+                         ": the file was removed or replaced while the import waited for it; nothing was written");
+    }
+    if (made && holdsNothing(db)) store->madeFile_ = made;
     if (sqlite::tableExists(db, name)) {
         if (!replace) throw StoreError("table " + name + " already exists in " + store->declaredPath_);
         sqlite::dropTable(db, name);
@@ -154,6 +209,7 @@ bool SqliteStore::beginReading() {
     if (inTransaction_) return true;
     sqlite::ResetOnExit reset(reading_.begin.get());
     inTransaction_ = sqlite3_step(reading_.begin.get()) == SQLITE_DONE;
+    if (!inTransaction_) failure_ = sqlite3_errmsg(reading_.db.get());
     return inTransaction_;
 }
 
@@ -173,6 +229,7 @@ StoreResult SqliteStore::run(sqlite3_stmt* statement, StoreRow& row) {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) return StoreResult::None;
     if (rc != SQLITE_ROW) {
+        failure_ = sqlite3_errmsg(reading_.db.get());
         // Locked or damaged: the next read starts afresh.
         sqlite3_reset(statement);
         endReading();
@@ -208,7 +265,10 @@ StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, St
 }
 
 StoreResult SqliteStore::read(uint32_t record, StoreRow& row) {
-    if (!reading_.db) return StoreResult::Failed;
+    if (!reading_.db) {
+        failure_ = "the database is not open";
+        return StoreResult::Failed;
+    }
     sqlite3_bind_int64(reading_.byRecord.get(), 1, record);
     return run(reading_.byRecord.get(), row);
 }
@@ -236,7 +296,8 @@ StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
         reading_ = openReading(path);
         currentPath_ = path;
         return StoreResult::Ok;
-    } catch (const StoreError&) {
+    } catch (const StoreError& e) {
+        failure_ = e.what();
         return StoreResult::Failed;
     }
 }

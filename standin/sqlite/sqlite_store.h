@@ -9,6 +9,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@
 #include "standin/sqlite/sqlite_handles.h"
 
 namespace standin {
+
+// Which file a path names (device and inode), to tell whether it is still
+// the same one.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 class SqliteStore final : public RecordStore {
   public:
@@ -41,6 +51,8 @@ class SqliteStore final : public RecordStore {
     StoreResult open(std::optional<std::string_view> otherName) override;
     void close() override;
     void idle() override;
+    // SQLite's own message (locked, damaged, cannot open).
+    std::string failureReason() const override { return failure_; }
     void append(std::span<const std::unique_ptr<BoundValue>> values) override;
     void filled(const std::function<void()>& beforeCommit) override;
 
@@ -78,10 +90,14 @@ class SqliteStore final : public RecordStore {
     std::string declaredPath_;
     std::string table_;
     std::string currentPath_;
+    std::string failure_;  // why the last failed operation failed
     Reading reading_;
     bool inTransaction_ = false;
     // While filling.
     sqlite::Connection writer_;
+    // The database file this store made and found empty under its lock:
+    // removed again when the table is not finished.
+    std::optional<FileIdentity> madeFile_;
     sqlite::Statement insert_;
     int64_t appended_ = 0;
     std::vector<size_t> orderKeys_;  // per order column, the key that fills it

@@ -66,21 +66,40 @@ TEST_F(PickList, TypingJumpsMovesClampAndClearTheTypedText) {
     EXPECT_EQ(model.value(model.selected(), 0), "Spain");
     EXPECT_TRUE(model.type('W'));
     EXPECT_EQ(model.value(model.selected(), 0), "sweden");
+    EXPECT_EQ(model.findNote(), U"find: sW");
     EXPECT_FALSE(model.type('x'));  // nothing begins with "swx"
-    EXPECT_EQ(model.typed(), "sW");
+    EXPECT_EQ(model.typed(), U"sWx");
+    EXPECT_EQ(model.findNote(), U"nothing begins with \"sWx\"");
+    EXPECT_EQ(model.value(model.selected(), 0), "sweden");
+    // More of it finds nothing either; Backspace takes back one character
+    // at a time, to the text that found a record.
+    EXPECT_FALSE(model.type('y'));
+    EXPECT_EQ(model.findNote(), U"nothing begins with \"sWxy\"");
+    model.eraseTyped();
+    EXPECT_EQ(model.findNote(), U"nothing begins with \"sWx\"");
+    model.eraseTyped();
+    EXPECT_EQ(model.typed(), U"sW");
+    EXPECT_TRUE(model.typedFound());
+    EXPECT_EQ(model.findNote(), U"find: sW");
     EXPECT_EQ(model.value(model.selected(), 0), "sweden");
     model.eraseTyped();
-    EXPECT_EQ(model.typed(), "s");
-    EXPECT_FALSE(model.type(static_cast<uint8_t>('\xe5')));  // nothing begins with "s\xe5"
+    EXPECT_EQ(model.typed(), U"s");
+    // A character the host's set lacks begins no key; Backspace takes it back.
+    EXPECT_FALSE(model.type(U'\u0436'));
+    EXPECT_EQ(model.findNote(), U"nothing begins with \"s\u0436\"");
+    model.eraseTyped();
+    EXPECT_EQ(model.findNote(), U"find: s");
+    EXPECT_FALSE(model.type(U'\u00e5'));  // nothing begins with "s\xe5"
     EXPECT_EQ(model.value(model.selected(), 0), "sweden");
     model.moveBy(-100);
     EXPECT_EQ(model.selected(), 0u);
-    EXPECT_EQ(model.typed(), "");
+    EXPECT_EQ(model.typed(), U"");
+    EXPECT_EQ(model.findNote(), U"");
     model.moveBy(100);
     EXPECT_EQ(model.selected(), 4u);
     model.select(2);
     EXPECT_EQ(model.value(model.selected(), 0), "Spain");
-    EXPECT_TRUE(model.type(static_cast<uint8_t>('\xe5')));  // the host's upper case: \xc5
+    EXPECT_TRUE(model.type(U'\u00e5'));  // the host's upper case: \xc5
     EXPECT_EQ(model.value(model.selected(), 0), "\xc5land");
     model.moveToEnd(false);
     EXPECT_EQ(model.value(model.selected(), 0), "Germany");
@@ -172,6 +191,78 @@ TEST(PickListPaging, EveryRowIsTheKeysOrderWhereverItIsReached) {
         EXPECT_EQ(highlighted.value(highlighted.selected(), 0), "n9");
     }
     std::filesystem::remove(path);
+}
+
+// A view's copy of the rows, kept by the changes the model announces
+// (as a toolkit's table model keeps its view), matches the rows held after
+// every move, scroll and jump; a scroll leaves the highlight where it is
+// until the list lets go of its row.
+TEST(PickListRows, AnnouncedChangesKeepACopyOfTheRowsAndScrollingKeepsTheHighlight) {
+    KeyedFile file("names");
+    file.addField("name", BoundValue::makeString(6));
+    FileKey* key = file.addKey("byname", 0, true);
+    for (int i = 0; i < 5000; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "n%04d", (i * 7919) % 5000);
+        file.field(0).assignText(name);
+        file.appendBuffer();
+    }
+    PickListModel model(file, key, "N2500", 20);
+    std::vector<uint32_t> copy(model.size());
+    for (size_t row = 0; row < model.size(); ++row) copy[row] = model.record(row);
+    size_t first = 0, count = 0;
+    bool inserting = false;
+    model.watchRows(RowChanges{
+        [&](size_t f, size_t c) { first = f, count = c, inserting = true; },
+        [&] {
+            ASSERT_TRUE(inserting);
+            inserting = false;
+            copy.insert(copy.begin() + static_cast<long>(first), count, 0);
+            for (size_t row = first; row < first + count; ++row) copy[row] = model.record(row);
+        },
+        [&](size_t f, size_t c) { first = f, count = c; },
+        [&] { copy.erase(copy.begin() + static_cast<long>(first), copy.begin() + static_cast<long>(first + count)); },
+        [&] { copy.clear(); },
+        [&] {
+            for (size_t row = 0; row < model.size(); ++row) copy.push_back(model.record(row));
+        },
+    });
+    auto held = [&] {
+        std::vector<uint32_t> rows;
+        for (size_t row = 0; row < model.size(); ++row) rows.push_back(model.record(row));
+        return rows;
+    };
+    const uint32_t highlighted = model.record(model.selected());
+    // Scrolling down far past the rows read at first: the rows come, the
+    // highlight stays on its record while the list holds it.
+    size_t top = model.top();
+    for (int i = 0; i < 20; ++i) {
+        model.scrollTo(model.top() + 15);
+        EXPECT_EQ(copy, held());
+        EXPECT_EQ(model.top(), top + 15 * static_cast<size_t>(i + 1));
+    }
+    EXPECT_EQ(model.record(model.selected()), highlighted);
+    EXPECT_EQ(model.value(model.top(), 0), "n" + std::to_string(2500 - 10 + 300));
+    // Far enough that the list lets go of it: the highlight comes along.
+    for (int i = 0; i < 200; ++i) model.scrollTo(model.top() + 20);
+    EXPECT_EQ(copy, held());
+    EXPECT_LE(model.size(), 1000u);
+    EXPECT_NE(model.record(model.selected()), highlighted);
+    EXPECT_LT(model.selected(), model.size());
+    // And back up, to the file's first record.
+    for (int i = 0; i < 400 && model.top() > 0; ++i) model.scrollTo(model.top() > 20 ? model.top() - 20 : 0);
+    EXPECT_EQ(model.value(model.top(), 0), "n0000");
+    EXPECT_EQ(copy, held());
+    // Moves, jumps and both ends keep the copy too.
+    model.moveBy(3000);
+    EXPECT_EQ(copy, held());
+    model.moveToEnd(true);
+    EXPECT_EQ(copy, held());
+    EXPECT_TRUE(model.type(U'n'));
+    EXPECT_TRUE(model.type(U'1'));
+    EXPECT_EQ(copy, held());
+    model.movePage(false);
+    EXPECT_EQ(copy, held());
 }
 
 // Opening, paging, both ends and type-to-find on a million records read

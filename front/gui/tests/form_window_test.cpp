@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -534,6 +535,128 @@ focus 1
         QVERIFY2(disagree.isEmpty(), qPrintable(disagree));
     }
 
+    // Typed text that finds nothing stays typed: Backspace takes back its
+    // last character, not the one before it.
+    void typedTextThatFindsNothingIsTakenBackByBackspace() {
+        ShownWindow shown(formPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        FormWindow& window = *shown.window;
+        QString found, missed, afterBackspace, keyFound, keyAfter;
+        whenPickListOpens([&](PickListDialog& list) {
+            typeInList(list, "sw");
+            found = list.footerText();
+            keyFound = list.currentKey();
+            typeInList(list, "x");
+            missed = list.footerText();
+            QTest::keyClick(&list.table(), Qt::Key_Backspace);
+            afterBackspace = list.footerText();
+            keyAfter = list.currentKey();
+            QTest::keyClick(&list.table(), Qt::Key_Escape);
+        });
+        QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
+        QVERIFY2(found.startsWith(QStringLiteral("find: sw ")), qPrintable(found));
+        QVERIFY2(missed.startsWith(QStringLiteral("nothing begins with \"swx\"")), qPrintable(missed));
+        QVERIFY2(afterBackspace.startsWith(QStringLiteral("find: sw ")), qPrintable(afterBackspace));
+        QVERIFY2(keyFound.startsWith(QStringLiteral("Sw")), qPrintable(keyFound));
+        QCOMPARE(keyAfter, keyFound);
+    }
+
+    // The scroll bar and the wheel move the view through a list longer
+    // than the rows it holds; the highlight stays where it is until the
+    // list has to let go of it, and then comes into view.
+    void theScrollBarAndTheWheelScrollTheList() {
+        ShownWindow shown(formPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        FormWindow& window = *shown.window;
+        for (int i = 0; i < 3; ++i) QTest::keyClick(keyTarget(window), Qt::Key_Tab);  // the language
+        bool ran = false;
+        whenPickListOpens([&](PickListDialog& list) {
+            ran = true;
+            QScrollBar* bar = list.table().verticalScrollBar();
+            const QString first = list.currentKey();
+            QVERIFY(!first.isEmpty());
+            for (int i = 0; i < 20; ++i) bar->setValue(bar->maximum());
+            const size_t top = list.list().top();
+            QVERIFY2(top > 100, qPrintable(QString::number(top)));
+            QCOMPARE(bar->value(), static_cast<int>(top));
+            QCOMPARE(list.currentKey(), first);
+            // The wheel: three rows a notch.
+            QWheelEvent wheel(QPointF(10, 10), list.table().viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list.table().viewport(), &wheel);
+            QCOMPARE(list.list().top(), top + 3);
+            QCOMPARE(bar->value(), static_cast<int>(top + 3));
+            // A key moves from the highlight, wherever the view is.
+            QTest::keyClick(&list.table(), Qt::Key_Down);
+            QVERIFY(list.list().top() <= 1);
+            const QString second = list.currentKey();
+            QVERIFY(second != first);
+            // Far enough that the list lets go of the highlight's row: the
+            // highlight comes to a row the view passed, still held.
+            for (int i = 0; i < 200; ++i) bar->setValue(bar->maximum());
+            QVERIFY(list.list().size() <= 1000);
+            QCOMPARE(bar->value(), static_cast<int>(list.list().top()));
+            QVERIFY2(list.currentKey() != second, qPrintable(list.currentKey()));
+            QCOMPARE(list.table().currentIndex().row(), static_cast<int>(list.list().selected()));
+            QTest::keyClick(&list.table(), Qt::Key_Down);
+            QVERIFY(list.list().selected() >= list.list().top());
+            QVERIFY(list.list().selected() < list.list().top() + list.list().viewRows());
+            QTest::keyClick(&list.table(), Qt::Key_Escape);
+        });
+        QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(ran);
+    }
+
+    // Over a PostgreSQL table whose server goes away (run under
+    // tests/pg/with-server; skipped without it): a step says in the status
+    // bar that the lookup file cannot be read, with the store's reason;
+    // once the server is back, the next step reads and the bar says no more.
+    void aStoreThatFailsIsSaidInTheStatusBar() {
+        const QByteArray control = qgetenv("LOOKUP_PG_CTL");
+        const QByteArray database = qgetenv("PGDATABASE");
+        if (control.isEmpty() || database.isEmpty()) QSKIP("runs under tests/pg/with-server");
+        const std::string csv = write(QStringLiteral("people.csv"), "name,town\nAdams,Derby\nBaker,Bath\nCooper,Leeds\n");
+        const QString conninfo = QStringLiteral("dbname=") + QString::fromLocal8Bit(database);
+        QProcess import;
+        import.start(QStringLiteral(LOOKUP_SIM), {QStringLiteral("import"), QString::fromStdString(csv), conninfo,
+                                                  QStringLiteral("people"), QStringLiteral("--key"),
+                                                  QStringLiteral("name:nocase")});
+        QVERIFY(import.waitForFinished(60000));
+        QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
+        const std::string scenario = write(QStringLiteral("people.scenario"),
+                                           "file people postgres \"" + conninfo.toStdString() + "\"\n"
+                                           "field name string 6\nfield town string 5\nkey byname name nocase\n"
+                                           "var n string 6\nvar t string 5\n"
+                                           "lookupfield 1 n name town people byname t - - -\nentry 2 t\nfocus 1\n");
+        auto server = [&](const char* what) {
+            QProcess ctl;
+            ctl.start(QString::fromLocal8Bit(control), {QString::fromLatin1(what)});
+            return ctl.waitForFinished(60000) && ctl.exitCode() == 0;
+        };
+        ShownWindow shown(scenario);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        FormWindow& window = *shown.window;
+        typeInto(window, "b");
+        QCOMPARE(window.entry(1)->text(), QStringLiteral("Baker"));
+        QCOMPARE(window.entry(2)->text(), QStringLiteral("Bath"));
+
+        QVERIFY(server("stop"));
+        QTest::keyClick(keyTarget(window), Qt::Key_Down);
+        const QString down = window.statusText();
+        QVERIFY2(down.startsWith(QStringLiteral("The lookup file people cannot be read: ")), qPrintable(down));
+        QVERIFY2(down.size() > 40 && !down.contains(QStringLiteral("password")), qPrintable(down));
+        QCOMPARE(window.entry(1)->text(), QString());
+        // It stays said while nothing reads the file.
+        QTest::keyClick(keyTarget(window), Qt::Key_Tab);
+        QCOMPARE(window.statusText(), down);
+        QTest::keyClick(keyTarget(window), Qt::Key_Tab, Qt::ShiftModifier);
+
+        QVERIFY(server("start"));
+        QTest::keyClick(keyTarget(window), Qt::Key_Down);
+        QVERIFY2(!window.statusText().contains(QStringLiteral("cannot be read")), qPrintable(window.statusText()));
+        QVERIFY(!window.entry(1)->text().isEmpty());
+    }
+
     // The language list reads a SQLite database; while it waits for the
     // person, another program can still write to that database.
     void aListOverADatabaseLeavesItFreeToWrite() {
@@ -692,8 +815,8 @@ focus 1
         QCOMPARE(dialog.currentKey(), QStringLiteral("item0999998"));
         typeInList(dialog, "item05");
         QCOMPARE(dialog.currentKey(), QStringLiteral("item0500000"));
-        QVERIFY2(dialog.model().window().rowsRead() < 10000,
-                 qPrintable(QString::number(dialog.model().window().rowsRead())));
+        QVERIFY2(dialog.list().window().rowsRead() < 10000,
+                 qPrintable(QString::number(dialog.list().window().rowsRead())));
     }
 
     void theScreenshotShowsTheWindowAndAnOpenPickList() {

@@ -141,10 +141,15 @@ wait_gone $s "Countries..."
 keys $s Tab
 wait_for $s "focus 4" "[ Languages... ]  Alt+Down"
 
-# Alt+Down opens the pick list; typing jumps; Enter chooses.
+# Alt+Down opens the pick list; typing jumps; a key nothing begins with
+# stays typed, and Backspace takes it back; Enter chooses.
 keys $s M-Down
 wait_for $s "Choose from languages" "Enter chooses"
-typed $s "swe"
+typed $s "swx"
+wait_for $s 'nothing begins with "swx"'
+keys $s BSpace
+wait_for $s "find: sw "
+typed $s "e"
 wait_for $s "find: swe" "${marker}Swedish "
 keys $s Enter
 wait_gone $s "Choose from languages"

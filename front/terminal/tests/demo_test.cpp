@@ -169,7 +169,7 @@ TEST(DemoLayout, ScrollKeepsTheCursorInTheBox) {
 ui::FormInput formInputFor(const Input& input, const standin::Host& host, const FormLayout& layout,
                            const std::map<int16_t, int64_t>& scroll) {
     std::optional<ui::UserInput> onForm = userInputFor(input, layout, scroll);
-    return onForm ? ui::formInputFor(*onForm, host) : ui::FormInput{};
+    return onForm ? ui::formInputFor(*onForm, host.focus(), host.controls()) : ui::FormInput{};
 }
 
 TEST_F(DemoForm, InputsBecomeTheActionsRunPerforms) {

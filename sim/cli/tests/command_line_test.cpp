@@ -3,6 +3,7 @@
 // state for each scenario file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,49 +18,121 @@ namespace {
 using testing::Outcome;
 using testing::runArgs;
 
-constexpr const char* kUsage =
-    "usage: lookup-sim run [--store memory|sqlite|postgres=CONNINFO] FILE... | lookup-sim demo FILE | "
-    "lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
-    "[--replace]\n";
+// The lines of a text.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
-TEST(CommandLine, UsageErrorsExit2) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {}, {"run"}, {"run", "--store"}, {"run", "--store", "sqlite"}, {"run", "--store", "disk", "x.scenario"}}) {
+// A usage error: exit 2, nothing on standard output, and on standard error
+// what is wrong, the command's usage line and where its help is.
+TEST(CommandLine, UsageErrorsSayWhatIsWrongAndExit2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // the first line of standard error
+        std::string command;  // whose usage follows: "lookup-sim run" ...
+    };
+    const Case cases[] = {
+        {{}, "lookup-sim: a command is wanted: run, demo, import", "lookup-sim"},
+        {{"runn", "x.scenario"}, "lookup-sim: unknown command runn (the commands: run, demo, import)", "lookup-sim"},
+        {{"replay"}, "lookup-sim: unknown command replay (the commands: run, demo, import)", "lookup-sim"},
+        {{"--verbose", "x.scenario"},
+         "lookup-sim: --verbose is no option of lookup-sim itself; a command comes first: run, demo, import",
+         "lookup-sim"},
+        {{"run"}, "lookup-sim run: FILE is required", "lookup-sim run"},
+        {{"run", "--store"}, "lookup-sim run: --store: 1 required STORE missing", "lookup-sim run"},
+        {{"run", "--store", "sqlite"}, "lookup-sim run: FILE is required", "lookup-sim run"},
+        {{"run", "--store", "disk", "x.scenario"},
+         "lookup-sim run: --store: disk is no store; STORE is memory, sqlite or postgres=CONNINFO", "lookup-sim run"},
+        {{"run", "x.scenario", "--store=foo"},
+         "lookup-sim run: --store: foo is no store; STORE is memory, sqlite or postgres=CONNINFO", "lookup-sim run"},
+        {{"run", "--verbose", "x.scenario"}, "lookup-sim run: The following argument was not expected: --verbose",
+         "lookup-sim run"},
+        {{"demo"}, "lookup-sim demo: FILE is required", "lookup-sim demo"},
+        {{"demo", "a", "b"}, "lookup-sim demo: The following argument was not expected: b", "lookup-sim demo"},
+        {{"import", "a.csv", "a.db"}, "lookup-sim import: TABLE is required", "lookup-sim import"},
+        {{"import", "a.csv", "a.db", "t"}, "lookup-sim import: --key is required", "lookup-sim import"},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = runArgs(c.args);
+        const std::string shown = ::testing::PrintToString(c.args);
+        EXPECT_EQ(outcome.status, 2) << shown;
+        EXPECT_EQ(outcome.out, "") << shown;
+        const std::vector<std::string> lines = linesOf(outcome.err);
+        ASSERT_EQ(lines.size(), 3u) << shown << "\n" << outcome.err;
+        EXPECT_EQ(lines[0], c.message) << shown;
+        EXPECT_TRUE(lines[1].starts_with("Usage: " + c.command + " ")) << shown << ": " << lines[1];
+        EXPECT_EQ(lines[2], "Run '" + c.command + " --help' for more.") << shown;
+    }
+}
+
+// Options take `--opt value` and `--opt=value` and stand anywhere among the
+// command's words. A file with fields Name and name runs in memory but
+// cannot go into a SQLite table: the error shows that --store was taken.
+TEST(CommandLine, OptionsTakeTheirValueEitherWayAndStandAnywhere) {
+    testing::TempFolder folder;
+    const std::string plain = folder.write("plain.scenario", "var v long\nset v 7\nexpect var v 7\n");
+    const std::string cased = folder.write("cased.scenario",
+                                           "file f\nfield Name string 4\nfield name string 4\nkey k Name\n"
+                                           "record \"a\" \"b\"\nvar v long\nset v 7\nexpect var v 7\n");
+    EXPECT_EQ(runArgs({"run", cased}).status, 0);
+    for (const auto& args : std::vector<std::vector<std::string>>{{"run", "--store=sqlite", cased},
+                                                                   {"run", cased, "--store", "sqlite"},
+                                                                   {"run", "--store", "sqlite", cased},
+                                                                   {"run", plain, "--store=sqlite", cased}}) {
         Outcome outcome = runArgs(args);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.err, kUsage);
-        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.status, 2) << ::testing::PrintToString(args);
+        EXPECT_NE(outcome.err.find("cannot create table f: duplicate column name"), std::string::npos) << outcome.err;
     }
+    Outcome both = runArgs({"run", plain, "--store=memory", plain});
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.out, "== " + plain + "\n1 passed, 0 failed\n== " + plain + "\n1 passed, 0 failed\n");
+    // After --, a word that looks like an option is a file.
+    Outcome dashed = runArgs({"run", "--", "--store"});
+    EXPECT_EQ(dashed.status, 2);
+    EXPECT_EQ(dashed.err, "lookup-sim: cannot read --store\n");
 }
 
-TEST(CommandLine, AnUnknownCommandIsNamedBeforeTheUsage) {
-    for (const std::string command : {"runn", "replay", "--verbose"}) {
-        Outcome outcome = runArgs({command, "x.scenario"});
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.err, "lookup-sim: unknown command " + command + "\n" + kUsage);
-        EXPECT_EQ(outcome.out, "");
+// lookup-sim and each command have their own help, on standard output,
+// in lines that fit an 80-column terminal.
+TEST(CommandLine, EachCommandHasItsOwnHelp) {
+    struct Case {
+        std::vector<std::string> command;
+        std::string usage;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {{}, "Usage: lookup-sim [OPTIONS] COMMAND", {"run", "demo", "import", "--version"}},
+        {{"run"}, "Usage: lookup-sim run [OPTIONS] FILE...", {"--store", "memory, sqlite or postgres=CONNINFO", "Exit status"}},
+        {{"demo"}, "Usage: lookup-sim demo [OPTIONS] FILE", {"FILE", "F10"}},
+        {{"import"}, "Usage: lookup-sim import [OPTIONS] CSV DB TABLE", {"--key", "--type", "--replace", "string:N"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string flag : {"--help", "-h"}) {
+            std::vector<std::string> args = c.command;
+            args.push_back(flag);
+            Outcome help = runArgs(args);
+            const std::string shown = ::testing::PrintToString(args);
+            EXPECT_EQ(help.status, 0) << shown;
+            EXPECT_EQ(help.err, "") << shown;
+            const std::vector<std::string> lines = linesOf(help.out);
+            EXPECT_GE(lines.size(), 5u) << shown;
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.usage), lines.end()) << shown << "\n" << help.out;
+            for (const std::string& line : lines) EXPECT_LT(line.size(), 80u) << shown << ": " << line;
+            for (const std::string& word : c.mentions) {
+                EXPECT_NE(help.out.find(word), std::string::npos) << shown << " lacks " << word;
+            }
+        }
     }
-}
+    // Help wins over arguments still missing, wherever it stands.
+    EXPECT_EQ(runArgs({"import", "--help"}).out, runArgs({"import", "a.csv", "--help", "--key", "x"}).out);
 
-TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndExit0) {
-    for (const std::string option : {"--help", "-h"}) {
-        Outcome help = runArgs({option});
-        EXPECT_EQ(help.status, 0);
-        EXPECT_EQ(help.out, kUsage);
-        EXPECT_EQ(help.err, "");
-    }
     Outcome version = runArgs({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "lookupfield 4.1\n");
     EXPECT_EQ(version.err, "");
-}
-
-TEST(CommandLine, DemoTakesExactlyOneFile) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{"demo"}, {"demo", "a", "b"}}) {
-        Outcome outcome = runArgs(args);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.err, kUsage);
-    }
 }
 
 // Everything that is wrong with the scenario is reported before the

@@ -155,34 +155,38 @@ TEST_F(SqliteScenarios, AnImportThatFailsOrIsRefusedLeavesTheDatabaseAsItWas) {
 }
 
 TEST_F(SqliteScenarios, ImportArgumentsThatDoNotFitAreRefused) {
-    const std::string usage =
-        "usage: lookup-sim import CSV DB|CONNINFO TABLE --key FIELD[:nocase]... [--type FIELD:long|real|string:N]... "
-        "[--replace]\n";
+    const std::string usage = "Usage: lookup-sim import [OPTIONS] CSV DB TABLE\nRun 'lookup-sim import --help' for more.\n";
     struct Case {
         std::vector<std::string> args;
         std::string message;
+        bool usageError;  // found by the command line, before the CSV file is read
     };
+    const std::string wantsType = "wants FIELD:long, FIELD:real or FIELD:string:N (N 1..65535), got ";
     const Case cases[] = {
-        {{}, "import wants at least one --key"},
-        {{"--key"}, "--key wants a value"},
-        {{"--key", "born"}, "--key: " + csv + " has no field born"},
-        {{"--key", "name", "--type", "id:int"}, "--type wants FIELD:long, FIELD:real or FIELD:string:N (N 1..65535), got int"},
-        {{"--key", "name", "--type", "id:string:0"},
-         "--type wants FIELD:long, FIELD:real or FIELD:string:N (N 1..65535), got string:0"},
-        {{"--key", "name", "--type", "born:long"}, "--type: " + csv + " has no field born"},
-        {{"--key", "name", "--force"}, "unknown option --force"},
+        {{}, "--key is required", true},
+        {{"--key"}, "--key: 1 required FIELD[:nocase] missing", true},
+        {{"--key", "born"}, "--key: " + csv + " has no field born", false},
+        {{"--key", "name", "--type", "id:int"}, "--type: " + wantsType + "int", true},
+        {{"--key", "name", "--type=id:string:0"}, "--type: " + wantsType + "string:0", true},
+        {{"--key", "name", "--type", "id"}, "--type: " + wantsType + "id", true},
+        {{"--key", "name", "--type", "born:long"}, "--type: " + csv + " has no field born", false},
+        {{"--key", "name", "--force"}, "The following argument was not expected: --force", true},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"import", csv, db, "people"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         Outcome outcome = runArgs(args);
         EXPECT_EQ(outcome.status, 2) << c.message;
-        const bool usageError = c.message.find("--key:") == std::string::npos && c.message.find("--type:") == std::string::npos;
-        EXPECT_EQ(outcome.err, "lookup-sim import: " + c.message + "\n" + (usageError ? usage : "")) << c.message;
+        EXPECT_EQ(outcome.err, "lookup-sim import: " + c.message + "\n" + (c.usageError ? usage : "")) << c.message;
     }
     Outcome badTable = runArgs({"import", csv, db, "drop table", "--key", "name"});
-    EXPECT_EQ(badTable.err, "lookup-sim import: TABLE must be a name (letters, digits, _), got drop table\n" + usage);
+    EXPECT_EQ(badTable.err, "lookup-sim import: TABLE: wants a name (letters, digits, _), got drop table\n" + usage);
     EXPECT_FALSE(std::filesystem::exists(db));
+
+    // Options anywhere, either form, each --key and --type once a value.
+    Outcome anywhere = runArgs({"import", "--key=name:nocase", csv, "--type", "id:long", db, "--key", "id", "people"});
+    EXPECT_EQ(anywhere.status, 0) << anywhere.err;
+    EXPECT_EQ(run(std::string(kDeclared) + "key byId id\n").status, 0);
 }
 
 // The schema needs nothing of this project to be read or checked.

@@ -187,7 +187,7 @@ TEST_F(SqliteFile, EveryReadIsOneIndexedSeek) {
         std::string details;
         while (sqlite3_step(plan) == SQLITE_ROW) details += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)) + std::string(";");
         sqlite3_finalize(plan);
-        EXPECT_TRUE(details.find("USING INDEX people__order_name") != std::string::npos ||
+        EXPECT_TRUE(details.find("USING INDEX " + standin::sqlite::indexName("people", "_order_name")) != std::string::npos ||
                     details.find("USING INTEGER PRIMARY KEY") != std::string::npos)
             << sql << " -> " << details;
         EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << sql << " -> " << details;
@@ -273,8 +273,12 @@ TEST_F(SqliteFile, ADatabaseCutShortWhileOpenFailsItsReads) {
 
 // --- another process at work ------------------------------------------------
 
+// A database in rollback-journal mode (as other programs may make them; an
+// import leaves its database in write-ahead-log mode, where readers never
+// wait for a writer).
 TEST_F(SqliteFile, AWriterHoldingTheDatabaseMakesReadsFailNotWait) {
     const std::string path = makeDatabase("locked.db", {"BROWN", "JONES", "SMITH"});
+    ASSERT_EQ(OtherConnection(path).exec("PRAGMA journal_mode = DELETE"), SQLITE_OK);
     People people;
     standin::openSqliteTable(people.file, path, "people");
     people.startAt("B");

@@ -1,0 +1,27 @@
+// A lookup field's records made a keyed file of the stand-in runtime: the
+// fields declared as the application gave them, one key on the key field,
+// the records in the store the data names (a SQLite or PostgreSQL table
+// opened as it is, or a CSV file or rows loaded into memory).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "front/qt/lookup_data.h"
+#include "standin/keyed/keyed_file.h"
+
+namespace lookupfield::qt::detail {
+
+struct DataFile {
+    std::shared_ptr<KeyedFile> file;
+    FileKey* key = nullptr;
+    std::string error;  // why there is no file
+};
+
+DataFile openDataFile(const LookupData& data, const LookupOptions& options);
+
+// UTF-8 and the runtime's Windows-1252 texts.
+std::string hostBytes(const QString& text);
+QString fromHostBytes(std::string_view bytes);
+
+}  // namespace lookupfield::qt::detail

@@ -1,0 +1,305 @@
+#include "front/qt/hosted_form.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+
+#include "exports/lookup.h"
+#include "exports/process_state.h"
+#include "sim/form/form_actions.h"
+#include "standin/window/host_model.h"
+
+namespace lookupfield::qt::detail {
+namespace {
+
+constexpr int16_t kParkingControl = 1;
+constexpr int16_t kFirstField = 2;
+
+// The button follows its entry: HideLookupButton treats entry and entry+1
+// as the field's focus.
+constexpr uint8_t kButtonFollowsEntry = 1;
+
+}  // namespace
+
+struct HostedForm::Slot {
+    int16_t entry = 0;
+    bool inUse = false;
+    FieldSetup setup;
+    FieldListener* listener = nullptr;
+    std::optional<size_t> relatedField;
+    std::unique_ptr<BoundValue> related;  // the related field's copy, shown beside
+    BoundValue request = BoundValue::makeLong();
+    BoundValue response = BoundValue::makeLong();
+    sim::PickList pickList;
+    std::deque<sim::SelectAnswer> noAnswers;  // a person answers, never a queue
+    sim::UnansweredPick noWatch;
+};
+
+HostedForm& HostedForm::instance() {
+    static HostedForm form;
+    return form;
+}
+
+HostedForm::HostedForm() : parking_(std::make_unique<BoundValue>(BoundValue::makeString(1))) {
+    standin::resetHost();
+    lookup::processLookupState() = lookup::LookupState{};
+    standin::host().addEntry(kParkingControl, parking_.get());
+    standin::host().moveFocus(kParkingControl);
+}
+
+HostedForm::Slot* HostedForm::slot(int16_t entry) {
+    const long index = (entry - kFirstField) / 2;
+    if (entry < kFirstField || index >= static_cast<long>(slots_.size())) return nullptr;
+    Slot* found = slots_[static_cast<size_t>(index)].get();
+    return found->inUse ? found : nullptr;
+}
+
+int16_t HostedForm::attach(FieldSetup setup, FieldListener* listener) {
+    auto freeSlot = std::find_if(slots_.begin(), slots_.end(), [this](const auto& s) {
+        return !s->inUse && std::find(pendingRelease_.begin(), pendingRelease_.end(), s->entry) == pendingRelease_.end();
+    });
+    Slot* slot = nullptr;
+    standin::Host& host = standin::host();
+    if (freeSlot != slots_.end()) {
+        slot = freeSlot->get();
+    } else {
+        const long number = kFirstField + 2 * static_cast<long>(slots_.size());
+        if (number + 1 > std::numeric_limits<int16_t>::max()) return 0;
+        slots_.push_back(std::make_unique<Slot>());
+        slot = slots_.back().get();
+        slot->entry = static_cast<int16_t>(number);
+        host.addEntry(slot->entry, parking_.get());
+        host.addButton(static_cast<int16_t>(slot->entry + 1));
+    }
+    slot->inUse = true;
+    slot->setup = std::move(setup);
+    slot->listener = listener;
+    slot->relatedField.reset();
+    slot->related.reset();
+    slot->pickList = {};
+    wire(*slot);
+    afterAction();
+    return slot->entry;
+}
+
+void HostedForm::wire(Slot& slot) {
+    standin::Host& host = standin::host();
+    standin::Control& entry = *host.control(slot.entry);
+    standin::Control& button = *host.control(static_cast<int16_t>(slot.entry + 1));
+    KeyedFile& file = *slot.setup.file;
+    BoundValue* keyField = &file.field(slot.setup.key->field);
+    entry.variable = keyField;
+    entry.screen.clear();
+    entry.selStart = 1;
+    entry.selEnd = 0;
+    entry.visible = entry.enabled = true;
+    button.visible = button.enabled = true;
+    button.hotKey = 0;
+    Slot* s = &slot;
+    // The entry works on the key field itself, so that a pick shows in it
+    // at once; the related field's value goes into a variable of its own.
+    entry.onEvent = [s, keyField](int32_t, int32_t) {
+        BoundValue* relatedSource = s->relatedField ? &s->setup.file->field(*s->relatedField) : nullptr;
+        const int16_t buttonControl = static_cast<int16_t>(s->entry + 1);
+        InitLookup(s->setup.libraryOptions);
+        LOOKUPFIELD(nullptr, keyField, relatedSource, s->setup.file.get(), s->setup.key, s->related.get(), nullptr,
+                    0, &s->setup.fieldOptions, &buttonControl);
+    };
+    button.onAccept = [this, s] {
+        sim::SelectContext context{s->setup.file.get(), &s->request, &s->response, &s->noAnswers, &s->pickList,
+                                   s->setup.key, s->entry, &s->noWatch};
+        BoundValue* relatedSource = s->relatedField ? &s->setup.file->field(*s->relatedField) : nullptr;
+        const int16_t entryControl = s->entry;
+        InitLookup(s->setup.libraryOptions);
+        {
+            sim::SelectContextScope scope(context);
+            // The person may take their time: no file holds a database meanwhile.
+            for (const auto& other : slots_) {
+                if (other->inUse) other->setup.file->idle();
+            }
+            LookupButton(relatedSource, s->related.get(), s->setup.file.get(), &sim::runSelectProcedure, &s->request,
+                         &s->response, &entryControl);
+        }
+        if (s->listener != nullptr) s->listener->picked(s->response.real() == 1);
+    };
+}
+
+void HostedForm::detach(int16_t entry) {
+    Slot* found = slot(entry);
+    if (found == nullptr) return;
+    found->listener = nullptr;
+    if (performing_) {
+        // The action under way may still use the field's file and values.
+        pendingRelease_.push_back(entry);
+        found->inUse = false;
+        return;
+    }
+    release(*found);
+}
+
+void HostedForm::release(Slot& slot) {
+    standin::Host& host = standin::host();
+    slot.inUse = false;
+    if (host.focus() == slot.entry || host.focus() == slot.entry + 1) {
+        host.moveFocus(kParkingControl);
+        try {
+            host.settle();
+        } catch (const standin::QueueDidNotSettle&) {
+        }
+    }
+    for (int16_t number : {slot.entry, static_cast<int16_t>(slot.entry + 1)}) {
+        standin::Control& control = *host.control(number);
+        control.onEvent = {};
+        control.onAccept = {};
+        control.visible = control.enabled = false;
+        control.hotKey = 0;
+        if (control.kind == standin::ControlKind::Entry) {
+            control.variable = parking_.get();
+            control.screen.clear();
+            control.selStart = 1;
+            control.selEnd = 0;
+        }
+    }
+    slot.related.reset();
+    slot.pickList = {};
+    slot.setup = FieldSetup{};
+}
+
+void HostedForm::setRelated(int16_t entry, std::optional<size_t> field) {
+    Slot* found = slot(entry);
+    if (found == nullptr) return;
+    found->relatedField = field;
+    found->related = field ? std::make_unique<BoundValue>(found->setup.file->field(*field)) : nullptr;
+    if (found->related) found->related->assignText("");
+}
+
+void HostedForm::setPickList(int16_t entry, sim::PickList pickList) {
+    if (Slot* found = slot(entry)) found->pickList = std::move(pickList);
+}
+
+KeyedFile* HostedForm::file(int16_t entry) {
+    Slot* found = slot(entry);
+    return found ? found->setup.file.get() : nullptr;
+}
+
+FileKey* HostedForm::key(int16_t entry) {
+    Slot* found = slot(entry);
+    return found ? found->setup.key : nullptr;
+}
+
+BoundValue* HostedForm::related(int16_t entry) {
+    Slot* found = slot(entry);
+    return found ? found->related.get() : nullptr;
+}
+
+void HostedForm::perform(const sim::Action& action) {
+    standin::Host& host = standin::host();
+    std::visit(
+        [&host](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, sim::action::Focus>) host.moveFocus(a.control);
+            if constexpr (std::is_same_v<A, sim::action::TypeByte>) host.typeByte(a.byte);
+            if constexpr (std::is_same_v<A, sim::action::PressKey>) host.pressKey(a.key);
+            if constexpr (std::is_same_v<A, sim::action::Click>) host.click(a.position, a.doubleClick);
+            if constexpr (std::is_same_v<A, sim::action::Accept>) host.acceptButton(a.button);
+        },
+        action);
+    try {
+        host.settle();
+    } catch (const standin::QueueDidNotSettle&) {
+        afterAction();
+        throw sim::RunError("event queue did not settle");
+    }
+    afterAction();
+}
+
+void HostedForm::afterAction() {
+    // What a form's event loop does after every event: the buttons follow
+    // the focus, entries without focus show their variables, and no file
+    // holds its database while the form waits.
+    for (const auto& s : slots_) {
+        if (!s->inUse) continue;
+        InitLookup(s->setup.libraryOptions);
+        HideLookupButton(s->entry, static_cast<int16_t>(s->entry + 1), kButtonFollowsEntry);
+    }
+    standin::host().refreshUnfocused();
+    for (const auto& s : slots_) {
+        if (s->inUse) s->setup.file->idle();
+    }
+    // The library's settings are the focused field's between inputs.
+    const int16_t focus = standin::host().focus();
+    if (focus >= kFirstField) {
+        if (Slot* focused = slot(static_cast<int16_t>(focus - (focus - kFirstField) % 2))) {
+            InitLookup(focused->setup.libraryOptions);
+        }
+    }
+}
+
+std::wstring HostedForm::take(const std::vector<sim::ui::UserInput>& inputs) {
+    if (performing_) return L"Refused: the form is busy with the action before";
+    std::wstring stopped;
+    lastLog_.clear();
+    performing_ = true;
+    for (const sim::ui::UserInput& input : inputs) {
+        sim::ui::FormInput what = sim::ui::formInputFor(input, standin::host().focus(), standin::host().controls());
+        if (!what.refusal.empty()) {
+            stopped = what.refusal;
+            break;
+        }
+        for (const sim::Action& action : what.actions) {
+            if (std::holds_alternative<sim::action::Click>(action) && standin::host().focus() != what.clickedEntry) break;
+            try {
+                perform(action);
+            } catch (const sim::RunError& e) {
+                const std::string why = e.what();
+                stopped = L"Stopped: " + std::wstring(why.begin(), why.end());
+                break;
+            }
+        }
+        if (!stopped.empty()) break;
+    }
+    performing_ = false;
+    auto& log = standin::host().log;
+    lastLog_.insert(lastLog_.end(), log.begin(), log.end());
+    log.clear();
+    for (int16_t entry : pendingRelease_) {
+        const long index = (entry - kFirstField) / 2;
+        release(*slots_[static_cast<size_t>(index)]);
+    }
+    pendingRelease_.clear();
+    refreshAll();
+    return stopped;
+}
+
+void HostedForm::focusMovedTo(int16_t control) {
+    const int16_t target = control == 0 ? kParkingControl : control;
+    if (standin::host().focus() == target || performing_) return;
+    performing_ = true;
+    try {
+        perform(sim::action::Focus{target});
+    } catch (const sim::RunError&) {
+    }
+    performing_ = false;
+    standin::host().log.clear();
+    refreshAll();
+}
+
+void HostedForm::refreshAll() {
+    // A listener may detach a field (its window closed on a signal): walk by
+    // number, not by a pointer that may go.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = *slots_[i];
+        if (s.inUse && s.listener != nullptr) s.listener->refreshed();
+    }
+}
+
+std::string HostedForm::stateText() const {
+    const lookup::LookupState& state = lookup::processLookupState();
+    auto number = [](unsigned value) { return std::to_string(value); };
+    return "state positioned=" + number(state.positioned) + " atEnd=" + number(state.atEnd) +
+           " typedBlanks=" + number(state.typedBlanks) + " buttonMode=" + number(state.buttonMode) +
+           " openOnMiss=" + number(state.openOnMiss) + " beepOnMiss=" + number(state.beepOnMiss) +
+           " missSound=" + number(state.missSound);
+}
+
+}  // namespace lookupfield::qt::detail

@@ -1,0 +1,410 @@
+#include "front/qt/lookup_field.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <limits>
+#include <map>
+
+#include "front/qt/data_file.h"
+#include "front/qt/hosted_form.h"
+#include "front/qt/pick_source.h"
+#include "front/gui/host_text.h"
+#include "front/gui/key_mapping.h"
+#include "front/gui/pick_list_dialog.h"
+#include "standin/values/charset.h"
+#include "standin/window/host_model.h"
+#include "standin/window/visible_selection.h"
+
+namespace lookupfield::qt {
+namespace {
+
+using detail::HostedForm;
+
+uint32_t fieldOptionsOf(const LookupOptions& options) {
+    uint32_t bits = 0;
+    if (!options.strict) bits |= 0x01;
+    if (options.stepByKeyValue) bits |= 0x200;
+    return bits;
+}
+
+uint32_t libraryOptionsOf(const LookupOptions& options) {
+    uint32_t bits = 0;
+    if (options.pickListOnMiss) bits |= 0x02;
+    if (options.buttonMode == LookupOptions::ButtonMode::HiddenOffFocus) bits |= 0x04;
+    if (options.buttonMode == LookupOptions::ButtonMode::AlwaysOn) bits |= 0x08;
+    switch (options.missSound) {
+        case LookupOptions::MissSound::None: break;
+        case LookupOptions::MissSound::Default: bits |= 0x10; break;
+        case LookupOptions::MissSound::Hand: bits |= 0x20; break;
+        case LookupOptions::MissSound::Question: bits |= 0x40; break;
+        case LookupOptions::MissSound::Exclamation: bits |= 0x80; break;
+        case LookupOptions::MissSound::Asterisk: bits |= 0x100; break;
+    }
+    return bits;
+}
+
+// The application's focus decides the runtime's: one watcher for every
+// field, so that a move from one field to another is one move.
+class FocusWatcher : public QObject {
+  public:
+    static FocusWatcher& instance() {
+        static FocusWatcher* watcher = new FocusWatcher(qApp);
+        return *watcher;
+    }
+    void add(QWidget* widget, int16_t control) { controls_[widget] = control; }
+    void remove(QWidget* widget) { controls_.erase(widget); }
+    int16_t controlOf(QWidget* widget) const {
+        auto found = controls_.find(widget);
+        return found == controls_.end() ? 0 : found->second;
+    }
+
+  private:
+    explicit FocusWatcher(QObject* parent) : QObject(parent) {
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now) { HostedForm::instance().focusMovedTo(controlOf(now)); });
+    }
+    std::map<QWidget*, int16_t> controls_;
+};
+
+QString plainOf(const BoundValue& value) {
+    return gui::plainText(standin::clipped(value.text()));
+}
+
+}  // namespace
+
+struct LookupField::Private : public QObject, public detail::FieldListener {
+    LookupField* q = nullptr;
+    QPointer<QLineEdit> edit;
+    QPointer<QAbstractButton> button;
+    QPointer<QLineEdit> relatedEdit;
+    LookupOptions options;
+    int16_t entry = 0;
+    QString error;
+    QString shownText;
+    QString relatedShown;
+    PickList pickList;
+    std::optional<bool> pickOutcome;  // told during the action, signalled after it
+    bool storeDown = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool keyPressed(QKeyEvent* event);
+    bool mouse(QMouseEvent* event);
+    void take(const std::vector<sim::ui::UserInput>& inputs);
+    void copy();
+    void paste();
+    void refreshed() override;
+    void picked(bool chosen) override { pickOutcome = chosen; }
+    std::optional<uint32_t> runPickList(const sim::PickRequest& request);
+    const standin::Control* control() const { return standin::host().control(entry); }
+};
+
+LookupField::LookupField(QLineEdit* edit, const LookupData& data, const LookupOptions& options, QObject* parent)
+    : QObject(parent != nullptr ? parent : edit), d_(std::make_unique<Private>()) {
+    d_->q = this;
+    d_->edit = edit;
+    d_->options = options;
+    if (edit == nullptr) {
+        d_->error = QStringLiteral("no line edit to attach to");
+        return;
+    }
+    detail::DataFile made = detail::openDataFile(data, options);
+    if (!made.file) {
+        d_->error = QString::fromStdString(made.error);
+        return;
+    }
+    detail::FieldSetup setup{made.file, made.key, fieldOptionsOf(options), libraryOptionsOf(options)};
+    d_->entry = HostedForm::instance().attach(std::move(setup), d_.get());
+    if (d_->entry == 0) {
+        d_->error = QStringLiteral("too many lookup fields in the process");
+        return;
+    }
+    HostedForm::instance().setPickList(d_->entry, [this](const sim::PickRequest& request) {
+        return d_->runPickList(request);
+    });
+    // The runtime edits the text; nothing the toolkit would do with a drop,
+    // a drag or its context menu reaches it.
+    edit->setAcceptDrops(false);
+    edit->setDragEnabled(false);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->installEventFilter(d_.get());
+    FocusWatcher::instance().add(edit, d_->entry);
+    if (edit->hasFocus()) HostedForm::instance().focusMovedTo(d_->entry);
+    d_->refreshed();
+}
+
+LookupField::~LookupField() {
+    if (d_->entry == 0) return;
+    if (d_->edit) {
+        d_->edit->removeEventFilter(d_.get());
+        FocusWatcher::instance().remove(d_->edit);
+    }
+    if (d_->button) FocusWatcher::instance().remove(d_->button);
+    HostedForm::instance().detach(d_->entry);
+}
+
+bool LookupField::isValid() const { return d_->entry != 0; }
+QString LookupField::errorString() const { return d_->error; }
+QLineEdit* LookupField::lineEdit() const { return d_->edit; }
+
+void LookupField::setRelatedField(const QString& field, QLineEdit* shownIn) {
+    if (!isValid()) return;
+    KeyedFile* file = HostedForm::instance().file(d_->entry);
+    const long index = file->findField(field.toStdString());
+    HostedForm::instance().setRelated(d_->entry, index < 0 ? std::nullopt : std::optional<size_t>(index));
+    d_->relatedEdit = shownIn;
+    d_->refreshed();
+}
+
+void LookupField::setLookupButton(QAbstractButton* button) {
+    if (!isValid()) return;
+    if (d_->button) {
+        FocusWatcher::instance().remove(d_->button);
+        disconnect(d_->button, nullptr, this, nullptr);
+    }
+    d_->button = button;
+    if (button == nullptr) return;
+    FocusWatcher::instance().add(button, static_cast<int16_t>(d_->entry + 1));
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        d_->take({sim::ui::UserInput::clickOnButton(static_cast<int16_t>(d_->entry + 1))});
+    });
+    HostedForm::instance().take({});
+}
+
+void LookupField::setPickList(PickList pickList) { d_->pickList = std::move(pickList); }
+
+QString LookupField::text() const {
+    const standin::Control* control = isValid() ? d_->control() : nullptr;
+    return control ? gui::plainText(standin::clipped(control->screen)) : QString();
+}
+
+QString LookupField::relatedText() const {
+    const BoundValue* related = isValid() ? HostedForm::instance().related(d_->entry) : nullptr;
+    return related ? plainOf(*related) : QString();
+}
+
+QStringList LookupField::fieldNames() const {
+    QStringList names;
+    if (!isValid()) return names;
+    KeyedFile* file = HostedForm::instance().file(d_->entry);
+    for (size_t i = 0; i < file->fieldCount(); ++i) names << QString::fromStdString(file->fieldName(i));
+    return names;
+}
+
+QVariant LookupField::currentValue(const QString& field) const {
+    if (!isValid() || text().isEmpty()) return {};
+    KeyedFile* file = HostedForm::instance().file(d_->entry);
+    const long index = file->findField(field.toStdString());
+    if (index < 0) return {};
+    const BoundValue& value = file->field(static_cast<size_t>(index));
+    switch (value.type) {
+        case standin::ValueType::Long: return QVariant::fromValue(static_cast<qint64>(value.longValue));
+        case standin::ValueType::Real: return value.realValue;
+        default: return plainOf(value);
+    }
+}
+
+QVariantMap LookupField::currentRecord() const {
+    QVariantMap record;
+    if (text().isEmpty()) return record;
+    for (const QString& name : fieldNames()) record.insert(name, currentValue(name));
+    return record;
+}
+
+QString LookupField::libraryState() const { return QString::fromStdString(HostedForm::instance().stateText()); }
+
+// --- the line edit's events ----------------------------------------------------
+
+bool LookupField::Private::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != edit) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPressed(static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod: {
+            // A composed text arrives whole: typed as the keys would type it.
+            auto* input = static_cast<QInputMethodEvent*>(event);
+            if (!input->commitString().isEmpty()) take(gui::typedInputs(input->commitString()));
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The line edit selects or deselects itself as the focus comes
+            // and goes; what it shows stays the runtime's.
+            edit->event(event);
+            refreshed();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return mouse(static_cast<QMouseEvent*>(event));
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+    }
+}
+
+bool LookupField::Private::keyPressed(QKeyEvent* event) {
+    gui::KeyMeaning meaning = gui::meaningOf(*event);
+    switch (meaning.command) {
+        case gui::WindowCommand::Copy: copy(); return true;
+        case gui::WindowCommand::Paste: paste(); return true;
+        case gui::WindowCommand::ShowState:
+        case gui::WindowCommand::Quit:
+            // The application's keys, not the field's.
+            event->ignore();
+            return true;
+        case gui::WindowCommand::None: break;
+    }
+    if (meaning.inputs.size() == 1) {
+        const sim::ui::UserInput& only = meaning.inputs.front();
+        const bool tab = only.kind == sim::ui::UserInput::Kind::Key &&
+                         (only.key == standin::NamedKey::Tab || only.key == standin::NamedKey::BackTab);
+        // Tab order and the dialog's default button are the application's.
+        if (tab || only.kind == sim::ui::UserInput::Kind::Enter) return false;
+    }
+    if (meaning.inputs.empty()) {
+        // Not the field's (Esc, a shortcut the window may take): on to the
+        // parent, without the line edit editing itself.
+        event->ignore();
+        return true;
+    }
+    take(meaning.inputs);
+    return true;
+}
+
+bool LookupField::Private::mouse(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return true;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return true;
+    const int64_t position = edit->cursorPositionAt(event->position().toPoint()) + 1;
+    take({sim::ui::UserInput::clickInEntry(entry, position, event->type() == QEvent::MouseButtonDblClick)});
+    return true;
+}
+
+void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
+    const standin::Control* before = control();
+    const int64_t cursorBefore = before ? standin::visibleSelection(*before).cursor : 1;
+    const std::string textBefore = before ? before->screen : std::string();
+    std::wstring stopped = HostedForm::instance().take(inputs);
+    // A pick through the button brings the runtime's focus back to the
+    // entry; the application's follows.
+    if (edit && standin::host().focus() == entry && !edit->hasFocus() && edit->isVisible()) {
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    if (!stopped.empty()) {
+        QApplication::beep();
+        emit q->inputRefused(gui::messageText(stopped));
+    }
+    bool alerted = false;
+    for (const standin::LogEntry& logged : HostedForm::instance().lastLog()) {
+        if (std::holds_alternative<standin::logged::Beep>(logged)) {
+            QApplication::beep();
+            alerted = true;
+        }
+        if (std::holds_alternative<standin::logged::Select>(logged)) alerted = true;
+    }
+    // A typed key on a strict field misses when the library sounded, opened
+    // the list, or refused the key (the cursor did not move on).
+    if (inputs.size() == 1 && inputs.front().kind == sim::ui::UserInput::Kind::Character && stopped.empty() &&
+        options.strict) {
+        const standin::Control* after = control();
+        const int64_t cursorAfter = after ? standin::visibleSelection(*after).cursor : 1;
+        if (alerted || cursorAfter <= cursorBefore) {
+            const std::string typed = textBefore.substr(0, static_cast<size_t>(std::max<int64_t>(0, cursorBefore - 1)));
+            emit q->missed(gui::plainText(typed) + QString::fromUcs4(&inputs.front().character, 1));
+        }
+    }
+}
+
+void LookupField::Private::copy() {
+    const standin::Control* entryControl = control();
+    if (entryControl == nullptr) return;
+    QApplication::clipboard()->setText(gui::plainText(standin::clipped(entryControl->screen)));
+}
+
+void LookupField::Private::paste() {
+    // The clipboard's first line, typed character by character.
+    QString text = QApplication::clipboard()->text();
+    const qsizetype lineEnd = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (lineEnd >= 0) text.truncate(lineEnd);
+    take(gui::typedInputs(text));
+}
+
+std::optional<uint32_t> LookupField::Private::runPickList(const sim::PickRequest& request) {
+    // What the library did before the list opened (an alert) shows first.
+    refreshed();
+    if (pickList) {
+        auto source = std::make_shared<PickRequest::Source>(request);
+        std::optional<qint64> chosen = pickList(PickRequest(source));
+        source->file = nullptr;  // the request is good for the call only
+        if (!chosen || *chosen < 1 || *chosen > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+        return static_cast<uint32_t>(*chosen);
+    }
+    gui::PickListDialog dialog(request, edit ? edit->window() : nullptr);
+    dialog.exec();
+    // The keyboard goes back to the window the field is in.
+    if (edit) edit->window()->activateWindow();
+    return dialog.result() == QDialog::Accepted ? dialog.chosen() : std::nullopt;
+}
+
+void LookupField::Private::refreshed() {
+    const standin::Control* entryControl = control();
+    if (entryControl == nullptr || !edit) return;
+    standin::Host& host = standin::host();
+    const QString text = gui::shownText(entryControl->screen);
+    if (edit->text() != text) edit->setText(text);
+    if (host.focus() == entry && edit->hasFocus()) {
+        const standin::VisibleSelection visible = standin::visibleSelection(*entryControl);
+        const int cursor = static_cast<int>(visible.cursor - 1);
+        if (visible.any()) {
+            // Selected backwards, so the cursor stands at its start, where
+            // the next key acts.
+            const int length = static_cast<int>(visible.length());
+            edit->setSelection(cursor + length, -length);
+        } else {
+            edit->deselect();
+            edit->setCursorPosition(cursor);
+        }
+    } else {
+        edit->deselect();
+        edit->setCursorPosition(0);
+    }
+    if (button) {
+        const standin::Control* buttonControl = host.control(static_cast<int16_t>(entry + 1));
+        button->setVisible(buttonControl->visible);
+        button->setEnabled(buttonControl->enabled);
+    }
+    const BoundValue* related = HostedForm::instance().related(entry);
+    const QString relatedNow = related ? plainOf(*related) : QString();
+    if (relatedEdit && relatedEdit->text() != relatedNow) relatedEdit->setText(relatedNow);
+
+    const QString plain = gui::plainText(standin::clipped(entryControl->screen));
+    if (plain != shownText) {
+        shownText = plain;
+        emit q->valueChanged(plain);
+    }
+    if (relatedNow != relatedShown) {
+        relatedShown = relatedNow;
+        emit q->relatedChanged(relatedNow);
+    }
+    if (pickOutcome) {
+        const bool chosen = *pickOutcome;
+        pickOutcome.reset();
+        if (chosen) {
+            emit q->recordPicked(plain);
+        } else {
+            emit q->pickCancelled();
+        }
+    }
+}
+
+}  // namespace lookupfield::qt

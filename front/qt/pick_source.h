@@ -1,0 +1,21 @@
+// What stands behind an application's own pick list: the select file and
+// key the library's button runs the pick on, read through the windowed
+// browse the default dialog reads through too.
+#pragma once
+
+#include <string>
+
+#include "front/qt/lookup_data.h"
+#include "sim/form/select_procedure.h"
+
+namespace lookupfield::qt {
+
+struct PickRequest::Source {
+    explicit Source(const sim::PickRequest& request)
+        : file(request.file), key(request.key), current(request.current) {}
+    KeyedFile* file = nullptr;  // null once the pick is over
+    FileKey* key = nullptr;
+    std::string current;
+};
+
+}  // namespace lookupfield::qt

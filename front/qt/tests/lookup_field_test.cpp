@@ -1,0 +1,471 @@
+// Lookup fields on an application's own widgets, typed into with the
+// toolkit's own events: every entry ends as `lookup-sim run` leaves it for
+// the same keys (text, selection, related field, the library's state), in
+// one window or two, on a Designer form, with the default pick list and an
+// application's own, as fields come and go while their windows live.
+#include "lookup_field_test.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "front/qt/lookup_field.h"
+#include "front/gui/host_text.h"
+#include "front/gui/pick_list_dialog.h"
+#include "sim/scenario/text_quoting.h"
+#include "sim/scenario/windows1252.h"
+#include "standin/values/charset.h"
+#include "standin/values/windows1252.h"
+#include "standin/window/host_model.h"
+#include "standin/window/visible_selection.h"
+#include "ui_order_form.h"
+
+using lookupfield::qt::DataField;
+using lookupfield::qt::LookupData;
+using lookupfield::qt::LookupField;
+using lookupfield::qt::LookupOptions;
+
+namespace {
+
+const QString kExamples = QStringLiteral(EXAMPLES_FOLDER);
+
+QList<DataField> languageFields() { return {DataField::text("language", 58), DataField::text("code", 3)}; }
+LookupData languages() { return LookupData::sqlite(kExamples + "/languages.db", "languages", languageFields()); }
+
+QList<DataField> countryFields() {
+    return {DataField::text("name", 44), DataField::text("alpha2", 2), DataField::text("alpha3", 3),
+            DataField::text("numeric", 3)};
+}
+LookupData countries() { return LookupData::csvFile(kExamples + "/countries.csv", countryFields()); }
+
+QList<DataField> codeFields() { return {DataField::text("code", 4), DataField::text("label", 10)}; }
+LookupData codes() {
+    return LookupData::records(codeFields(), {{"Ab", "first"}, {"ab", "second"}, {"abc", "third"}, {"ZZ", "last"}});
+}
+
+// A window of the application's: a caption and a line edit for the
+// lookup field, a second line edit for its related field, a button, and a
+// plain line edit after them.
+struct AppWindow {
+    QWidget window;
+    QLabel* caption = new QLabel(QStringLiteral("&Language"), &window);
+    QLineEdit* field = new QLineEdit(&window);
+    QLineEdit* related = new QLineEdit(&window);
+    QPushButton* button = new QPushButton(QStringLiteral("Choose..."), &window);
+    QLineEdit* plain = new QLineEdit(&window);
+    std::unique_ptr<LookupField> lookup;
+
+    AppWindow(const LookupData& data, const LookupOptions& options, const QString& relatedField) {
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(field),
+                           static_cast<QWidget*>(related), static_cast<QWidget*>(button),
+                           static_cast<QWidget*>(plain)}) {
+            layout->addWidget(w);
+        }
+        caption->setBuddy(field);
+        related->setReadOnly(true);
+        lookup = std::make_unique<LookupField>(field, data, options);
+        if (!relatedField.isEmpty()) lookup->setRelatedField(relatedField, related);
+        lookup->setLookupButton(button);
+        window.show();
+        window.activateWindow();
+        (void)QTest::qWaitForWindowActive(&window);
+        field->setFocus(Qt::TabFocusReason);
+    }
+};
+
+void typeInto(QWidget* target, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 0x80 && c.isPrint()) {
+            QTest::keyClick(target, c.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+        }
+    }
+}
+
+// One step of a person's in the field; returns the scenario lines that
+// stand for it.
+using Step = std::function<std::string(QLineEdit&)>;
+
+Step typed(const QString& text) {
+    return [text](QLineEdit& edit) {
+        typeInto(&edit, text);
+        std::string bytes;
+        for (char32_t c : text.toUcs4()) {
+            if (std::optional<uint8_t> byte = sim::windows1252Byte(c)) bytes += static_cast<char>(*byte);
+        }
+        return "type " + sim::quoteText(bytes) + "\n";
+    };
+}
+
+Step key(Qt::Key qtKey, const char* name, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return [=](QLineEdit& edit) {
+        QTest::keyClick(&edit, qtKey, modifiers);
+        return std::string("press ") + name + "\n";
+    };
+}
+
+std::string quoted(const std::string& bytes) { return sim::quoteText(std::string(standin::clipped(bytes))); }
+
+// The lines `show text`, `show sel`, `show var related` and `show state`
+// print, made from what the field and its widgets hold. The widgets must
+// show what the runtime holds; a disagreement is returned as a line too.
+std::string shownLines(AppWindow& app, int16_t entry) {
+    const standin::Control& control = *standin::host().control(entry);
+    std::string lines = "text " + std::to_string(entry) + " " + quoted(control.screen) + "\n";
+    lines += "sel " + std::to_string(entry) + " " + std::to_string(control.selStart) + " " +
+             std::to_string(control.selEnd) + "\n";
+    lines += "var related " + quoted(standin::utf8ToWindows1252(app.related->text().toStdString()).value_or("?")) + "\n";
+    lines += app.lookup->libraryState().toStdString() + "\n";
+    if (app.field->text() != gui::shownText(control.screen)) lines += "WIDGET TEXT DIFFERS\n";
+    const standin::VisibleSelection visible = standin::visibleSelection(control);
+    const int selected = app.field->hasSelectedText() ? static_cast<int>(app.field->selectedText().size()) : 0;
+    if (app.field->cursorPosition() != visible.cursor - 1 || selected != static_cast<int>(visible.length())) {
+        lines += "WIDGET SELECTION DIFFERS\n";
+    }
+    return lines;
+}
+
+std::vector<std::string> linesOf(const QString& text) {
+    std::vector<std::string> lines;
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) lines.push_back(line.toStdString());
+    return lines;
+}
+
+}  // namespace
+
+void LookupFieldTest::initTestCase() { QVERIFY(folder_.isValid()); }
+
+// Three forms: strict with the pick list on a miss over SQLite; free over a
+// CSV file in memory; strict over a key that keeps letter case.
+void LookupFieldTest::sameAsRun_data() {
+    QTest::addColumn<int>("form");
+    // The free form first: the library keeps a sound once set, and a
+    // fresh `run` has none.
+    QTest::newRow("free, CSV in memory") << 1;
+    QTest::newRow("strict, pick list on a miss, SQLite") << 0;
+    QTest::newRow("case-keeping key") << 2;
+}
+
+void LookupFieldTest::sameAsRun() {
+    QFETCH(int, form);
+    LookupOptions options;
+    LookupData data;
+    QString relatedField;
+    std::string declarations;
+    uint32_t libraryOptions = 0;
+    uint32_t fieldOptions = 0;
+    std::vector<Step> steps;
+    const std::string examples = kExamples.toStdString();
+    if (form == 0) {
+        data = languages();
+        options.key = "language";
+        options.missSound = LookupOptions::MissSound::Exclamation;
+        options.pickListOnMiss = true;
+        relatedField = "code";
+        libraryOptions = 0x86;
+        declarations = "file languages sqlite \"" + examples + "/languages.db\"\nfield language string 58\n"
+                       "field code string 3\nkey bylanguage language nocase\nvar related string 3\n";
+        steps = {typed("swe"), key(Qt::Key_Down, "Down"), key(Qt::Key_Down, "Down"), key(Qt::Key_Up, "Up"),
+                 key(Qt::Key_Backspace, "Backspace"), typed("zz"), key(Qt::Key_Home, "Home"), typed("Ger"),
+                 key(Qt::Key_End, "End"), key(Qt::Key_Left, "Left"), key(Qt::Key_Delete, "Delete"), typed("ÿ")};
+    } else if (form == 1) {
+        data = countries();
+        options.strict = false;
+        relatedField = "alpha2";
+        fieldOptions = 0x01;
+        libraryOptions = 0x04;
+        declarations = "file countries\nfield name string 44\nfield alpha2 string 2\nfield alpha3 string 3\n"
+                       "field numeric string 3\nkey byname name nocase\nload \"" + examples + "/countries.csv\"\n"
+                       "var related string 2\n";
+        steps = {typed("ger"), key(Qt::Key_Down, "Down"), typed("x"), key(Qt::Key_Backspace, "Backspace"),
+                 key(Qt::Key_Backspace, "Backspace"), typed("elvish"), key(Qt::Key_Up, "Up"), typed(" q")};
+    } else {
+        data = codes();
+        options.ignoreCase = false;
+        options.missSound = LookupOptions::MissSound::Hand;
+        options.stepByKeyValue = true;
+        options.buttonMode = LookupOptions::ButtonMode::AlwaysOn;
+        relatedField = "label";
+        fieldOptions = 0x200;
+        libraryOptions = 0x28;
+        declarations = "file codes\nfield code string 4\nfield label string 10\nkey bycode code\n"
+                       "record \"Ab\" \"first\"\nrecord \"ab\" \"second\"\nrecord \"abc\" \"third\"\n"
+                       "record \"ZZ\" \"last\"\nvar related string 10\n";
+        steps = {typed("a"), typed("b"), key(Qt::Key_Down, "Down"), key(Qt::Key_Down, "Down"), typed("q"),
+                 key(Qt::Key_Up, "Up"), key(Qt::Key_Home, "Home"), typed("Z"), key(Qt::Key_Down, "Down")};
+    }
+    if (form == 0) options.buttonMode = LookupOptions::ButtonMode::HiddenOffFocus;
+
+    AppWindow app(data, options, relatedField);
+    QVERIFY2(app.lookup->isValid(), qPrintable(app.lookup->errorString()));
+    // A miss that opens the list: the application's list cancels, as a
+    // scenario without an answer does.
+    app.lookup->setPickList([](const lookupfield::qt::PickRequest&) { return std::nullopt; });
+    QTRY_VERIFY(app.field->hasFocus());
+    const int16_t entry = standin::host().focus();
+    const std::string file = form == 0 ? "languages" : form == 1 ? "countries" : "codes";
+    const std::string keyField = form == 0 ? "language" : form == 1 ? "name" : "code";
+    const std::string relatedName = relatedField.toStdString();
+    const std::string button = std::to_string(entry + 1);
+    const std::string number = std::to_string(entry);
+    std::string scenario = declarations + "var parking string 1\nvar request long\nvar response long\n"
+                           "entry 1 parking\n" +
+                           "lookupfield " + number + " - " + keyField + " " + relatedName + " " + file + " by" +
+                           keyField + " related - " + std::to_string(fieldOptions) + " " + button + "\n" +
+                           "lookupbutton " + button + " " + relatedName + " related " + file +
+                           " request response " + number + "\n" + "hidebutton " + number + " " + button + " 1\n" +
+                           "init " + std::to_string(libraryOptions) + "\nfocus 1\nfocus " + number + "\n";
+    std::string fromWidgets;
+    const std::string shows = "show text " + number + "\nshow sel " + number + "\nshow var related\nshow state\n";
+    for (const Step& step : steps) {
+        scenario += step(*app.field) + shows;
+        fromWidgets += shownLines(app, entry);
+    }
+    const QString path = folder_.filePath(QStringLiteral("form%1.scenario").arg(form));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(scenario.data(), static_cast<qint64>(scenario.size()));
+    out.close();
+    QProcess run;
+    run.start(QStringLiteral(LOOKUP_SIM), {QStringLiteral("run"), path});
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 0);
+    const std::vector<std::string> expected = linesOf(QString::fromUtf8(run.readAllStandardOutput()));
+    const std::vector<std::string> got = linesOf(QString::fromStdString(fromWidgets));
+    QCOMPARE(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        QVERIFY2(got[i] == expected[i], qPrintable(QString::fromStdString("line " + std::to_string(i + 1) + ": got " +
+                                                                          got[i] + ", run prints " + expected[i])));
+    }
+}
+
+void LookupFieldTest::twoWindowsAtOnce() {
+    LookupOptions options;
+    options.key = "name";
+    AppWindow first(countries(), options, "alpha2");
+    AppWindow second(languages(), LookupOptions{}, "code");
+    first.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&first.window));
+    first.field->setFocus();
+    typeInto(first.field, "ger");
+    QCOMPARE(first.field->text(), QStringLiteral("Germany"));
+    QCOMPARE(first.field->selectedText(), QStringLiteral("many"));
+    QCOMPARE(first.related->text(), QStringLiteral("DE"));
+
+    second.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&second.window));
+    second.field->setFocus();
+    QTRY_VERIFY(second.field->hasFocus());
+    typeInto(second.field, "swe");
+    QCOMPARE(second.field->text(), QStringLiteral("Swedish"));
+    QCOMPARE(second.related->text(), QStringLiteral("swe"));
+    // The first window's field keeps its text, undrawn selection and all.
+    QCOMPARE(first.field->text(), QStringLiteral("Germany"));
+    QVERIFY(!first.field->hasSelectedText());
+    QCOMPARE(first.lookup->currentValue("alpha3").toString(), QStringLiteral("DEU"));
+
+    first.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&first.window));
+    first.field->setFocus();
+    QTRY_VERIFY(first.field->hasFocus());
+    QTest::keyClick(first.field, Qt::Key_Down);
+    QCOMPARE(first.field->text(), QStringLiteral("Ghana"));
+    QCOMPARE(first.related->text(), QStringLiteral("GH"));
+    QCOMPARE(second.field->text(), QStringLiteral("Swedish"));
+}
+
+void LookupFieldTest::fieldDestroyedAndMadeAgain() {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QLineEdit(&dialog);
+    auto* plain = new QLineEdit(&dialog);
+    layout->addWidget(edit);
+    layout->addWidget(plain);
+    for (int round = 0; round < 3; ++round) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        QTRY_VERIFY(dialog.isActiveWindow());
+        auto lookup = std::make_unique<LookupField>(edit, countries(), LookupOptions{});
+        QVERIFY(lookup->isValid());
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        typeInto(edit, "fra");
+        QCOMPARE(edit->text(), QStringLiteral("France"));
+        QCOMPARE(lookup->currentRecord().value("alpha2").toString(), QStringLiteral("FR"));
+        // The field goes while the window lives (and has the focus on it).
+        lookup.reset();
+        QCOMPARE(standin::host().focus(), int16_t{1});
+        // The line edit is a plain one again: it edits itself.
+        edit->clear();
+        typeInto(edit, "fra");
+        QCOMPARE(edit->text(), QStringLiteral("fra"));
+        edit->clear();
+        dialog.hide();
+    }
+    // The freed controls were taken again, not added each round.
+    QVERIFY(standin::host().controls().size() <= 7);
+}
+
+void LookupFieldTest::designerForm() {
+    QWidget window;
+    Ui::OrderForm ui;
+    ui.setupUi(&window);
+    LookupOptions options;
+    options.pickListOnMiss = true;
+    LookupField language(ui.language, languages(), options);
+    language.setRelatedField("code", ui.code);
+    language.setLookupButton(ui.chooseLanguage);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ui.language->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ui.language->hasFocus());
+    QSignalSpy changed(&language, &LookupField::valueChanged);
+    typeInto(ui.language, "dani");
+    QCOMPARE(ui.language->text(), QStringLiteral("Danish"));
+    QCOMPARE(ui.code->text(), QStringLiteral("dan"));
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().at(0).toString(), QStringLiteral("Danish"));
+    // The button shows while its entry (or itself) has focus; the form's
+    // own tab order walks on to it and then to the plain quantity field.
+    QVERIFY(ui.chooseLanguage->isVisible());
+    QTest::keyClick(ui.language, Qt::Key_Tab);
+    QTRY_VERIFY(ui.chooseLanguage->hasFocus());
+    QVERIFY(ui.chooseLanguage->isVisible());
+    QTest::keyClick(ui.chooseLanguage, Qt::Key_Tab);
+    QTRY_VERIFY(ui.quantity->hasFocus());
+    QVERIFY(!ui.chooseLanguage->isVisible());
+    typeInto(ui.quantity, "12");
+    QCOMPARE(ui.quantity->text(), QStringLiteral("12"));
+    QCOMPARE(ui.language->text(), QStringLiteral("Danish"));
+}
+
+namespace {
+
+// The pick list runs modal inside the key that opens it: `work` is done in
+// it once it is open; whatever leaves it open then cancels it.
+void whenPickListOpens(std::function<void(gui::PickListDialog&)> work, bool* opened) {
+    *opened = false;
+    QTimer::singleShot(0, [work = std::move(work), opened] {
+        auto* dialog = dynamic_cast<gui::PickListDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        *opened = true;
+        work(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
+}  // namespace
+
+void LookupFieldTest::defaultPickList() {
+    AppWindow app(countries(), LookupOptions{}, "alpha2");
+    QSignalSpy picked(app.lookup.get(), &LookupField::recordPicked);
+    QSignalSpy cancelled(app.lookup.get(), &LookupField::pickCancelled);
+    typeInto(app.field, "ger");
+    bool opened = false;
+    whenPickListOpens([](gui::PickListDialog& dialog) {
+        QCOMPARE(dialog.currentKey(), QStringLiteral("Germany"));
+        for (char c : std::string("cu")) QTest::keyClick(&dialog.table(), c);
+        QTest::keyClick(&dialog.table(), Qt::Key_Return);
+    }, &opened);
+    QTest::keyClick(app.field, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(opened);
+    QCOMPARE(app.field->text(), QStringLiteral("Cuba"));
+    QCOMPARE(app.related->text(), QStringLiteral("CU"));
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(picked.first().at(0).toString(), QStringLiteral("Cuba"));
+    QTRY_VERIFY(app.field->hasFocus());
+
+    // Cancelled from the button: the entry keeps what it had.
+    whenPickListOpens([](gui::PickListDialog& dialog) { QTest::keyClick(&dialog.table(), Qt::Key_Escape); }, &opened);
+    QTest::mouseClick(app.button, Qt::LeftButton);
+    QVERIFY(opened);
+    QCOMPARE(app.field->text(), QStringLiteral("Cuba"));
+    QCOMPARE(cancelled.size(), 1);
+    QTRY_VERIFY(app.field->hasFocus());
+}
+
+void LookupFieldTest::ownPickList() {
+    LookupOptions options;
+    options.pickListOnMiss = true;
+    AppWindow app(languages(), options, "code");
+    QStringList seen;
+    std::optional<qint64> answer;
+    app.lookup->setPickList([&](const lookupfield::qt::PickRequest& request) {
+        seen = request.fieldNames();
+        const QList<lookupfield::qt::PickRecord> records = request.records(QStringLiteral("swedish"), 3);
+        for (const auto& record : records) seen << record.values.first();
+        if (!records.isEmpty() && answer) answer = records.first().id;
+        return answer;
+    });
+    QSignalSpy missed(app.lookup.get(), &LookupField::missed);
+    QSignalSpy cancelled(app.lookup.get(), &LookupField::pickCancelled);
+    typeInto(app.field, "zz");
+    QCOMPARE(missed.size(), 1);
+    // The text the refused key would have made, on the completed first letter.
+    QCOMPARE(missed.first().at(0).toString(), QStringLiteral("Zz"));
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(seen, (QStringList{"language", "code", "Swedish", "Swedish Sign Language", "Swiss German"}));
+    // The list cancelled: the entry keeps what the search found.
+    QCOMPARE(app.field->text(), QStringLiteral("Záparo"));
+
+    answer = 0;  // choose the first record offered
+    QSignalSpy picked(app.lookup.get(), &LookupField::recordPicked);
+    QTest::keyClick(app.field, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(app.field->text(), QStringLiteral("Swedish"));
+    QCOMPARE(app.related->text(), QStringLiteral("swe"));
+}
+
+void LookupFieldTest::plainWidgetsAndTabOrder() {
+    AppWindow app(countries(), LookupOptions{}, "alpha2");
+    typeInto(app.field, "ger");
+    // Tab is the application's: the focus goes to the next widget in its
+    // order, and the runtime's focus leaves the field.
+    QTest::keyClick(app.field, Qt::Key_Tab);
+    QTRY_VERIFY(app.related->hasFocus());
+    QCOMPARE(standin::host().focus(), int16_t{1});
+    QVERIFY(!app.field->hasSelectedText());
+    QVERIFY(!app.button->isVisible());
+    app.plain->setFocus();
+    typeInto(app.plain, "note");
+    QCOMPARE(app.plain->text(), QStringLiteral("note"));
+    // A click brings the focus back, the cursor where it was clicked.
+    QTest::mouseClick(app.field, Qt::LeftButton, Qt::NoModifier, QPoint(2, app.field->height() / 2));
+    QTRY_VERIFY(app.field->hasFocus());
+    QVERIFY(app.button->isVisible());
+    QCOMPARE(app.field->cursorPosition(), 0);
+    QTest::keyClick(app.field, Qt::Key_Down);
+    QCOMPARE(app.field->text(), QStringLiteral("Ghana"));
+}
+
+void LookupFieldTest::refusedCharacter() {
+    AppWindow app(LookupData::strings({QStringLiteral("Émile"), QStringLiteral("Zoë")}), LookupOptions{}, {});
+    QSignalSpy refused(app.lookup.get(), &LookupField::inputRefused);
+    typeInto(app.field, QStringLiteral("ж"));
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().at(0).toString(), QStringLiteral("Refused: U+0436 ж has no Windows-1252 character"));
+    QCOMPARE(app.field->text(), QString());
+    typeInto(app.field, QStringLiteral("é"));
+    QCOMPARE(app.field->text(), QStringLiteral("Émile"));
+}
+
+QTEST_MAIN(LookupFieldTest)

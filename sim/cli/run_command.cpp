@@ -1,0 +1,78 @@
+#include "sim/cli/run_command.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "sim/cli/postgres_scratch.h"
+#include "sim/cli/scratch_folder.h"
+#include "sim/form/scenario_runner.h"
+#include "sim/scenario/file_reading.h"
+#include "sim/scenario/scenario_error.h"
+#include "sim/scenario/scenario_parser.h"
+
+namespace sim {
+namespace {
+
+constexpr int kAllHeld = 0;
+constexpr int kSomeFailed = 1;
+constexpr int kError = 2;
+
+// The store the scenario's plain files go on, made for one scenario and
+// gone after it.
+struct RunStore {
+    explicit RunStore(const StoreChoice& named) : choice(named) {
+        if (choice.kind == StoreChoice::Kind::Sqlite) {
+            folder.emplace();
+            choice.folder = folder->path();
+        }
+        if (choice.kind == StoreChoice::Kind::Postgres) {
+            schema.emplace(choice.conninfo);
+            choice.schema = schema->schema();
+        }
+    }
+    std::optional<ScratchFolder> folder;
+    std::optional<PostgresScratch> schema;
+    StoreChoice choice;
+};
+
+}  // namespace
+
+int runScenarioFiles(const std::vector<std::string>& files, const StoreChoice& store, std::ostream& out,
+                     std::ostream& err) {
+    bool anyFailed = false;
+    // With several files, a header line tells their outputs and tallies apart.
+    const bool headed = files.size() > 1;
+    for (const auto& path : files) {
+        if (headed) out << "== " << path << '\n';
+        std::optional<std::string> content = readWholeFile(path);
+        if (!content) {
+            out.flush();
+            err << "lookup-sim: cannot read " << path << '\n';
+            return kError;
+        }
+        try {
+            Scenario scenario = parseScenario(path, *content);
+            if (!scenario.warnings.empty()) {
+                out.flush();
+                for (const auto& warning : scenario.warnings) err << warning << '\n';
+            }
+            RunStore runStore(store);
+            ExpectTally tally = runScenario(scenario, out, err, runStore.choice);
+            if (scenario.hasExpects()) {
+                out << tally.passed << " passed, " << tally.failed << " failed\n";
+            }
+            anyFailed = anyFailed || tally.failed > 0;
+        } catch (const ScenarioError& e) {
+            out.flush();
+            err << e.what() << '\n';
+            return kError;
+        } catch (const std::runtime_error& e) {  // no temporary folder or schema
+            out.flush();
+            err << "lookup-sim: " << e.what() << '\n';
+            return kError;
+        }
+    }
+    return anyFailed ? kSomeFailed : kAllHeld;
+}
+
+}  // namespace sim

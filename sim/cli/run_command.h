@@ -1,0 +1,18 @@
+// `lookup-sim run`: replays scenario files in turn, each with a fresh host
+// and library state, their plain files on the store chosen.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sim/form/store_choice.h"
+
+namespace sim {
+
+// Returns the exit status: 0 every expect held, 1 some failed, 2 a file
+// that cannot be read, a parse or a run-time error (which stops the run).
+int runScenarioFiles(const std::vector<std::string>& files, const StoreChoice& store, std::ostream& out,
+                     std::ostream& err);
+
+}  // namespace sim

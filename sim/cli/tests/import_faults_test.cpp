@@ -1,0 +1,204 @@
+// What an import does when the target is shared, odd or wrong: two imports
+// into one new database at once, targets that are no database file, a
+// connection string that is not one. Each case leaves what others made
+// alone and says what is wrong without echoing a secret.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "sim/cli/tests/command_outcome.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace sim {
+namespace {
+
+using testing::Outcome;
+using testing::runArgs;
+
+// lookup-sim in a process of its own, its standard error kept in a file.
+class Child {
+  public:
+    Child(const std::vector<std::string>& args, const std::string& errPath) {
+        std::vector<std::string> all{LOOKUP_SIM_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    // The exit status; the child is killed when it has not ended in time.
+    int wait(std::chrono::seconds patience = std::chrono::seconds(30)) {
+        if (pid_ < 0) return -1;
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// The rows of a table, read with SQLite itself; -1 when it cannot be read.
+int64_t rowsOf(const std::string& db, const std::string& table) {
+    sqlite3* handle = nullptr;
+    int64_t rows = -1;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* count = nullptr;
+        const std::string sql = "SELECT count(*) FROM \"" + table + "\"";
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &count, nullptr) == SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW) {
+            rows = sqlite3_column_int64(count, 0);
+        }
+        sqlite3_finalize(count);
+    }
+    sqlite3_close(handle);
+    return rows;
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ImportFaults : public ::testing::Test {
+  protected:
+    std::string csvOf(const std::string& name, const std::string& prefix, int rows) {
+        std::string text = "name,code\n";
+        for (int i = 0; i < rows; ++i) text += prefix + std::to_string(i) + "," + std::to_string(i) + "\n";
+        return folder.write(name, text);
+    }
+    sim::testing::TempFolder folder;
+};
+
+// Two imports into one new database at once: whichever loses the race for
+// the database waits or fails with "database is locked"; either way the
+// winner's table is whole and the database is still there.
+TEST_F(ImportFaults, TwoImportsIntoOneNewDatabaseLeaveTheWinnersWork) {
+    const std::string a = csvOf("a.csv", "a", 400000);
+    const std::string b = csvOf("b.csv", "b", 400000);
+    const std::string dir = std::filesystem::path(a).parent_path().string();
+    for (int round = 0; round < 3; ++round) {
+        const std::string db = dir + "/new" + std::to_string(round) + ".db";
+        Child first({"import", a, db, "ta", "--key", "name"}, dir + "/a.err");
+        Child second({"import", b, db, "tb", "--key", "name"}, dir + "/b.err");
+        const int firstStatus = first.wait();
+        const int secondStatus = second.wait();
+        const std::string firstErr = contentOf(dir + "/a.err");
+        const std::string secondErr = contentOf(dir + "/b.err");
+        ASSERT_TRUE(std::filesystem::exists(db)) << "round " << round << ": " << firstErr << secondErr;
+        EXPECT_TRUE(firstStatus == 0 || secondStatus == 0) << firstErr << secondErr;
+        for (const auto& [status, err, table] : {std::tuple{firstStatus, firstErr, "ta"}, {secondStatus, secondErr, "tb"}}) {
+            if (status == 0) {
+                EXPECT_EQ(rowsOf(db, table), 400000) << table;
+            } else {
+                EXPECT_EQ(status, 2) << err;
+                EXPECT_NE(err.find("database is locked"), std::string::npos) << err;
+            }
+        }
+    }
+}
+
+// Targets that are no database file are refused before SQLite opens them:
+// a FIFO would block the open forever, /dev/null would get a journal
+// beside it, a folder or an empty path names no file.
+TEST_F(ImportFaults, ATargetThatIsNoDatabaseFileIsRefusedAtOnce) {
+    const std::string csv = csvOf("people.csv", "p", 3);
+    const std::string dir = std::filesystem::path(csv).parent_path().string();
+    const std::string fifo = dir + "/f.db";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string scenarioHead = "var v string 8\nentry 1 v\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"import", csv, fifo, "t", "--key", "name"}, "cannot open database " + fifo + ": a FIFO, not a database file"},
+        {{"import", csv, "/dev/null", "t", "--key", "name"}, "cannot open database /dev/null: a device, not a database file"},
+        {{"import", csv, dir, "t", "--key", "name"}, "cannot open database " + dir + ": a folder, not a database file"},
+        {{"run", folder.write("fifo.scenario", "file c sqlite \"f.db\"\nfield name string 8\nkey k name\n")},
+         "fifo.scenario:1: cannot open database " + fifo + ": a FIFO, not a database file"},
+        {{"run", folder.write("empty.scenario", "file c sqlite \"\"\nfield name string 8\nkey k name\n")},
+         "empty.scenario:1: PATH is empty"},
+    };
+    for (const Case& c : cases) {
+        Child child(c.args, dir + "/err");
+        EXPECT_EQ(child.wait(std::chrono::seconds(10)), 2) << c.says;  // -1: it hung and was killed
+        EXPECT_NE(contentOf(dir + "/err").find(c.says), std::string::npos) << contentOf(dir + "/err");
+    }
+    EXPECT_FALSE(std::filesystem::exists("/dev/null-journal"));
+
+    // A lookup field whose FILETEXT names the FIFO: that open fails, the
+    // form goes on.
+    const std::string db = dir + "/people.db";
+    ASSERT_EQ(runArgs({"import", csv, db, "people", "--key", "name"}).status, 0);
+    const std::string reopen = folder.write("reopen.scenario",
+                                            "file people sqlite \"people.db\"\nfield name string 2\nfield code string 1\n"
+                                            "key byname name\n" + scenarioHead +
+                                                "lookupfield 2 - name - people byname - \"f.db\" 1 -\n"
+                                                "focus 2\ntype \"p\"\nshow text 2\n");
+    Child form({"run", reopen}, dir + "/err");
+    EXPECT_EQ(form.wait(std::chrono::seconds(10)), 0) << contentOf(dir + "/err");
+}
+
+// A target holding `=` is a connection string: one libpq does not take is
+// refused, makes no file, and nothing of it is echoed.
+TEST_F(ImportFaults, ATargetThatLooksLikeAConnectionStringIsNeverAFileName) {
+    const std::string csv = csvOf("people.csv", "p", 3);
+    const std::vector<std::string> targets = {
+        "dbname=shop user=forms password=S3cret sslmdoe=disable",
+        "dbname=shop password=S3cret host=/nowhere/at/all sslmdoe=1",
+        "dbname='shop password=S3cret",
+        "postgresql://forms:S3cret@/shop?sslmdoe=disable",
+    };
+    for (const std::string& target : targets) {
+        const Outcome outcome = runArgs({"import", csv, target, "t", "--key", "name"});
+        EXPECT_EQ(outcome.status, 2) << target;
+        EXPECT_EQ(outcome.err.find("S3cret"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("not a libpq connection string"), std::string::npos) << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(target)) << target;
+    }
+}
+
+// A password in a server file's FILETEXT is refused when the scenario is
+// read, as in the file's own connection string, and not shown.
+TEST_F(ImportFaults, APasswordInAServerFilesFileTextIsRefusedAtItsLine) {
+    const std::string scenario = folder.write(
+        "pw.scenario",
+        "file c postgres \"dbname=shop\"\nfield name string 8\nkey k name\nvar v string 8\n"
+        "lookupfield 1 - name - c k - \"dbname=other password=S3cret\" 1 -\n");
+    const Outcome outcome = runArgs({"run", scenario});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("pw.scenario:5: FILETEXT holds a password"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("S3cret"), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+}  // namespace sim

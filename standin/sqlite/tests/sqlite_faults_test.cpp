@@ -1,0 +1,186 @@
+// A SQLite keyed file when things go wrong around it: a writer killed
+// half-way, a writer committing back to back, tables made by other programs
+// with odd columns, names that would meet.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/host_runtime.h"
+#include "tests/support/temp_folder.h"
+#include "standin/window/host_model.h"
+#include "standin/keyed/keyed_file.h"
+#include "standin/sqlite/sqlite_file.h"
+
+namespace {
+
+using Read = std::pair<int32_t, uint32_t>;
+
+int exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+// people: name string 8 (key byName), id long.
+struct People {
+    People() : file("people") {
+        nameField = file.addField("name", BoundValue::makeString(8));
+        idField = file.addField("id", BoundValue::makeLong());
+        byName = file.addKey("byName", nameField, false);
+    }
+    void add(const std::vector<std::string>& names) {
+        for (const std::string& n : names) {
+            file.field(nameField).assignText(n);
+            file.field(idField).assignInteger(file.recordCount() + 1);
+            file.appendBuffer();
+        }
+    }
+    Read first(const std::string& from) {
+        file.field(nameField).assignText(from);
+        ClaFileSetKeyKey(byName, byName);
+        ClaFileNext(&file);
+        return {ClaErrCode(), ClaErrCode() == standin::kNoError ? file.currentRecord() : 0};
+    }
+    KeyedFile file;
+    size_t nameField = 0;
+    size_t idField = 0;
+    FileKey* byName = nullptr;
+};
+
+class SqliteFaults : public ::testing::Test {
+  protected:
+    void SetUp() override { standin::resetHost(); }
+    void TearDown() override { standin::resetHost(); }
+
+    std::string makeDatabase(const std::string& name, const std::vector<std::string>& names) {
+        const std::string path = folder.write(name, "");
+        std::filesystem::remove(path);
+        People made;
+        standin::createSqliteTable(made.file, path, "people", false);
+        made.add(names);
+        made.file.finishFilling();
+        return path;
+    }
+
+    sim::testing::TempFolder folder;
+};
+
+// A writer killed in the middle of a transaction leaves a hot journal (in
+// a database in rollback-journal mode, as other programs make them). The
+// next form to read the database rolls it back and reads the old content,
+// rather than failing every read with "attempt to write a readonly
+// database".
+TEST_F(SqliteFaults, AJournalLeftByAKilledWriterIsRolledBackByTheNextReader) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 2000; ++i) names.push_back("N" + std::to_string(i));
+    const std::string path = makeDatabase("killed.db", names);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(exec(db, "PRAGMA journal_mode = DELETE"), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        // A small cache spills the changed pages into the database file
+        // before the commit, with the journal written first.
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        exec(db, "PRAGMA cache_size = 2");
+        exec(db, "BEGIN");
+        exec(db, "UPDATE people SET name = 'GONE' || id, _order_name = CAST('GONE' || id AS BLOB)");
+        exec(db, "INSERT INTO people (name, id, _order_name) SELECT 'MORE', id + 5000, CAST('MORE' || id AS BLOB) FROM people");
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    close(ready[0]);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+
+    People people;
+    ASSERT_NO_THROW(standin::openSqliteTable(people.file, path, "people"));
+    EXPECT_EQ(people.first("N1999"), Read(standin::kNoError, 2000u));
+    EXPECT_EQ(people.first("GONE"), Read(standin::kNoError, 1u));  // N0, the first after GONE
+    EXPECT_EQ(people.file.recordCount(), 2000u);
+}
+
+// In write-ahead-log mode (where an import leaves its database) a reader
+// never waits for a writer: a writer holding the database exclusively still
+// lets the form read what was committed before.
+TEST_F(SqliteFaults, AWriterInTheMiddleOfATransactionDoesNotStopReads) {
+    const std::string path = makeDatabase("wal.db", {"BROWN", "JONES", "SMITH"});
+    People people;
+    standin::openSqliteTable(people.file, path, "people");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(exec(writer, "BEGIN EXCLUSIVE"), SQLITE_OK);
+    ASSERT_EQ(exec(writer, "UPDATE people SET name = 'ADAMS' WHERE id = 3"), SQLITE_OK);
+    EXPECT_EQ(people.first("J"), Read(standin::kNoError, 2u));
+    EXPECT_EQ(people.file.field(people.nameField).text(), "JONES   ");
+    people.file.idle();
+    EXPECT_EQ(people.first("S"), Read(standin::kNoError, 3u));  // not committed yet
+    people.file.idle();
+    EXPECT_EQ(exec(writer, "COMMIT"), SQLITE_OK);
+    sqlite3_close(writer);
+}
+
+// Tables other programs made, and names that meet only in SQLite's eyes.
+TEST_F(SqliteFaults, NamesThatWouldMeetAreKeptApartOrRefused) {
+    const std::string path = folder.write("names.db", "");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    // A column named _rowid_ would be read as the record number.
+    ASSERT_EQ(exec(db, "CREATE TABLE people (name TEXT, id INTEGER, _order_name BLOB, _ROWID_ INTEGER);"
+                       "CREATE UNIQUE INDEX people_by_name ON people (_order_name);"
+                       "INSERT INTO people VALUES ('ANN', 1, CAST('ANN' AS BLOB), 7)"),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        People people;
+        try {
+            standin::openSqliteTable(people.file, path, "people");
+            ADD_FAILURE() << "a table with a column _ROWID_ was taken";
+        } catch (const standin::StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("has a column named _ROWID_"), std::string::npos) << e.what();
+        }
+    }
+
+    // `a` with a key on b__order_c and `a__order_b` with a key on c: their
+    // indexes must not take one name.
+    for (const auto& [table, field] : {std::pair{"a", "b__order_c"}, {"a__order_b", "c"}}) {
+        KeyedFile file(table);
+        const size_t f = file.addField(field, BoundValue::makeString(4));
+        file.addKey("k", f, false);
+        ASSERT_NO_THROW(standin::createSqliteTable(file, path, table, false)) << table;
+        file.field(f).assignText("x");
+        file.appendBuffer();
+        ASSERT_NO_THROW(file.finishFilling()) << table;
+    }
+
+    // Table names ignore letter case in SQLite: People replaces people.
+    {
+        People made;
+        ASSERT_NO_THROW(standin::createSqliteTable(made.file, path, "People", true));
+        made.add({"ZOE", "YVES"});
+        made.file.finishFilling();
+    }
+    People people;
+    standin::openSqliteTable(people.file, path, "people");
+    EXPECT_EQ(people.file.recordCount(), 2u);
+    EXPECT_EQ(people.first("A"), Read(standin::kNoError, 2u));  // YVES
+}
+
+}  // namespace
