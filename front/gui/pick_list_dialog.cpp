@@ -24,6 +24,9 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
     setModal(true);
     model_ = new PickListTableModel(list_, this);
     table_ = new QTableView(this);
+    // A screen reader names the table as the dialog, and follows its current
+    // row (the view announces each new current cell).
+    table_->setAccessibleName(windowTitle());
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,5 +1,6 @@
 #include "front/qt/data_file.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 #include "sim/import/csv_loader.h"
@@ -71,7 +72,10 @@ DataFile openDataFile(const LookupData& data, const LookupOptions& options) {
         }
     }
     const std::string table = data.table.toStdString();
-    auto file = std::make_shared<KeyedFile>(table.empty() ? std::string("lookup") : table);
+    // Named as the pick list's title names it: the table, the CSV file.
+    std::string name = table;
+    if (data.kind == LookupData::Kind::CsvFile) name = QFileInfo(data.location).completeBaseName().toStdString();
+    auto file = std::make_shared<KeyedFile>(name.empty() ? std::string("records") : name);
     for (const DataField& field : data.fields) file->addField(field.name.toStdString(), valueOf(field));
     made.key = file->addKey("by" + data.fields[keyField].name.toStdString(), static_cast<size_t>(keyField),
                             options.ignoreCase);

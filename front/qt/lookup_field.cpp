@@ -1,6 +1,7 @@
 #include "front/qt/lookup_field.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -92,6 +93,10 @@ struct LookupField::Private : public QObject, public detail::FieldListener {
     PickList pickList;
     std::optional<bool> pickOutcome;  // told during the action, signalled after it
     bool storeDown = false;
+    // The line edit's own accessible description, and whether a miss's
+    // words stand in its place.
+    QString description;
+    bool missSaid = false;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool keyPressed(QKeyEvent* event);
@@ -101,6 +106,7 @@ struct LookupField::Private : public QObject, public detail::FieldListener {
     void paste();
     void refreshed() override;
     void picked(bool chosen) override { pickOutcome = chosen; }
+    void announceMiss(const QString& typed);
     std::optional<uint32_t> runPickList(const sim::PickRequest& request);
     const standin::Control* control() const { return standin::host().control(entry); }
 };
@@ -320,9 +326,25 @@ void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
         const int64_t cursorAfter = after ? standin::visibleSelection(*after).cursor : 1;
         if (alerted || cursorAfter <= cursorBefore) {
             const std::string typed = textBefore.substr(0, static_cast<size_t>(std::max<int64_t>(0, cursorBefore - 1)));
-            emit q->missed(gui::plainText(typed) + QString::fromUcs4(&inputs.front().character, 1));
+            const QString would = gui::plainText(typed) + QString::fromUcs4(&inputs.front().character, 1);
+            announceMiss(would);
+            emit q->missed(would);
+        } else if (missSaid && edit) {
+            missSaid = false;
+            edit->setAccessibleDescription(description);
         }
     }
+}
+
+void LookupField::Private::announceMiss(const QString& typed) {
+    // Not only a sound: a screen reader hears the miss as an alert on the
+    // entry, whose description says what found nothing.
+    if (!edit) return;
+    if (!missSaid) description = edit->accessibleDescription();
+    missSaid = true;
+    edit->setAccessibleDescription(QStringLiteral("No record begins with \"%1\"").arg(typed));
+    QAccessibleEvent alert(edit.data(), QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void LookupField::Private::copy() {
@@ -395,6 +417,18 @@ void LookupField::Private::refreshed() {
     if (relatedNow != relatedShown) {
         relatedShown = relatedNow;
         emit q->relatedChanged(relatedNow);
+    }
+    // A store that cannot answer (a database gone) is said once, and once
+    // more when it answers again.
+    if (KeyedFile* file = HostedForm::instance().file(entry)) {
+        const std::string& trouble = file->storeTrouble();
+        if (!trouble.empty() && !storeDown) {
+            storeDown = true;
+            emit q->storeUnavailable(QString::fromStdString(trouble));
+        } else if (trouble.empty() && storeDown) {
+            storeDown = false;
+            emit q->storeAvailable();
+        }
     }
     if (pickOutcome) {
         const bool chosen = *pickOutcome;

@@ -9,6 +9,7 @@
 #include "front/terminal/demo.h"
 #include "sim/cli/run_command.h"
 #include "sim/form/store_choice.h"
+#include "sim/import/describe_command.h"
 #include "sim/import/import_command.h"
 #include "sim/import/import_plan.h"
 #include "sim/scenario/postgres_conninfo.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kError = 2;
 
-constexpr const char* kCommands = "run, demo, import";
+constexpr const char* kCommands = "run, demo, import, describe";
 
 constexpr size_t kHelpColumn = 24;   // where an option's description starts
 constexpr size_t kHelpWidth = 80;
@@ -68,6 +69,8 @@ struct Words {
     ImportArgs import;
     std::vector<std::string> keys;
     std::vector<std::string> types;
+    std::string describedDatabase;
+    std::string describedTable;
 };
 
 // One value for each occurrence of the option, which may be repeated: the
@@ -128,8 +131,24 @@ void describeImport(CLI::App& import, Words& words) {
         ->check(checkedBy(importTypeNamed));
     import.add_flag("--replace", args.replace, "Replace a table of that name (else it is refused)");
     import.footer(wrapped("The import runs in one transaction: when it fails or is interrupted the database "
-                          "is as it was. Exit status: 0 done, 2 an error.",
+                          "is as it was. Then it prints the file, field and key lines a scenario declares the "
+                          "table's keyed file with. Exit status: 0 done, 2 an error.",
                           0));
+}
+
+void describeDescribe(CLI::App& describe, Words& words) {
+    describe.add_option("DB", words.describedDatabase, wrapped("A SQLite database file, or a PostgreSQL connection string"))
+        ->required()
+        ->type_name("");
+    describe.add_option("TABLE", words.describedTable, "The table, made by lookup-sim import")
+        ->required()
+        ->type_name("")
+        ->check(checkedBy([](const std::string& word) {
+            if (!isName(word)) throw std::invalid_argument("wants a name (letters, digits, _), got " + word);
+        }));
+    describe.footer(wrapped("Prints the file, field and key lines a scenario declares the table's keyed file with "
+                            "(as import prints them for the table it made). Exit status: 0 done, 2 an error.",
+                            0));
 }
 
 // The usage line and the pointer to the command's help, after an error.
@@ -166,6 +185,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     describeDemo(*demo, words);
     CLI::App* import = app.add_subcommand("import", "Make a SQLite or PostgreSQL table from a CSV file");
     describeImport(*import, words);
+    CLI::App* describe = app.add_subcommand("describe", "Print the lines a scenario declares a table's file with");
+    describeDescribe(*describe, words);
 
     // A first word that is no option must name a command.
     const auto named = [&](const CLI::App* command) { return command->get_name() == args[0]; };
@@ -200,10 +221,11 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
 
     if (demo->parsed()) return demo::runDemo(words.demoFile, err);
+    if (describe->parsed()) return runDescribe(words.describedDatabase, words.describedTable, out, err);
     if (import->parsed()) {
         for (const std::string& key : words.keys) words.import.keys.push_back(importKeyNamed(key));
         for (const std::string& type : words.types) words.import.types.push_back(importTypeNamed(type));
-        return runImport(words.import, err);
+        return runImport(words.import, out, err);
     }
     StoreChoice store = *storeChoiceNamed(words.store);
     if (store.kind == StoreChoice::Kind::Postgres) {

@@ -8,6 +8,7 @@
 #include "sim/import/import_plan.h"
 #include "sim/scenario/postgres_conninfo.h"
 #include "sim/import/progress_bar.h"
+#include "sim/import/table_declaration.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/values.h"
 #include "standin/postgres/postgres_file.h"
@@ -74,7 +75,7 @@ void import(const ImportArgs& args, const ImportPlan& plan) {
 
 }  // namespace
 
-int runImport(const ImportArgs& parsed, std::ostream& err) {
+int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     // A DB holding `=` is meant as a connection string: one libpq does not
     // take is refused rather than made a file of, and never echoed (it may
     // hold a password).
@@ -95,6 +96,8 @@ int runImport(const ImportArgs& parsed, std::ostream& err) {
     try {
         const ImportPlan plan = planImport(parsed);
         import(parsed, plan);
+        // What a scenario declares the table with, ready to copy.
+        out << declarationLines(parsed.table, parsed.database, schemaOfPlan(plan));
         return kDone;
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';

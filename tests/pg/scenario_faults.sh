@@ -86,5 +86,23 @@ long=ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff
 printf 'file x\nfield %s string 4\nkey k %s\nrecord "a"\n' "$long" "$long" >"$work/long.scenario"
 expect_run 2 "long.scenario:2: field name $long is longer than the 55 bytes" run --store "postgres=dbname=$PGDATABASE" "$work/long.scenario"
 
+# The import prints the lines a scenario declares its table with, and
+# describe prints the same for the table as it is on the server.
+"$sim" import "$work/people.csv" "dbname=$PGDATABASE" described --key name:nocase --key town --type town:string:9 \
+    >"$work/imported" 2>"$work/err"
+"$sim" describe "dbname=$PGDATABASE" described >"$work/described" 2>>"$work/err"
+printf '%s\n' "file described postgres \"dbname=$PGDATABASE\"" "field name string 5" "field town string 9" \
+    "key by_name_nocase name nocase" "key by_town town" >"$work/declared"
+if ! cmp -s "$work/imported" "$work/declared" || ! cmp -s "$work/described" "$work/declared"; then
+    echo "import and describe print the table's declaration:"
+    cat "$work/imported" "$work/described" "$work/err"
+    failed=1
+fi
+(cat "$work/described"; printf 'show file described\n') >"$work/described.scenario"
+"$sim" run "$work/described.scenario" >"$work/out" 2>&1
+grep -qx "file described open current=0" "$work/out" || { echo "the described lines do not run:"; cat "$work/out"; failed=1; }
+expect_run 2 "table nobody does not exist" describe "dbname=$PGDATABASE" nobody
+expect_run 2 "holds a password" describe "dbname=$PGDATABASE password=hunter2" described
+
 [ "$failed" -eq 0 ] && echo "every fault is a clear message and exit 2"
 exit "$failed"

@@ -5,6 +5,7 @@
 // application's own, as fields come and go while their windows live.
 #include "lookup_field_test.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -33,6 +34,14 @@
 #include "standin/window/visible_selection.h"
 #include "ui_order_form.h"
 
+#if defined(LOOKUPFIELD_QT_TEST_ACCESSIBILITY)
+// Qt's accessibility is on only while a platform has a screen reader to
+// talk to; the test switches it on itself, through the platform's own
+// switch, so that the events reach the update handler offscreen.
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#endif
 using lookupfield::qt::DataField;
 using lookupfield::qt::LookupData;
 using lookupfield::qt::LookupField;
@@ -466,6 +475,150 @@ void LookupFieldTest::refusedCharacter() {
     QCOMPARE(app.field->text(), QString());
     typeInto(app.field, QStringLiteral("é"));
     QCOMPARE(app.field->text(), QStringLiteral("Émile"));
+}
+
+// On a throwaway PostgreSQL server (run under tests/pg/with-server): the
+// field says once that its store cannot answer while the server is down,
+// and once that it can when it is back.
+void LookupFieldTest::storeUnavailableAndBack() {
+    const QString host = qEnvironmentVariable("PGHOST");
+    const QString control = qEnvironmentVariable("LOOKUP_PG_CTL");
+    if (host.isEmpty() || control.isEmpty()) QSKIP("no PostgreSQL server (run under tests/pg/with-server)");
+    const QString conninfo = QStringLiteral("host=") + host;
+    QProcess import;
+    import.start(QStringLiteral(LOOKUP_SIM),
+                 {"import", kExamples + "/countries.csv", conninfo, "countries", "--replace", "--key", "name:nocase",
+                  "--type", "name:string:44", "--type", "alpha2:string:2", "--type", "alpha3:string:3", "--type",
+                  "numeric:string:3"});
+    QVERIFY(import.waitForFinished(60000));
+    QVERIFY2(import.exitCode() == 0, import.readAllStandardError().constData());
+
+    AppWindow app(LookupData::postgres(conninfo, "countries", countryFields()), LookupOptions{}, "alpha2");
+    QVERIFY2(app.lookup->isValid(), qPrintable(app.lookup->errorString()));
+    QSignalSpy unavailable(app.lookup.get(), &LookupField::storeUnavailable);
+    QSignalSpy available(app.lookup.get(), &LookupField::storeAvailable);
+    typeInto(app.field, "ger");
+    QCOMPARE(app.field->text(), QStringLiteral("Germany"));
+    QVERIFY(unavailable.isEmpty());
+
+    QCOMPARE(QProcess::execute(control, {"stop"}), 0);
+    QTest::keyClick(app.field, Qt::Key_Down);
+    QTest::keyClick(app.field, Qt::Key_Down);
+    QCOMPARE(unavailable.size(), 1);
+    QVERIFY(!unavailable.first().at(0).toString().isEmpty());
+    QVERIFY(available.isEmpty());
+
+    QCOMPARE(QProcess::execute(control, {"start"}), 0);
+    QTest::keyClick(app.field, Qt::Key_Up);
+    QCOMPARE(available.size(), 1);
+    QCOMPARE(unavailable.size(), 1);
+    QVERIFY(!app.field->text().isEmpty());
+}
+
+namespace {
+
+// What the update handler saw, as text: the event, and for text events
+// their offsets and texts.
+struct SeenEvent {
+    QAccessible::Event type;
+    QObject* object;
+    QString what;
+};
+std::vector<SeenEvent>* seenEvents = nullptr;
+
+void recordEvent(QAccessibleEvent* event) {
+    if (seenEvents == nullptr) return;
+    QString what;
+    switch (event->type()) {
+        case QAccessible::TextUpdated: {
+            auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+            what = QStringLiteral("%1 '%2' -> '%3'").arg(update->changePosition()).arg(update->textRemoved(),
+                                                                                     update->textInserted());
+            break;
+        }
+        case QAccessible::TextSelectionChanged: {
+            auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+            what = QStringLiteral("%1-%2").arg(selection->selectionStart()).arg(selection->selectionEnd());
+            break;
+        }
+        case QAccessible::Focus:
+            if (QAccessibleInterface* target = event->accessibleInterface()) what = target->text(QAccessible::Name);
+            break;
+        default:
+            break;
+    }
+    seenEvents->push_back({event->type(), event->object(), what});
+}
+
+bool sawEvent(const std::vector<SeenEvent>& seen, QAccessible::Event type, QObject* object, const QString& what) {
+    for (const SeenEvent& event : seen) {
+        if (event.type == type && event.object == object && event.what == what) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// When the library changes the entry, a screen reader is told the new text
+// and the selected tail; a miss is an alert with words; a step gives the
+// new value; the pick list is a named table whose current row is told; the
+// caption names the field.
+void LookupFieldTest::accessibilityEvents() {
+#if !defined(LOOKUPFIELD_QT_TEST_ACCESSIBILITY)
+    QSKIP("Qt's private headers are missing (qt6-base-private-dev): accessibility cannot be switched on");
+#else
+    QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    if (platform == nullptr) QSKIP("this platform has no accessibility");
+    platform->setActive(true);
+    std::vector<SeenEvent> seen;
+    seenEvents = &seen;
+    QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordEvent);
+    struct Restore {
+        QAccessible::UpdateHandler previous;
+        QPlatformAccessibility* platform;
+        ~Restore() {
+            QAccessible::installUpdateHandler(previous);
+            seenEvents = nullptr;
+            platform->setActive(false);
+        }
+    } restore{previous, platform};
+
+    AppWindow app(countries(), LookupOptions{}, "alpha2");
+    QCOMPARE(QAccessible::queryAccessibleInterface(app.field)->text(QAccessible::Name), QStringLiteral("Language"));
+    seen.clear();
+    typeInto(app.field, "ger");
+    QVERIFY(sawEvent(seen, QAccessible::TextUpdated, app.field, "0 'Georgia' -> 'Germany'"));
+    QVERIFY(sawEvent(seen, QAccessible::TextSelectionChanged, app.field, "3-7"));
+
+    seen.clear();
+    QTest::keyClick(app.field, Qt::Key_Down);
+    QVERIFY(sawEvent(seen, QAccessible::TextUpdated, app.field, "0 'Germany' -> 'Ghana'"));
+
+    QTest::keyClick(app.field, Qt::Key_End);
+    seen.clear();
+    typeInto(app.field, "q");
+    QCOMPARE(app.field->text(), QStringLiteral("Ghana"));
+    QVERIFY(sawEvent(seen, QAccessible::Alert, app.field, {}));
+    QCOMPARE(QAccessible::queryAccessibleInterface(app.field)->text(QAccessible::Description),
+             QStringLiteral("No record begins with \"Ghanaq\""));
+
+    bool opened = false;
+    QString tableName;
+    whenPickListOpens([&](gui::PickListDialog& dialog) {
+        tableName = QAccessible::queryAccessibleInterface(&dialog.table())->text(QAccessible::Name);
+        QVERIFY(QAccessible::queryAccessibleInterface(&dialog.table())->tableInterface() != nullptr);
+        seen.clear();
+        QTest::keyClick(&dialog.table(), Qt::Key_Down);
+        QTest::keyClick(&dialog.table(), Qt::Key_Escape);
+    }, &opened);
+    QTest::keyClick(app.field, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(opened);
+    QCOMPARE(tableName, QStringLiteral("Choose from countries"));
+    // The row after Ghana is told as the list's new current cell.
+    bool toldRow = false;
+    for (const SeenEvent& event : seen) toldRow |= event.type == QAccessible::Focus && event.what == "Gibraltar";
+    QVERIFY(toldRow);
+#endif
 }
 
 QTEST_MAIN(LookupFieldTest)

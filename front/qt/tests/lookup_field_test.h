@@ -18,6 +18,8 @@ class LookupFieldTest : public QObject {
     void ownPickList();
     void plainWidgetsAndTabOrder();
     void refusedCharacter();
+    void storeUnavailableAndBack();
+    void accessibilityEvents();
 
   private:
     QTemporaryDir folder_;

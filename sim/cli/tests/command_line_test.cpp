@@ -35,11 +35,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndExit2) {
         std::string command;  // whose usage follows: "lookup-sim run" ...
     };
     const Case cases[] = {
-        {{}, "lookup-sim: a command is wanted: run, demo, import", "lookup-sim"},
-        {{"runn", "x.scenario"}, "lookup-sim: unknown command runn (the commands: run, demo, import)", "lookup-sim"},
-        {{"replay"}, "lookup-sim: unknown command replay (the commands: run, demo, import)", "lookup-sim"},
+        {{}, "lookup-sim: a command is wanted: run, demo, import, describe", "lookup-sim"},
+        {{"runn", "x.scenario"}, "lookup-sim: unknown command runn (the commands: run, demo, import, describe)", "lookup-sim"},
+        {{"replay"}, "lookup-sim: unknown command replay (the commands: run, demo, import, describe)", "lookup-sim"},
         {{"--verbose", "x.scenario"},
-         "lookup-sim: --verbose is no option of lookup-sim itself; a command comes first: run, demo, import",
+         "lookup-sim: --verbose is no option of lookup-sim itself; a command comes first: run, demo, import, describe",
          "lookup-sim"},
         {{"run"}, "lookup-sim run: FILE is required", "lookup-sim run"},
         {{"run", "--store"}, "lookup-sim run: --store: 1 required STORE missing", "lookup-sim run"},
@@ -54,6 +54,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndExit2) {
         {{"demo", "a", "b"}, "lookup-sim demo: The following argument was not expected: b", "lookup-sim demo"},
         {{"import", "a.csv", "a.db"}, "lookup-sim import: TABLE is required", "lookup-sim import"},
         {{"import", "a.csv", "a.db", "t"}, "lookup-sim import: --key is required", "lookup-sim import"},
+        {{"describe", "a.db"}, "lookup-sim describe: TABLE is required", "lookup-sim describe"},
+        {{"describe", "a.db", "no table"}, "lookup-sim describe: TABLE: wants a name (letters, digits, _), got no table",
+         "lookup-sim describe"},
     };
     for (const Case& c : cases) {
         Outcome outcome = runArgs(c.args);
@@ -104,10 +107,11 @@ TEST(CommandLine, EachCommandHasItsOwnHelp) {
         std::vector<std::string> mentions;
     };
     const Case cases[] = {
-        {{}, "Usage: lookup-sim [OPTIONS] COMMAND", {"run", "demo", "import", "--version"}},
+        {{}, "Usage: lookup-sim [OPTIONS] COMMAND", {"run", "demo", "import", "describe", "--version"}},
         {{"run"}, "Usage: lookup-sim run [OPTIONS] FILE...", {"--store", "memory, sqlite or postgres=CONNINFO", "Exit status"}},
         {{"demo"}, "Usage: lookup-sim demo [OPTIONS] FILE", {"FILE", "F10"}},
         {{"import"}, "Usage: lookup-sim import [OPTIONS] CSV DB TABLE", {"--key", "--type", "--replace", "string:N"}},
+        {{"describe"}, "Usage: lookup-sim describe [OPTIONS] DB TABLE", {"file, field and key lines"}},
     };
     for (const Case& c : cases) {
         for (const std::string flag : {"--help", "-h"}) {

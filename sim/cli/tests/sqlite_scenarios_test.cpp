@@ -55,8 +55,14 @@ constexpr const char* kDeclared =
 TEST_F(SqliteScenarios, AnImportedTableIsReadWithoutLoadingIt) {
     Outcome imported = import({"--key", "name:nocase", "--key", "id", "--type", "id:long"});
     ASSERT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.out, "");
+    // The lines a scenario declares the table with.
+    EXPECT_EQ(imported.out, "file people sqlite \"" + db +
+                                "\"\nfield name string 5\nfield id long\nfield note string 11\n"
+                                "key by_name_nocase name nocase\nkey by_id id\n");
     EXPECT_EQ(imported.err, "");  // no progress bar without a terminal
+    Outcome declared = run(imported.out + "var v string 5\nlookupfield 1 v name - people by_name_nocase - - - -\n"
+                                          "focus 1\ntype \"sm\"\nexpect text 1 \"SMITH\"\n");
+    EXPECT_EQ(declared.out, "1 passed, 0 failed\n") << declared.err;
     Outcome outcome = run(std::string(kDeclared) +
                           "key byId id\n"
                           "var code long\n"
@@ -189,6 +195,27 @@ TEST_F(SqliteScenarios, ImportArgumentsThatDoNotFitAreRefused) {
     EXPECT_EQ(run(std::string(kDeclared) + "key byId id\n").status, 0);
 }
 
+// describe prints for a table what import printed when it made it; the
+// file takes another name where a field has the table's.
+TEST_F(SqliteScenarios, DescribePrintsTheLinesTheImportPrinted) {
+    folder.write("people.csv", "name,people,born\nSMITH,a,1950.5\n");
+    Outcome imported = import({"--key", "name", "--key", "name:nocase", "--key", "born", "--type", "born:real"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "file people_file sqlite \"" + db + "\" people\nfield name string 5\nfield people string 1\n"
+                            "field born real\nkey by_name name\nkey by_name_nocase name nocase\nkey by_born born\n");
+    Outcome described = runArgs({"describe", db, "people"});
+    EXPECT_EQ(described.status, 0) << described.err;
+    EXPECT_EQ(described.out, imported.out);
+    EXPECT_EQ(run(described.out + "show file people_file\n").out, "file people_file open current=0\n");
+
+    Outcome missing = runArgs({"describe", db, "persons"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "lookup-sim describe: no table persons in database " + db + "\n");
+    Outcome noDatabase = runArgs({"describe", dir + "/none.db", "people"});
+    EXPECT_EQ(noDatabase.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/none.db"));  // nothing made
+}
+
 // The schema needs nothing of this project to be read or checked.
 TEST_F(SqliteScenarios, TheStockShellReadsWhatTheImportMade) {
     if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
@@ -207,6 +234,15 @@ TEST_F(SqliteScenarios, TheStockShellReadsWhatTheImportMade) {
     EXPECT_EQ(shell("SELECT name, id, note FROM people"), "SMITH|1|x\nAd\xC3\xA1ms|2|longer note\nsmith|3|\n");
     EXPECT_EQ(shell("SELECT field, type, width FROM _lookupfield_fields WHERE table_name = 'people' ORDER BY position"),
               "name|string|5\nid|long|0\nnote|string|11\n");
+
+    // A table another program made records no widths: describe says so.
+    const std::string other = dir + "/other.db";
+    std::system(("sqlite3 '" + other + "' 'CREATE TABLE plain (a TEXT)'").c_str());
+    Outcome described = runArgs({"describe", other, "plain"});
+    EXPECT_EQ(described.status, 2);
+    EXPECT_EQ(described.err, "lookup-sim describe: database " + other +
+                                 " has no _lookupfield_fields table recording the fields of table plain"
+                                 " (lookup-sim import makes it)\n");
 }
 
 // `run --store sqlite` leaves nothing behind in the temporary folder.

@@ -1,0 +1,60 @@
+#include "sim/import/table_declaration.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "sim/scenario/postgres_conninfo.h"
+#include "sim/scenario/text_quoting.h"
+
+namespace sim {
+namespace {
+
+std::string typeWords(const standin::FieldSpec& field) {
+    switch (field.type) {
+        case standin::ValueType::String: return "string " + std::to_string(field.width);
+        case standin::ValueType::Long: return "long";
+        case standin::ValueType::Real: return "real";
+    }
+    return "";
+}
+
+// A name no field, key or file of the scenario has yet, from `wanted`.
+std::string unused(std::string wanted, std::vector<std::string>& taken, const char* suffix) {
+    while (std::find(taken.begin(), taken.end(), wanted) != taken.end()) wanted += suffix;
+    taken.push_back(wanted);
+    return wanted;
+}
+
+}  // namespace
+
+std::string declarationLines(const std::string& table, const std::string& database,
+                             const standin::FileSchema& schema) {
+    std::vector<std::string> taken;
+    for (const standin::FieldSpec& field : schema.fields) taken.push_back(field.name);
+    // Files and fields share one set of names: a field named as the table
+    // makes the file take another name and name its table.
+    const std::string file = unused(table, taken, "_file");
+    std::string lines = "file " + file + (namesPostgresDatabase(database) ? " postgres " : " sqlite ") +
+                        quoteText(database) + (file != table ? " " + table : "") + '\n';
+    for (const standin::FieldSpec& field : schema.fields) lines += "field " + field.name + " " + typeWords(field) + '\n';
+    for (const standin::KeySpec& key : schema.keys) {
+        const std::string& field = schema.fields.at(key.field).name;
+        lines += "key " + unused("by_" + field + (key.nocase ? "_nocase" : ""), taken, "_key") + " " + field +
+                 (key.nocase ? " nocase" : "") + '\n';
+    }
+    return lines;
+}
+
+standin::FileSchema schemaOfPlan(const ImportPlan& plan) {
+    standin::FileSchema schema;
+    for (const FieldDecl& field : plan.fields) {
+        const uint32_t width = field.declared.type == standin::ValueType::String ? field.declared.length
+                               : field.declared.type == standin::ValueType::Long ? 4
+                                                                                 : 8;
+        schema.fields.push_back({field.name, field.declared.type, width});
+    }
+    for (const KeyDecl& key : plan.keys) schema.keys.push_back({key.field, key.nocase});
+    return schema;
+}
+
+}  // namespace sim

@@ -1,0 +1,75 @@
+#include "standin/sqlite/sqlite_describe.h"
+
+#include "standin/sqlite/sqlite_handles.h"
+#include "standin/sqlite/sqlite_schema.h"
+
+namespace standin::sqlite {
+namespace {
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+}
+
+void bindText(sqlite3_stmt* statement, int at, const std::string& text) {
+    sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+FileSchema describeTable(const std::string& path, const std::string& table) {
+    Connection connection = openDatabase(path, false);
+    sqlite3* db = connection.get();
+    const std::string unreadable = "cannot read database " + path;
+    if (!tableExists(db, table)) throw StoreError("no table " + table + " in database " + path);
+    if (!tableExists(db, kFieldsTable)) {
+        throw StoreError("database " + path + " has no " + kFieldsTable + " table recording the fields of table " +
+                         table + " (lookup-sim import makes it)");
+    }
+
+    FileSchema schema;
+    Statement fields = prepare(db,
+                               std::string("SELECT field, type, width FROM ") + kFieldsTable +
+                                   " WHERE table_name = ?1 ORDER BY position",
+                               unreadable);
+    bindText(fields.get(), 1, table);
+    int rc;
+    while ((rc = sqlite3_step(fields.get())) == SQLITE_ROW) {
+        FieldSpec field;
+        field.name = columnText(fields.get(), 0);
+        const std::string type = columnText(fields.get(), 1);
+        field.type = type == "long" ? ValueType::Long : type == "real" ? ValueType::Real : ValueType::String;
+        field.width = field.type == ValueType::String ? static_cast<uint32_t>(sqlite3_column_int64(fields.get(), 2))
+                      : field.type == ValueType::Long ? 4
+                                                      : 8;
+        schema.fields.push_back(std::move(field));
+    }
+    if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
+    if (schema.fields.empty()) {
+        throw StoreError(std::string(kFieldsTable) + " of database " + path + " records no field of table " + table +
+                         " (lookup-sim import records them)");
+    }
+
+    // A key is there when its order column has the unique index a read
+    // seeks in, as the check of a declared file wants it.
+    Statement indexed = prepare(db,
+                                "SELECT 1 FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii"
+                                " WHERE ii.seqno = 0 AND ii.name = ?2 AND il.\"unique\" = 1 AND il.partial = 0",
+                                unreadable);
+    for (size_t f = 0; f < schema.fields.size(); ++f) {
+        for (const bool nocase : {false, true}) {
+            bindText(indexed.get(), 1, table);
+            bindText(indexed.get(), 2, orderColumn(schema.fields[f], nocase));
+            ResetOnExit reset(indexed.get());
+            rc = sqlite3_step(indexed.get());
+            if (rc == SQLITE_ROW) {
+                schema.keys.push_back({f, nocase});
+            } else if (rc != SQLITE_DONE) {
+                throw StoreError(unreadable + ": " + lastError(db));
+            }
+        }
+    }
+    return schema;
+}
+
+}  // namespace standin::sqlite
