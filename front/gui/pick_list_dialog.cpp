@@ -87,7 +87,10 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
 }
 
 PickListDialog::~PickListDialog() {
-    // The table model lets go of the list before the list goes.
+    // The table model lets go of the list before the list goes; nothing
+    // the table says while it goes is the dialog's business.
+    table_->viewport()->removeEventFilter(this);
+    table_->removeEventFilter(this);
     delete table_;
     delete model_;
 }
@@ -112,6 +115,11 @@ void PickListDialog::change(Change&& work) {
     // The scroll bar's range follows the rows held now, not at the next
     // layout.
     table_->doItemsLayout();
+    // A scroll bar that came or went changed the room for rows.
+    if (table_->isVisible() && rowsInView() != list_.viewRows()) {
+        list_.setViewRows(rowsInView());
+        table_->doItemsLayout();
+    }
     if (!list_.empty()) {
         const QModelIndex index = model_->index(static_cast<int>(list_.selected()), 0);
         table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |

@@ -11,8 +11,26 @@
 using standin::StoreResult;
 using standin::StoreRow;
 
-KeyedFile::KeyedFile(std::string declaredName)
-    : name_(std::move(declaredName)), store_(std::make_unique<standin::MemoryStore>(schema_)) {}
+namespace {
+
+// Where a file's reads go while its records go into a filler: nothing is
+// readable before the filler has made it so.
+class StoreBeingFilled final : public standin::RecordReader {
+  public:
+    StoreResult end(size_t, bool, StoreRow&) override { return StoreResult::Failed; }
+    StoreResult seek(size_t, std::string_view, bool, StoreRow&) override { return StoreResult::Failed; }
+    StoreResult step(size_t, const standin::KeyPlace&, bool, StoreRow&) override { return StoreResult::Failed; }
+    StoreResult read(uint32_t, StoreRow&) override { return StoreResult::Failed; }
+    std::optional<uint32_t> recordCount() override { return std::nullopt; }
+    StoreResult open(std::optional<std::string_view>) override { return StoreResult::Failed; }
+    std::string failureReason() const override { return "the file is still being filled"; }
+};
+
+}  // namespace
+
+KeyedFile::KeyedFile(std::string declaredName) : name_(std::move(declaredName)) { keepInMemory(); }
+
+KeyedFile::~KeyedFile() = default;
 
 size_t KeyedFile::addField(std::string name, BoundValue initial) {
     if (hasRecords_) {
@@ -21,6 +39,7 @@ size_t KeyedFile::addField(std::string name, BoundValue initial) {
     const uint32_t width = standin::storedWidth(initial);
     schema_.fields.push_back({std::move(name), initial.type, width});
     buffer_.push_back(std::make_unique<BoundValue>(std::move(initial)));
+    bufferValues_.push_back(buffer_.back().get());
     return buffer_.size() - 1;
 }
 
@@ -39,21 +58,56 @@ FileKey* KeyedFile::addKey(std::string name, size_t field, bool nocase) {
     return keys.back().get();
 }
 
-void KeyedFile::useStore(std::unique_ptr<standin::RecordStore> store) {
+void KeyedFile::useStore(std::unique_ptr<standin::RecordReader> store) {
     if (!store) throw std::invalid_argument("a file needs a store");
     store_ = std::move(store);
+    filler_.reset();
+    memory_ = nullptr;
     current_ = 0;
     if (sequence_ == Sequence::OnRecord) sequence_ = Sequence::Fresh;
 }
 
+void KeyedFile::fillStore(std::unique_ptr<standin::RecordFiller> filler) {
+    if (!filler) throw std::invalid_argument("a file needs a store");
+    useStore(std::make_unique<StoreBeingFilled>());
+    filler_ = std::move(filler);
+    filled_ = 0;
+}
+
+void KeyedFile::keepInMemory() {
+    auto memory = std::make_unique<standin::MemoryStore>(schema_);
+    standin::MemoryStore* own = memory.get();
+    useStore(std::move(memory));
+    memory_ = own;
+}
+
 void KeyedFile::appendBuffer() {
-    store_->append(buffer_);
+    if (filler_) {
+        filler_->append(bufferValues_);
+        ++filled_;
+    } else if (memory_ != nullptr) {
+        memory_->append(bufferValues_);
+    } else {
+        throw std::logic_error("the records of file " + name_ + " are only read");
+    }
     hasRecords_ = true;
 }
 
-void KeyedFile::reserveRecords(size_t count) { store_->reserve(count); }
+void KeyedFile::reserveRecords(size_t count) {
+    if (filler_) {
+        filler_->reserve(count);
+    } else if (memory_ != nullptr) {
+        memory_->reserve(count);
+    }
+}
 
-void KeyedFile::finishFilling(const std::function<void()>& beforeCommit) { store_->filled(beforeCommit); }
+void KeyedFile::finishFilling(const std::function<void()>& beforeCommit) {
+    if (!filler_) return;
+    // What throws here leaves the filler in place: dropping the file (or
+    // giving it another store) rolls back what it made.
+    std::unique_ptr<standin::RecordReader> reader = filler_->filled(beforeCommit);
+    useStore(std::move(reader));
+}
 
 void KeyedFile::clearBuffer() {
     for (auto& value : buffer_) {
@@ -70,10 +124,12 @@ long KeyedFile::findField(std::string_view name) const {
     return -1;
 }
 
-uint32_t KeyedFile::recordCount() const { return store_->recordCount().value_or(0); }
+uint32_t KeyedFile::recordCount() const {
+    if (filler_) return filled_;
+    return store_->recordCount().value_or(0);
+}
 
-void KeyedFile::shapeRow(StoreRow& row) const {
-    if (row.values.size() == buffer_.size()) return;
+void KeyedFile::reshapeRow(StoreRow& row) const {
     row.values.clear();
     for (const auto& value : buffer_) row.values.push_back(*value);
 }

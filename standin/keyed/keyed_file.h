@@ -19,6 +19,8 @@
 
 namespace standin {
 
+class MemoryStore;
+
 // Error codes a file operation leaves behind.
 enum FileError : int32_t {
     kNoError = 0,
@@ -46,6 +48,7 @@ struct FileKey {
 
 struct KeyedFile {
     explicit KeyedFile(std::string declaredName);
+    ~KeyedFile();
     KeyedFile(const KeyedFile&) = delete;
     KeyedFile& operator=(const KeyedFile&) = delete;
 
@@ -53,8 +56,15 @@ struct KeyedFile {
     // Returns the field's index. Fields may not be added once records exist.
     size_t addField(std::string name, BoundValue initial);
     FileKey* addKey(std::string name, size_t field, bool nocase);
-    // From now on the records live in `store`, which was made on schema().
-    void useStore(std::unique_ptr<standin::RecordStore> store);
+    // From now on the records are read from `store`, which was made on
+    // schema(): a table that exists, only read.
+    void useStore(std::unique_ptr<standin::RecordReader> store);
+    // The records appended from now on go into `filler` (made on schema());
+    // finishFilling hands them over to the reader it makes. Until then the
+    // file's reads fail.
+    void fillStore(std::unique_ptr<standin::RecordFiller> filler);
+    // Back to records of its own in memory, none yet (where a file starts).
+    void keepInMemory();
     const standin::FileSchema& schema() const { return schema_; }
     // Appends the buffer's current values as a new record.
     void appendBuffer();
@@ -124,13 +134,18 @@ struct KeyedFile {
 
     bool ownsKey(const FileKey* key) const;
     const FileKey& checkedKey(const FileKey* key) const;
-    void shapeRow(standin::StoreRow& row) const;
-    // Makes the row the buffer's content and the current record (the row
-    // is left with what the buffer held).
-    void take(standin::StoreRow& row);
-    // The current record's place in the sequence's key, worked out when a
-    // step first needs it.
+    // Gives the row a value shaped as each field (once: then it keeps them).
+    void shapeRow(standin::StoreRow& row) const {
+        if (row.values.size() != buffer_.size()) reshapeRow(row);
+    }
+    void reshapeRow(standin::StoreRow& row) const;
+    // Makes the row (row_, just read) the buffer's content and the current
+    // record.
+    void take(const standin::StoreRow& row);
+    // The current record's place in the sequence's key, worked out from
+    // row_ when a step first needs it, or before row_ is read into again.
     const standin::KeyPlace& here();
+    void placeBeforeReading();
     int32_t read(bool forward);
     standin::StoreResult readSequence(bool forward);
     // Asks the store (`ask` returns its answer) and keeps its trouble: set
@@ -143,7 +158,14 @@ struct KeyedFile {
     std::string propertyName_;  // file property 0x7CB8
     standin::FileSchema schema_;
     std::vector<std::unique_ptr<BoundValue>> buffer_;  // stable addresses
-    std::unique_ptr<standin::RecordStore> store_;
+    // The store reads; a filler, while one is being filled, takes the records
+    // appended; else the file's own memory store takes them, when it is the
+    // one that reads.
+    std::unique_ptr<standin::RecordReader> store_;
+    std::unique_ptr<standin::RecordFiller> filler_;
+    standin::MemoryStore* memory_ = nullptr;
+    uint32_t filled_ = 0;  // records appended to the filler
+    std::vector<const BoundValue*> bufferValues_;  // the buffer, as a filler takes a record
     bool hasRecords_ = false;
 
     bool open_ = true;
@@ -151,13 +173,13 @@ struct KeyedFile {
     FileKey* sequenceKey_ = nullptr;
     std::string startKey_;        // the start value's sort key
     uint32_t current_ = 0;        // the record last read
-    // Where it stands in the sequence's key: its key value as read, and the
-    // place once worked out from it.
-    BoundValue hereValue_;
+    // Where it stands in the sequence's key, once worked out.
     standin::KeyPlace here_;
     bool herePlaced_ = false;
     std::string scratchKey_;
-    standin::StoreRow row_;       // what a read brings, before it is taken
+    // What a read brings, before it is taken; after, the current record as
+    // read (the buffer may be changed by the host since).
+    standin::StoreRow row_;
     std::string trouble_;
 };
 

@@ -94,6 +94,7 @@ int32_t KeyedFile::read(bool forward) {
         return kRecordNotAvailable;
     }
     shapeRow(row_);
+    placeBeforeReading();
     const StoreResult got = asked([&] { return readSequence(forward); });
     if (got == StoreResult::Failed) {
         return kRecordNotAvailable;
@@ -106,25 +107,20 @@ int32_t KeyedFile::read(bool forward) {
     return kNoError;
 }
 
-void KeyedFile::take(standin::StoreRow& row) {
-    if (sequenceKey_ != nullptr) {
-        const BoundValue& key = row.values[sequenceKey_->field];
-        if (hereValue_.type == key.type && hereValue_.bytes.size() == key.bytes.size()) {
-            std::memcpy(hereValue_.bytes.data(), key.bytes.data(), key.bytes.size());
-            hereValue_.longValue = key.longValue;
-            hereValue_.realValue = key.realValue;
-        } else {
-            hereValue_ = key;
-        }
-    }
-    // Values of the fields' own shapes trade places: nothing is allocated,
-    // so nothing below can fail half-way.
+void KeyedFile::take(const standin::StoreRow& row) {
+    // Values of the fields' own shapes are copied byte for byte: nothing is
+    // allocated, so nothing below can fail half-way. The row keeps the
+    // record, which is where the sequence's place is worked out from.
     for (size_t i = 0; i < buffer_.size(); ++i) {
         BoundValue& field = *buffer_[i];
-        BoundValue& read = row.values[i];
-        field.bytes.swap(read.bytes);
-        std::swap(field.longValue, read.longValue);
-        std::swap(field.realValue, read.realValue);
+        const BoundValue& read = row.values[i];
+        if (field.bytes.size() == read.bytes.size()) {
+            std::memcpy(field.bytes.data(), read.bytes.data(), read.bytes.size());
+        } else {
+            field.bytes = read.bytes;
+        }
+        field.longValue = read.longValue;
+        field.realValue = read.realValue;
     }
     current_ = row.record;
     herePlaced_ = false;
@@ -133,10 +129,16 @@ void KeyedFile::take(standin::StoreRow& row) {
     }
 }
 
+void KeyedFile::placeBeforeReading() {
+    // The row is about to be overwritten; a read that then fails leaves the
+    // sequence on the current record, whose place must outlive the row.
+    if (sequence_ == Sequence::OnRecord) here();
+}
+
 const standin::KeyPlace& KeyedFile::here() {
     if (!herePlaced_) {
         const FileKey& key = *sequenceKey_;
-        standin::sortKeyOfValue(hereValue_, key.nocase, schema_.fields[key.field].width, here_.sortKey);
+        standin::sortKeyOfValue(row_.values[key.field], key.nocase, schema_.fields[key.field].width, here_.sortKey);
         here_.record = current_;
         herePlaced_ = true;
     }
@@ -160,6 +162,7 @@ int32_t KeyedFile::reget(std::string_view position) {
 }
 
 bool KeyedFile::readRecord(uint32_t record) {
+    placeBeforeReading();
     if (browseRecord(record, row_) != StoreResult::Ok) {
         return false;
     }

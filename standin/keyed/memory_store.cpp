@@ -28,7 +28,7 @@ const char* MemoryStore::storedField(uint32_t record, size_t field) const {
     return records_.data() + static_cast<size_t>(record - 1) * recordSize_ + fieldOffset_[field];
 }
 
-void MemoryStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
+void MemoryStore::append(RecordValues values) {
     layOut();
     if (recordCount_ == std::numeric_limits<uint32_t>::max()) throw std::length_error("too many records");
     const size_t base = records_.size();
@@ -58,12 +58,10 @@ StoreResult MemoryStore::read(uint32_t record, StoreRow& row) {
     return StoreResult::Ok;
 }
 
-MemoryStore::KeyIndex& MemoryStore::index(size_t key) {
+MemoryStore::KeyIndex& MemoryStore::currentIndex(size_t key) {
     if (key >= schema_.keys.size()) throw std::out_of_range("no such key");
     if (indexes_.size() < schema_.keys.size()) indexes_.resize(schema_.keys.size());
     KeyIndex& found = indexes_[key];
-    // Records are only ever appended, so an index is current exactly when it
-    // holds every record.
     if (found.order.size() != recordCount_) buildIndex(key, found);
     return found;
 }

@@ -11,7 +11,9 @@
 
 namespace standin {
 
-class MemoryStore final : public RecordStore {
+// A keyed file's own store (keyed_file.h): the file appends to it directly,
+// at any time, and reads from it.
+class MemoryStore final : public RecordReader {
   public:
     // The schema belongs to the keyed file and outlives the store.
     explicit MemoryStore(const FileSchema& schema) : schema_(schema) {}
@@ -24,8 +26,8 @@ class MemoryStore final : public RecordStore {
     // Memory holds one file: another name names nothing.
     StoreResult open(std::optional<std::string_view> otherName) override;
     std::string failureReason() const override { return "memory holds no file of that name"; }
-    void append(std::span<const std::unique_ptr<BoundValue>> values) override;
-    void reserve(size_t records) override;
+    void append(RecordValues values);
+    void reserve(size_t records);
 
   private:
     struct KeyIndex {
@@ -36,7 +38,13 @@ class MemoryStore final : public RecordStore {
 
     void layOut();
     const char* storedField(uint32_t record, size_t field) const;
-    KeyIndex& index(size_t key);
+    KeyIndex& index(size_t key) {
+        // Records are only ever appended, so an index is current exactly
+        // when it holds every record.
+        if (key < indexes_.size() && indexes_[key].order.size() == recordCount_) return indexes_[key];
+        return currentIndex(key);
+    }
+    KeyIndex& currentIndex(size_t key);
     void buildIndex(size_t key, KeyIndex& index);
     // The first index in the key's order whose entry is not below the sort
     // key; entries equal to it count as below while their record number is

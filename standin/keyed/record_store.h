@@ -20,9 +20,11 @@
 //   server may connect here, or at any read, and answer Failed when it can't.
 // - `idle` is said when the form waits for the user: a store must hold
 //   nothing then that blocks a writer elsewhere (no open read transaction).
-// - Records are appended only while the file is being filled, before the
-//   form runs; the schema (fields and keys) is complete by then, and
-//   `filled` is said once the last one is in.
+// - A store has two faces. Reading (RecordReader) is all a form needs, and a
+//   store that is only read has nothing else. Filling (RecordFiller) makes a
+//   store from records appended before the form runs, with the schema
+//   (fields and keys) complete by then; `filled` is said once the last one
+//   is in and hands over the reader of what was filled.
 // - A store that cannot be made or opened (a missing table, a column of
 //   another type) throws StoreError, naming the field or key at fault.
 #pragma once
@@ -83,9 +85,9 @@ class StoreError : public std::runtime_error {
     size_t index;  // the field's or key's, in the schema
 };
 
-class RecordStore {
+class RecordReader {
   public:
-    virtual ~RecordStore() = default;
+    virtual ~RecordReader() = default;
 
     // Reading in key order; `key` indexes FileSchema::keys.
     // The first (`last` false) or the last record of the key.
@@ -97,9 +99,9 @@ class RecordStore {
     virtual StoreResult step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) = 0;
     // Record r, whatever the order.
     virtual StoreResult read(uint32_t record, StoreRow& row) = 0;
-    // How many records the store holds; nothing when it cannot tell. A
-    // database may count them, so this is for a host's own browse, not for
-    // reads.
+    // How many records the store holds; nothing when it cannot tell. For a
+    // host's own browse (a pick list's footer), not for reads: it costs at
+    // most one indexed lookup on every store.
     virtual std::optional<uint32_t> recordCount() = 0;
 
     virtual StoreResult open(std::optional<std::string_view> otherName) = 0;
@@ -108,14 +110,25 @@ class RecordStore {
     // Why the last operation that answered Failed failed, in words for the
     // person at the form (never a password); empty when the store cannot say.
     virtual std::string failureReason() const { return {}; }
+};
 
-    // Filling the store (a scenario's records); stores that are only read
-    // throw.
-    virtual void append(std::span<const std::unique_ptr<BoundValue>> values) = 0;
+// One record as a filler takes it: a value per field, in field order, each
+// shaped as its field.
+using RecordValues = std::span<const BoundValue* const>;
+
+class RecordFiller {
+  public:
+    virtual ~RecordFiller() = default;
+
+    // Room for this many records in all (a hint).
     virtual void reserve(size_t /*records in all*/) {}
+    // The next record, numbered 1, 2, ... in the order appended.
+    virtual void append(RecordValues values) = 0;
     // The last record is in. A store that commits calls `beforeCommit` (when
     // given) just before it does: what that throws leaves nothing written.
-    virtual void filled(const std::function<void()>& /*beforeCommit*/) {}
+    // Returns the reader of the records from now on. A filler dropped before
+    // this leaves nothing behind.
+    virtual std::unique_ptr<RecordReader> filled(const std::function<void()>& beforeCommit) = 0;
 };
 
 }  // namespace standin

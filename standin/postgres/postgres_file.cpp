@@ -11,16 +11,14 @@ std::shared_ptr<postgres::Connections> makePostgresConnections() {
 void openPostgresTable(KeyedFile& file, const std::shared_ptr<postgres::Connections>& databases,
                        const std::string& conninfo, const std::string& table, const std::string& schema) {
     file.useStore(std::make_unique<postgres::PostgresStore>(file.schema(), databases, conninfo,
-                                                            postgres::TableName{schema, table},
-                                                            postgres::PostgresStore::Table::Existing));
+                                                            postgres::TableName{schema, table}));
 }
 
 void createPostgresTable(KeyedFile& file, const std::shared_ptr<postgres::Connections>& databases,
                          const std::string& conninfo, const std::string& table, bool replace,
                          const std::string& schema) {
-    file.useStore(std::make_unique<postgres::PostgresStore>(
-        file.schema(), databases, conninfo, postgres::TableName{schema, table},
-        replace ? postgres::PostgresStore::Table::Made : postgres::PostgresStore::Table::MadeNew));
+    file.fillStore(postgres::PostgresStore::create(file.schema(), databases, conninfo, postgres::TableName{schema, table},
+                                                   replace));
 }
 
 }  // namespace standin

@@ -22,7 +22,7 @@ TableLayout existingLayout(Connection& connection, const FileSchema& schema, Tab
 
 }  // namespace
 
-PostgresStore::Source::Source(std::shared_ptr<Connection> c, TableLayout l)
+PostgresStore::Source::Source(std::shared_ptr<Connection> c, TableLayout l, bool countKept)
     : connection(std::move(c)), layout(std::move(l)) {
     for (size_t key = 0; key < layout.schema().keys.size(); ++key) {
         first.push_back(layout.selectEnd(key, false));
@@ -33,24 +33,39 @@ PostgresStore::Source::Source(std::shared_ptr<Connection> c, TableLayout l)
         before.push_back(layout.selectStep(key, false));
     }
     byRecord = layout.selectRecord();
-    count = layout.selectCount();
+    count = countKept ? layout.selectKeptCount() : layout.selectCountedRows();
 }
 
 PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connections> connections, std::string conninfo,
-                             TableName table, Table how)
+                             TableName table)
     : schema_(schema), connections_(std::move(connections)), tableName_(table.table) {
     if (!connections_) connections_ = std::make_shared<Connections>();
     std::shared_ptr<Connection> connection = connections_->forDatabase(conninfo);
     if (!connection->connect()) throw PostgresError(connection->lastError());
-    if (how == Table::Existing) {
-        TableLayout layout = existingLayout(*connection, schema_, std::move(table));
-        home_ = std::make_shared<Source>(std::move(connection), std::move(layout));
-    } else {
-        table.schema = schemaOf(*connection, table, false);
-        home_ = std::make_shared<Source>(std::move(connection), TableLayout(schema_, std::move(table)));
-        writer_ = std::make_unique<TableWriter>(*home_->connection, home_->layout, how == Table::Made);
-    }
+    TableLayout layout = existingLayout(*connection, schema_, std::move(table));
+    const bool kept = countIsKept(*connection, layout);
+    home_ = std::make_shared<Source>(std::move(connection), std::move(layout), kept);
     source_ = home_;
+}
+
+PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connections> connections, std::string conninfo,
+                             TableName table, bool replace, Making)
+    : schema_(schema), connections_(std::move(connections)), tableName_(table.table) {
+    if (!connections_) connections_ = std::make_shared<Connections>();
+    std::shared_ptr<Connection> connection = connections_->forDatabase(conninfo);
+    if (!connection->connect()) throw PostgresError(connection->lastError());
+    table.schema = schemaOf(*connection, table, false);
+    home_ = std::make_shared<Source>(std::move(connection), TableLayout(schema_, std::move(table)), true);
+    writer_ = std::make_unique<TableWriter>(*home_->connection, home_->layout, replace);
+    source_ = home_;
+}
+
+std::unique_ptr<PostgresTableMaker> PostgresStore::create(const FileSchema& schema,
+                                                          std::shared_ptr<Connections> connections,
+                                                          std::string conninfo, TableName table, bool replace) {
+    std::unique_ptr<PostgresStore> store(
+        new PostgresStore(schema, std::move(connections), std::move(conninfo), std::move(table), replace, Making{}));
+    return std::make_unique<PostgresTableMaker>(std::move(store));
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -144,7 +159,8 @@ StoreResult PostgresStore::openOther(std::string_view name) {
         // checked is not checked again.
         if (connection == source_->connection) return StoreResult::Ok;
         TableLayout layout = existingLayout(*connection, schema_, TableName{{}, tableName_});
-        source_ = std::make_shared<Source>(std::move(connection), std::move(layout));
+        const bool kept = countIsKept(*connection, layout);
+        source_ = std::make_shared<Source>(std::move(connection), std::move(layout), kept);
         return StoreResult::Ok;
     } catch (const std::exception& e) {
         return failed(e.what());
@@ -153,11 +169,14 @@ StoreResult PostgresStore::openOther(std::string_view name) {
 
 void PostgresStore::idle() { ready(); }
 
-void PostgresStore::filled(const std::function<void()>& beforeCommit) { finishMaking(beforeCommit); }
+void PostgresTableMaker::append(RecordValues values) {
+    if (!store_->writer_) throw PostgresError("table " + store_->tableName_ + " is no longer being made");
+    store_->writer_->append(values);
+}
 
-void PostgresStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
-    if (!writer_) throw PostgresError("the records of table " + tableName_ + " are only read");
-    writer_->append(values);
+std::unique_ptr<RecordReader> PostgresTableMaker::filled(const std::function<void()>& beforeCommit) {
+    store_->finishMaking(beforeCommit);
+    return std::move(store_);
 }
 
 std::vector<std::string> PostgresStore::readStatements() const {

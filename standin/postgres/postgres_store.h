@@ -18,25 +18,22 @@
 
 namespace standin::postgres {
 
-class PostgresStore final : public RecordStore {
-  public:
-    enum class Table {
-        Existing,  // must hold the file's fields and keys (checked at once)
-        Made,      // made anew (replacing one of that name) from the records appended
-        MadeNew,   // likewise, where no table of that name exists
-    };
+class PostgresTableMaker;
 
-    // Throws PostgresError when the server cannot be reached, or the table
-    // is not fit to read, or cannot be made. `table.schema` may be empty
+class PostgresStore final : public RecordReader {
+  public:
+    // Reads table `table`, which must hold the file's fields and keys
+    // (checked at once). Throws PostgresError when the server cannot be
+    // reached or the table is not fit to read. `table.schema` may be empty
     // (the search path's).
     PostgresStore(const FileSchema& schema, std::shared_ptr<Connections> connections, std::string conninfo,
-                  TableName table, Table how);
+                  TableName table);
+    // Makes table `table` anew from the records appended, in one
+    // transaction: `replace` drops a table of that name first, else one
+    // that exists is an error. Throws PostgresError.
+    static std::unique_ptr<PostgresTableMaker> create(const FileSchema& schema, std::shared_ptr<Connections> connections,
+                                                      std::string conninfo, TableName table, bool replace);
     ~PostgresStore() override;
-
-    // A made table: commits it with its indexes. Called by whoever made the
-    // store once the records are in; else the first read does it. Throws
-    // PostgresError.
-    void finishMaking(const std::function<void()>& beforeCommit = {});
 
     StoreResult end(size_t key, bool last, StoreRow& row) override;
     StoreResult seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) override;
@@ -50,22 +47,27 @@ class PostgresStore final : public RecordStore {
     void idle() override;
     // The connection's own message (libpq's, without the password).
     std::string failureReason() const override { return failure_; }
-    // The last record is in: the table is committed (finishMaking).
-    void filled(const std::function<void()>& beforeCommit) override;
-    void append(std::span<const std::unique_ptr<BoundValue>> values) override;
 
     // The statements the reads run, for checking their plans.
     std::vector<std::string> readStatements() const;
     const TableLayout& layout() const { return source_->layout; }
 
   private:
+    friend class PostgresTableMaker;
+    struct Making {};
+    PostgresStore(const FileSchema& schema, std::shared_ptr<Connections> connections, std::string conninfo,
+                  TableName table, bool replace, Making);
+    // Commits a made table with its indexes. Throws PostgresError.
+    void finishMaking(const std::function<void()>& beforeCommit = {});
+
     // A database and the table in it the store reads, with its statements.
     struct Source {
         std::shared_ptr<Connection> connection;
         TableLayout layout;
         std::vector<std::string> first, last, atOrAfter, atOrBefore, after, before;
         std::string byRecord, count;
-        Source(std::shared_ptr<Connection> c, TableLayout l);
+        // `countKept`: the table's triggers keep its count (else it is counted).
+        Source(std::shared_ptr<Connection> c, TableLayout l, bool countKept);
     };
 
     bool ready();
@@ -81,6 +83,20 @@ class PostgresStore final : public RecordStore {
     std::shared_ptr<Source> source_;  // home_, or another database named at open
     std::unique_ptr<TableWriter> writer_;
     std::string failure_;
+};
+
+// A table being made: the store in its writing half, handed over as a
+// reader once committed.
+class PostgresTableMaker final : public RecordFiller {
+  public:
+    explicit PostgresTableMaker(std::unique_ptr<PostgresStore> store) : store_(std::move(store)) {}
+    void append(RecordValues values) override;
+    std::unique_ptr<RecordReader> filled(const std::function<void()>& beforeCommit) override;
+    // The store that reads the table once it is made.
+    PostgresStore& store() { return *store_; }
+
+  private:
+    std::unique_ptr<PostgresStore> store_;
 };
 
 }  // namespace standin::postgres

@@ -70,7 +70,7 @@ std::string copyTrailer() {
     return out;
 }
 
-void appendCopyRow(const TableLayout& layout, std::span<const std::unique_ptr<BoundValue>> values,
+void appendCopyRow(const TableLayout& layout, RecordValues values,
                    uint32_t record, std::string& out) {
     const FileSchema& schema = layout.schema();
     size_t columns = schema.fields.size() + 1 + layout.sortColumns().size();

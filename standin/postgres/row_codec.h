@@ -18,7 +18,7 @@ std::string copyHeader();
 std::string copyTrailer();
 
 // Appends record `record` (its values in field order) as one COPY row.
-void appendCopyRow(const TableLayout& layout, std::span<const std::unique_ptr<BoundValue>> values,
+void appendCopyRow(const TableLayout& layout, RecordValues values,
                    uint32_t record, std::string& out);
 
 // Fills `row` (shaped as the file's records) from result row `at`. False when

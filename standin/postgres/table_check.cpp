@@ -135,4 +135,15 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     return std::nullopt;
 }
 
+bool countIsKept(Connection& connection, const TableLayout& layout) {
+    const std::vector<std::string> names = TableLayout::countTriggers();
+    Result kept = connection.run(
+        "SELECT (SELECT count(*) FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgenabled <> 'D'"
+        " AND tgname IN ($3, $4, $5)) = 3 AND to_regclass($2) IS NOT NULL",
+        {layout.table(), layout.countsTable(), names[0], names[1], names[2]});
+    if (!kept || kept.rows() != 1 || kept.text(0, 0) != "t") return false;
+    Result row = connection.run(layout.selectKeptCount());
+    return row && row.rows() == 1;
+}
+
 }  // namespace standin::postgres

@@ -18,4 +18,9 @@ namespace standin::postgres {
 // naming the field or key at fault. A failing connection is said as such.
 std::optional<StoreError> checkTable(Connection& connection, const TableLayout& layout);
 
+// Whether the table's record count is kept (its row in the counts table and
+// the triggers that keep it are there); a table made before the count was
+// kept has its rows counted instead. False when the catalog cannot be read.
+bool countIsKept(Connection& connection, const TableLayout& layout);
+
 }  // namespace standin::postgres

@@ -33,6 +33,65 @@ std::string TableLayout::table() const { return quoteIdentifier(name_.schema) + 
 
 std::string TableLayout::fieldsTable() const { return quoteIdentifier(name_.schema) + ".lookup_fields"; }
 
+std::string TableLayout::countsTable() const { return quoteIdentifier(name_.schema) + "._lookupfield_counts"; }
+
+namespace {
+
+// A text as an SQL string literal (standard_conforming_strings, the default
+// since PostgreSQL 9.1: only the quote is doubled).
+std::string literal(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+std::vector<std::string> TableLayout::countTriggers() {
+    return {"_lookupfield_count_insert", "_lookupfield_count_delete", "_lookupfield_count_truncate"};
+}
+
+std::vector<std::string> TableLayout::keepCount(uint32_t records) const {
+    const std::string schema = quoteIdentifier(name_.schema);
+    const std::string function = schema + "._lookupfield_count()";
+    const std::vector<std::string> triggers = countTriggers();
+    // One statement per change, not one per row: a bulk delete by another
+    // program costs one update of the count. SECURITY DEFINER, so that a
+    // program allowed to change the table need not be allowed to change the
+    // counts; the search path is pinned for the same reason.
+    return {
+        "CREATE TABLE IF NOT EXISTS " + countsTable() +
+            " (table_name text NOT NULL PRIMARY KEY, records bigint NOT NULL)",
+        "INSERT INTO " + countsTable() + " (table_name, records) VALUES (" + literal(name_.table) + ", " +
+            std::to_string(records) + ") ON CONFLICT (table_name) DO UPDATE SET records = excluded.records",
+        "CREATE OR REPLACE FUNCTION " + function +
+            " RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $body$\n"
+            "DECLARE change bigint;\n"
+            "BEGIN\n"
+            "  IF TG_OP = 'INSERT' THEN SELECT count(*) INTO change FROM new_rows;\n"
+            "  ELSIF TG_OP = 'DELETE' THEN SELECT -count(*) INTO change FROM old_rows;\n"
+            "  END IF;\n"
+            "  IF TG_OP = 'TRUNCATE' THEN\n"
+            "    EXECUTE format('UPDATE %I._lookupfield_counts SET records = 0 WHERE table_name = $1', TG_TABLE_SCHEMA)"
+            " USING TG_TABLE_NAME;\n"
+            "  ELSE\n"
+            "    EXECUTE format('UPDATE %I._lookupfield_counts SET records = records + $1 WHERE table_name = $2',"
+            " TG_TABLE_SCHEMA) USING change, TG_TABLE_NAME;\n"
+            "  END IF;\n"
+            "  RETURN NULL;\n"
+            "END\n$body$",
+        "CREATE TRIGGER " + triggers[0] + " AFTER INSERT ON " + table() +
+            " REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION " + function,
+        "CREATE TRIGGER " + triggers[1] + " AFTER DELETE ON " + table() +
+            " REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION " + function,
+        "CREATE TRIGGER " + triggers[2] + " AFTER TRUNCATE ON " + table() + " FOR EACH STATEMENT EXECUTE FUNCTION " +
+            function,
+    };
+}
+
 std::string TableLayout::sortKeyColumn(const FieldSpec& field, bool nocase) {
     // Numbers have no case: one column serves both spellings of their key.
     const bool folded = nocase && field.type == ValueType::String;
@@ -147,10 +206,10 @@ std::string TableLayout::selectRecord() const {
     return "SELECT " + rowColumns() + " FROM " + table() + " WHERE _record = $1::bigint";
 }
 
-std::string TableLayout::selectCount() const {
-    // Records are numbered 1, 2, ... as they were added: the highest number
-    // is the count, found at one end of the primary key.
-    return "SELECT coalesce(max(_record), 0)::bigint FROM " + table();
+std::string TableLayout::selectKeptCount() const {
+    return "SELECT records FROM " + countsTable() + " WHERE table_name = " + literal(name_.table);
 }
+
+std::string TableLayout::selectCountedRows() const { return "SELECT count(*)::bigint FROM " + table(); }
 
 }  // namespace standin::postgres

@@ -43,6 +43,9 @@ class TableLayout {
     const TableName& name() const { return name_; }
     std::string table() const;        // "schema"."table"
     std::string fieldsTable() const;  // "schema".lookup_fields
+    // Each table's record count, kept by triggers on the table as rows come
+    // and go: "schema"._lookupfield_counts.
+    std::string countsTable() const;
 
     static std::string sortKeyColumn(const FieldSpec& field, bool nocase);
     static std::string bytesColumn(const FieldSpec& field);
@@ -63,6 +66,10 @@ class TableLayout {
     std::string createTable() const;
     std::string createFieldsTable() const;
     std::vector<std::string> createIndexes() const;  // after the rows are in
+    // After the rows are in: the count recorded and the triggers that keep it.
+    std::vector<std::string> keepCount(uint32_t records) const;
+    // The names of those triggers, for the check of an existing table.
+    static std::vector<std::string> countTriggers();
     // The columns COPY fills, in this order: each field, each string field's
     // exact bytes, _record, each sort key column.
     std::string copyInto() const;
@@ -75,7 +82,10 @@ class TableLayout {
     std::string selectSeek(size_t key, bool forward) const;  // $1 sort key
     std::string selectStep(size_t key, bool forward) const;  // $1 sort key, $2 record
     std::string selectRecord() const;                        // $1 record
-    std::string selectCount() const;
+    // The kept count (one row), or the rows counted, for a table made before
+    // the count was kept.
+    std::string selectKeptCount() const;
+    std::string selectCountedRows() const;
 
   private:
     FileSchema schema_;

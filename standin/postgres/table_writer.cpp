@@ -77,7 +77,7 @@ void TableWriter::flush() {
     pending_.clear();
 }
 
-void TableWriter::append(std::span<const std::unique_ptr<BoundValue>> values) {
+void TableWriter::append(RecordValues values) {
     if (finished_ || !inCopy_) throw PostgresError("the table is no longer being made");
     if (rows_ == std::numeric_limits<uint32_t>::max()) throw PostgresError("too many records");
     appendCopyRow(layout_, values, ++rows_, pending_);
@@ -94,6 +94,9 @@ void TableWriter::finish(const std::function<void()>& beforeCommit) {
     require(static_cast<bool>(connection_.run("SET LOCAL maintenance_work_mem = '256MB'")), "setting up");
     for (const std::string& sql : layout_.createIndexes()) {
         require(static_cast<bool>(connection_.run(sql)), "indexing");
+    }
+    for (const std::string& sql : layout_.keepCount(rows_)) {
+        require(static_cast<bool>(connection_.run(sql)), "keeping the count");
     }
     require(static_cast<bool>(connection_.run(layout_.createFieldsTable())), "recording the fields");
     require(static_cast<bool>(connection_.run("DELETE FROM " + layout_.fieldsTable() + " WHERE table_name = $1",

@@ -39,7 +39,7 @@ class TableWriter {
     TableWriter& operator=(const TableWriter&) = delete;
 
     // Adds the next record (numbered 1, 2, ...). Throws PostgresError.
-    void append(std::span<const std::unique_ptr<BoundValue>> values);
+    void append(RecordValues values);
     uint32_t rows() const { return rows_; }
     // Commits. Throws PostgresError (and then nothing was kept).
     void finish(const std::function<void()>& beforeCommit = {});

@@ -9,7 +9,7 @@ void openSqliteTable(KeyedFile& file, const std::string& path, const std::string
 }
 
 void createSqliteTable(KeyedFile& file, const std::string& path, const std::string& table, bool replace) {
-    file.useStore(SqliteStore::create(file.schema(), path, table, replace));
+    file.fillStore(SqliteStore::create(file.schema(), path, table, replace));
 }
 
 }  // namespace standin

@@ -30,6 +30,72 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 }  // namespace
 
 const char* const kFieldsTable = "_lookupfield_fields";
+const char* const kCountsTable = "_lookupfield_counts";
+
+namespace {
+
+// A text as an SQL string literal (a trigger's body cannot take parameters).
+std::string literal(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
+std::string countTrigger(const std::string& table, bool insert) {
+    return "_lookupfield_count_" + table + (insert ? "_insert" : "_delete");
+}
+
+void bindText(sqlite3_stmt* statement, int parameter, const std::string& text) {
+    sqlite3_bind_text(statement, parameter, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void recordCount(sqlite3* db, const std::string& table, int64_t records) {
+    const std::string what = "cannot count table " + table;
+    execute(db,
+            std::string("CREATE TABLE IF NOT EXISTS ") + kCountsTable +
+                " (table_name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, records INTEGER NOT NULL)",
+            what);
+    Statement set = prepare(db, std::string("INSERT OR REPLACE INTO ") + kCountsTable + " (table_name, records) VALUES (?1, ?2)",
+                            what);
+    bindText(set.get(), 1, table);
+    sqlite3_bind_int64(set.get(), 2, records);
+    if (sqlite3_step(set.get()) != SQLITE_DONE) throw StoreError(what + ": " + lastError(db));
+    for (bool insert : {true, false}) {
+        execute(db,
+                "CREATE TRIGGER " + quoted(countTrigger(table, insert)) + " AFTER " + (insert ? "INSERT" : "DELETE") +
+                    " ON " + quoted(table) + " BEGIN UPDATE " + kCountsTable + " SET records = records " +
+                    (insert ? "+" : "-") + " 1 WHERE table_name = " + literal(table) + "; END",
+                what);
+    }
+}
+
+Statement keptCountQuery(sqlite3* db, const std::string& table, const std::string& what) {
+    if (!tableExists(db, kCountsTable)) return {};
+    // Both triggers must be there, on this table, for the count to be right.
+    Statement triggers = prepare(db,
+                                 "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ?1"
+                                 " COLLATE NOCASE AND name IN (?2, ?3)",
+                                 what);
+    bindText(triggers.get(), 1, table);
+    bindText(triggers.get(), 2, countTrigger(table, true));
+    bindText(triggers.get(), 3, countTrigger(table, false));
+    if (sqlite3_step(triggers.get()) != SQLITE_ROW) throw StoreError(what + ": " + lastError(db));
+    if (sqlite3_column_int64(triggers.get(), 0) != 2) return {};
+    Statement kept = prepare(db, std::string("SELECT records FROM ") + kCountsTable + " WHERE table_name = ?1", what);
+    bindText(kept.get(), 1, table);
+    {
+        ResetOnExit reset(kept.get());
+        const int rc = sqlite3_step(kept.get());
+        if (rc == SQLITE_DONE) return {};
+        if (rc != SQLITE_ROW) throw StoreError(what + ": " + lastError(db));
+    }
+    return kept;  // a reset keeps its binding
+}
 
 std::string orderColumn(const FieldSpec& field, bool nocase) {
     if (nocase) return "_order_" + field.name + "_nocase";
@@ -92,7 +158,14 @@ bool tableExists(sqlite3* db, const std::string& table) {
 }
 
 void dropTable(sqlite3* db, const std::string& table) {
+    // The table's triggers go with it.
     execute(db, "DROP TABLE IF EXISTS " + quoted(table), "cannot drop table " + table);
+    if (tableExists(db, kCountsTable)) {
+        Statement forget = prepare(db, std::string("DELETE FROM ") + kCountsTable + " WHERE table_name = ?1",
+                                   "cannot drop table " + table);
+        bindText(forget.get(), 1, table);
+        if (sqlite3_step(forget.get()) != SQLITE_DONE) throw StoreError("cannot drop table " + table + ": " + lastError(db));
+    }
     if (tableExists(db, kFieldsTable)) {
         Statement forget = prepare(db, std::string("DELETE FROM ") + kFieldsTable + " WHERE table_name = ?1 COLLATE NOCASE",
                                    "cannot drop table " + table);

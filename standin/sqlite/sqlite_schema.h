@@ -18,10 +18,14 @@
 #include <vector>
 
 #include "standin/keyed/record_store.h"
+#include "standin/sqlite/sqlite_handles.h"
 
 namespace standin::sqlite {
 
 extern const char* const kFieldsTable;
+// Each table's record count, kept by triggers on the table as rows come and
+// go, so that a count is one indexed lookup rather than a scan.
+extern const char* const kCountsTable;
 
 std::string orderColumn(const FieldSpec& field, bool nocase);
 std::string indexName(const std::string& table, const std::string& column);
@@ -42,6 +46,13 @@ std::vector<size_t> orderColumnKeys(const FileSchema& schema);
 void createTable(sqlite3* db, const FileSchema& schema, const std::string& table);
 void createIndexes(sqlite3* db, const FileSchema& schema, const std::string& table);
 void recordFieldTypes(sqlite3* db, const FileSchema& schema, const std::string& table);
+// Records the table's count and makes the triggers that keep it as other
+// programs insert and delete rows (in the open transaction).
+void recordCount(sqlite3* db, const std::string& table, int64_t records);
+// The statement that reads the kept count of `table` (one row, one column),
+// or an empty one when the table has no kept count (it was made before the
+// count was kept, or its triggers are gone): it is then counted.
+Statement keptCountQuery(sqlite3* db, const std::string& table, const std::string& what);
 bool tableExists(sqlite3* db, const std::string& table);
 void dropTable(sqlite3* db, const std::string& table);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -78,8 +79,23 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const FileSchema& schema, std::st
     return store;
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::string path, std::string table,
-                                                 bool replace) {
+// A table being made: the store in its writing half, handed over as a
+// reader once committed.
+class SqliteTableMaker final : public RecordFiller {
+  public:
+    explicit SqliteTableMaker(std::unique_ptr<SqliteStore> store) : store_(std::move(store)) {}
+    void append(RecordValues values) override { store_->append(values); }
+    std::unique_ptr<RecordReader> filled(const std::function<void()>& beforeCommit) override {
+        store_->filled(beforeCommit);
+        return std::move(store_);
+    }
+
+  private:
+    std::unique_ptr<SqliteStore> store_;
+};
+
+std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std::string path, std::string table,
+                                                  bool replace) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(schema, std::move(path), std::move(table)));
     const std::string& where = store->declaredPath_;
     // Two imports may make the same new database at once: the file is made
@@ -121,7 +137,7 @@ std::unique_ptr<SqliteStore> SqliteStore::create(const FileSchema& schema, std::
     store->orderValues_.resize(store->orderKeys_.size());
     store->insert_ = sqlite::prepare(db, "INSERT INTO " + sqlite::quoted(name) + " (" + columns + ") VALUES (" + values + ")",
                                      "cannot write table " + name);
-    return store;
+    return std::make_unique<SqliteTableMaker>(std::move(store));
 }
 
 SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
@@ -154,7 +170,10 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
     reading.byRecord = sqlite::prepare(db, from + " WHERE _rowid_ = ?1", what);
     reading.begin = sqlite::prepare(db, "BEGIN", what);
     reading.commit = sqlite::prepare(db, "COMMIT", what);
-    reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
+    // The count the triggers keep; a table made before they were counts its
+    // rows, which at ten million rows takes a good part of a second.
+    reading.count = sqlite::keptCountQuery(db, table_, what);
+    if (!reading.count) reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
     // One read through each key's index, so that a database that cannot be
     // read past its first pages says so now rather than at the first key.
     for (KeyReads& reads : reading.keys) {
@@ -280,7 +299,7 @@ std::optional<uint32_t> SqliteStore::recordCount() {
     sqlite::ResetOnExit reset(count);
     if (sqlite3_step(count) != SQLITE_ROW) return std::nullopt;
     const int64_t n = sqlite3_column_int64(count, 0);
-    return static_cast<uint32_t>(std::min<int64_t>(n, std::numeric_limits<uint32_t>::max()));
+    return static_cast<uint32_t>(std::clamp<int64_t>(n, 0, std::numeric_limits<uint32_t>::max()));
 }
 
 StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
@@ -323,7 +342,7 @@ void SqliteStore::idle() {
     endReading();
 }
 
-void SqliteStore::append(std::span<const std::unique_ptr<BoundValue>> values) {
+void SqliteStore::append(RecordValues values) {
     if (!writer_) throw std::logic_error("this table is only read");
     sqlite3_stmt* insert = insert_.get();
     sqlite::ResetOnExit reset(insert);
@@ -369,6 +388,7 @@ void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     sqlite3* db = writer_.get();
     sqlite::createIndexes(db, schema_, table_);
     sqlite::recordFieldTypes(db, schema_, table_);
+    sqlite::recordCount(db, table_, appended_);
     // A throw leaves the transaction open; closing the writer rolls it back.
     if (beforeCommit) beforeCommit();
     sqlite::execute(db, "COMMIT", "cannot write database " + declaredPath_);

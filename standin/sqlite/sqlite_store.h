@@ -27,7 +27,9 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-class SqliteStore final : public RecordStore {
+class SqliteTableMaker;
+
+class SqliteStore final : public RecordReader {
   public:
     // Reads table `table` of the database at `path`, checked against the
     // schema. Throws StoreError when the database, the table, a field's
@@ -35,10 +37,10 @@ class SqliteStore final : public RecordStore {
     static std::unique_ptr<SqliteStore> open(const FileSchema& schema, std::string path, std::string table);
     // Makes table `table` anew in one transaction: `replace` drops a table
     // of that name, else one that exists is an error. The records appended
-    // go into it; `filled` indexes, commits, and opens it for reading. A
-    // store dropped before that leaves the database as it was.
-    static std::unique_ptr<SqliteStore> create(const FileSchema& schema, std::string path, std::string table,
-                                               bool replace);
+    // go into it; `filled` indexes, commits, and hands over the table's
+    // reader. A filler dropped before that leaves the database as it was.
+    static std::unique_ptr<RecordFiller> create(const FileSchema& schema, std::string path, std::string table,
+                                                bool replace);
     ~SqliteStore() override;
 
     StoreResult end(size_t key, bool last, StoreRow& row) override;
@@ -53,13 +55,17 @@ class SqliteStore final : public RecordStore {
     void idle() override;
     // SQLite's own message (locked, damaged, cannot open).
     std::string failureReason() const override { return failure_; }
-    void append(std::span<const std::unique_ptr<BoundValue>> values) override;
-    void filled(const std::function<void()>& beforeCommit) override;
 
     // The text of every read statement (for a look at their query plans).
     std::vector<std::string> readStatements() const;
 
   private:
+    // Filling is the table maker's (sqlite_store.cpp): it reaches the
+    // writing half below, which a store only read never uses.
+    friend class SqliteTableMaker;
+    void append(RecordValues values);
+    void filled(const std::function<void()>& beforeCommit);
+
     // One key's statements, each prepared once.
     struct KeyReads {
         sqlite::Statement first, last, atOrAfter, atOrBefore, after, before;

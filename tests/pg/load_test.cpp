@@ -110,7 +110,7 @@ std::string serverConninfo() {
         try {
             counting = std::make_unique<pgtest::CountingStore>(std::make_unique<PostgresStore>(
                 file->schema(), std::make_shared<Connections>(), formConninfo(),
-                standin::postgres::TableName{schema, "names"}, PostgresStore::Table::Existing));
+                standin::postgres::TableName{schema, "names"}));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "a form: %s\n", e.what());
             _exit(4);

@@ -28,9 +28,9 @@ inline void declareNames(KeyedFile& file) {
 }
 
 // A record store that counts the reads it could not answer.
-class CountingStore final : public standin::RecordStore {
+class CountingStore final : public standin::RecordReader {
   public:
-    explicit CountingStore(std::unique_ptr<standin::RecordStore> inner) : inner_(std::move(inner)) {}
+    explicit CountingStore(std::unique_ptr<standin::RecordReader> inner) : inner_(std::move(inner)) {}
     uint64_t failures() const { return failures_; }
     uint64_t reads() const { return reads_; }
 
@@ -53,8 +53,6 @@ class CountingStore final : public standin::RecordStore {
     }
     void close() override { inner_->close(); }
     void idle() override { inner_->idle(); }
-    void append(std::span<const std::unique_ptr<BoundValue>> values) override { inner_->append(values); }
-    void reserve(size_t records) override { inner_->reserve(records); }
 
   private:
     standin::StoreResult count(standin::StoreResult got) {
@@ -62,7 +60,7 @@ class CountingStore final : public standin::RecordStore {
         if (got == standin::StoreResult::Failed) ++failures_;
         return got;
     }
-    std::unique_ptr<standin::RecordStore> inner_;
+    std::unique_ptr<standin::RecordReader> inner_;
     uint64_t failures_ = 0;
     uint64_t reads_ = 0;
 };

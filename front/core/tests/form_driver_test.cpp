@@ -39,9 +39,9 @@ focus 1
 
 // The records of a store in memory, and a switch that makes every read
 // and open fail as a database that went away does.
-class SwitchedStore final : public standin::RecordStore {
+class SwitchedStore final : public standin::RecordReader {
   public:
-    explicit SwitchedStore(std::unique_ptr<standin::RecordStore> inner) : inner_(std::move(inner)) {}
+    explicit SwitchedStore(std::unique_ptr<standin::RecordReader> inner) : inner_(std::move(inner)) {}
     bool down = false;
 
     StoreResult end(size_t key, bool last, StoreRow& row) override {
@@ -61,10 +61,9 @@ class SwitchedStore final : public standin::RecordStore {
         return down ? StoreResult::Failed : inner_->open(otherName);
     }
     std::string failureReason() const override { return "server closed the connection unexpectedly"; }
-    void append(std::span<const std::unique_ptr<BoundValue>> values) override { inner_->append(values); }
 
   private:
-    std::unique_ptr<standin::RecordStore> inner_;
+    std::unique_ptr<standin::RecordReader> inner_;
 };
 
 class Driver : public ::testing::Test {
@@ -77,11 +76,11 @@ class Driver : public ::testing::Test {
         KeyedFile& file = session->form().file(0);
         auto memory = std::make_unique<standin::MemoryStore>(file.schema());
         for (uint32_t record = 1; record <= file.recordCount(); ++record) {
-            std::vector<std::unique_ptr<BoundValue>> values;
-            for (size_t field = 0; field < file.fieldCount(); ++field) {
-                values.push_back(std::make_unique<BoundValue>(file.recordValue(record, field)));
-            }
-            memory->append(values);
+            std::vector<BoundValue> values;
+            for (size_t field = 0; field < file.fieldCount(); ++field) values.push_back(file.recordValue(record, field));
+            std::vector<const BoundValue*> row;
+            for (const BoundValue& value : values) row.push_back(&value);
+            memory->append(row);
         }
         auto switched = std::make_unique<SwitchedStore>(std::move(memory));
         store = switched.get();

@@ -104,8 +104,7 @@ TEST_F(ServerTest, NoServerOrABadStringIsAClearMessageWithoutThePassword) {
     };
     for (const Case& c : cases) {
         try {
-            PostgresStore store(file.schema(), std::make_shared<Connections>(), c.conninfo, table("f"),
-                                PostgresStore::Table::Existing);
+            PostgresStore store(file.schema(), std::make_shared<Connections>(), c.conninfo, table("f"));
             ADD_FAILURE() << "opened " << c.conninfo;
         } catch (const PostgresError& e) {
             const std::string message = e.what();

@@ -210,6 +210,42 @@ TEST_F(StoreAgreement, TheReadSequenceRunsAsOnTheMemoryStore) {
     }
 }
 
+// The count a pick list shows is kept by the table's triggers, right after
+// another program deletes, adds or truncates rows; a table made before the
+// count was kept (no triggers) has its rows counted.
+TEST_F(StoreAgreement, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
+    const uint32_t all = static_cast<uint32_t>(records().size());
+    EXPECT_EQ(onServer.recordCount(), all);
+    const std::string people = standin::postgres::quoteIdentifier(schema) + ".people";
+    ASSERT_TRUE(admin->run("DELETE FROM " + people + " WHERE _record IN (" + std::to_string(all) + ", 2, 3)"))
+        << admin->lastError();
+    EXPECT_EQ(onServer.recordCount(), all - 3);
+    auto insert = [&](int record) {
+        return static_cast<bool>(admin->run("INSERT INTO " + people +
+                                            " (name, num, score, note, _record, _key_name, _nocase_name, _key_num,"
+                                            " _key_score) VALUES ('x', 1, 1, 'y', " +
+                                            std::to_string(record) + ", '', '', '', '')"));
+    };
+    ASSERT_TRUE(insert(100)) << admin->lastError();
+    EXPECT_EQ(onServer.recordCount(), all - 2);
+
+    KeyedFile reopened("people");
+    declare(reopened);
+    reopened.useStore(std::make_unique<PostgresStore>(reopened.schema(), std::make_shared<Connections>(), "",
+                                                      table("people")));
+    EXPECT_EQ(reopened.recordCount(), all - 2);
+    ASSERT_TRUE(admin->run("TRUNCATE " + people));
+    EXPECT_EQ(reopened.recordCount(), 0u);
+
+    ASSERT_TRUE(admin->run("DROP TRIGGER _lookupfield_count_delete ON " + people));
+    ASSERT_TRUE(insert(1)) << admin->lastError();
+    KeyedFile older("people");
+    declare(older);
+    older.useStore(std::make_unique<PostgresStore>(older.schema(), std::make_shared<Connections>(), "",
+                                                   table("people")));
+    EXPECT_EQ(older.recordCount(), 1u);
+}
+
 TEST_F(ServerTest, FilesOfOneDatabaseShareOneConnection) {
     auto connections = std::make_shared<Connections>();
     KeyedFile first("first");
@@ -219,7 +255,7 @@ TEST_F(ServerTest, FilesOfOneDatabaseShareOneConnection) {
     makeTable(first, "first", [&] { fill(first); }, connections);
     // Another spelling of the same database.
     auto store = std::make_unique<PostgresStore>(second.schema(), connections, "dbname=postgres connect_timeout=5",
-                                                 table("first"), PostgresStore::Table::Existing);
+                                                 table("first"));
     second.useStore(std::move(store));
     EXPECT_EQ(second.keyOrder(second.keys[0].get()), first.keyOrder(first.keys[0].get()));
     EXPECT_EQ(connections->forDatabase("")->connectCount(), 1);

@@ -50,8 +50,7 @@ class ExistingTable : public ServerTest {
         KeyedFile file("f");
         declare(file, d);
         try {
-            PostgresStore store(file.schema(), std::make_shared<Connections>(), conninfo, table(name),
-                                PostgresStore::Table::Existing);
+            PostgresStore store(file.schema(), std::make_shared<Connections>(), conninfo, table(name));
             return "";
         } catch (const PostgresError& e) {
             return e.what();
@@ -111,9 +110,7 @@ TEST_F(ServerTest, AFailedMakeLeavesTheDatabaseAsItWas) {
         KeyedFile again("kept");
         declare(again, {"", {{"word", BoundValue::makeString(8)}}, {{0, false}}});
         std::shared_ptr<Connections> connections = std::make_shared<Connections>();
-        auto store = std::make_unique<PostgresStore>(again.schema(), connections, "", table("kept"),
-                                                     PostgresStore::Table::Made);
-        again.useStore(std::move(store));
+        again.fillStore(PostgresStore::create(again.schema(), connections, "", table("kept"), true));
         again.field(0).assignText("NEW");
         again.appendBuffer();
         finish(again);
@@ -158,6 +155,8 @@ TEST_F(ServerTest, EveryReadIsAnIndexScanOnAMillionRows) {
     ASSERT_EQ(file.recordCount(), static_cast<uint32_t>(kRows));
     int statement = 0;
     for (const std::string& sql : store->readStatements()) {
+        // The kept count is a row of a table of one row a table.
+        if (sql.find("_lookupfield_counts") != std::string::npos) continue;
         const std::string name = "plan" + std::to_string(++statement);
         ASSERT_TRUE(admin->run("PREPARE " + name + " AS " + sql)) << admin->lastError();
         std::string args;

@@ -57,12 +57,11 @@ class ServerTest : public ::testing::Test {
     template <typename Fill>
     PostgresStore* makeTable(KeyedFile& file, const std::string& name, Fill fill,
                              std::shared_ptr<Connections> connections = std::make_shared<Connections>()) {
-        auto store = std::make_unique<PostgresStore>(file.schema(), connections, "", table(name),
-                                                     PostgresStore::Table::Made);
-        PostgresStore* raw = store.get();
-        file.useStore(std::move(store));
+        auto maker = PostgresStore::create(file.schema(), connections, "", table(name), true);
+        PostgresStore* raw = &maker->store();
+        file.fillStore(std::move(maker));
         fill();
-        raw->finishMaking();
+        file.finishFilling();
         return raw;
     }
 

@@ -329,6 +329,53 @@ TEST_F(SqliteFile, ARowChangedBetweenTwoKeystrokesIsReadAsItNowStands) {
     EXPECT_EQ(people.read(true), Read(kNoError, 1u));
 }
 
+// The count a pick list shows is kept by the table's triggers: right after
+// other programs delete and insert rows, and counted instead for a table
+// made before the count was kept.
+TEST_F(SqliteFile, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
+    const std::string path = makeDatabase("counted.db", {"BROWN", "JONES", "SMITH", "ADAMS"});
+    OtherConnection other(path);
+    auto counted = [&] {
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(other.get(), "SELECT count(*) FROM people", -1, &count, nullptr);
+        sqlite3_step(count);
+        const auto n = static_cast<uint32_t>(sqlite3_column_int64(count, 0));
+        sqlite3_finalize(count);
+        return n;
+    };
+    People people;
+    standin::openSqliteTable(people.file, path, "people");
+    EXPECT_EQ(people.file.recordCount(), 4u);
+    people.file.idle();
+
+    ASSERT_EQ(other.exec("DELETE FROM people WHERE name IN ('JONES', 'SMITH')"), SQLITE_OK);
+    ASSERT_EQ(other.exec("INSERT INTO people (rowid, name, id, _order_name) VALUES (9, 'KING', 9, x'00')"), SQLITE_OK);
+    EXPECT_EQ(people.file.recordCount(), counted());
+    EXPECT_EQ(people.file.recordCount(), 3u);
+    people.file.idle();
+    ASSERT_EQ(other.exec("DELETE FROM people"), SQLITE_OK);
+    EXPECT_EQ(people.file.recordCount(), 0u);
+    people.file.idle();
+
+    // Made anew, the count starts again from the new records.
+    const std::string again = makeDatabase("counted2.db", {"ANN"});
+    {
+        People replacing;
+        standin::createSqliteTable(replacing.file, again, "people", true);
+        replacing.add({"XAVER", "YVES"});
+        replacing.file.finishFilling();
+        EXPECT_EQ(replacing.file.recordCount(), 2u);
+    }
+    // Without the kept count (a table imported before it was kept), rows are counted.
+    OtherConnection older(again);
+    ASSERT_EQ(older.exec("DROP TRIGGER _lookupfield_count_people_insert; DROP TRIGGER _lookupfield_count_people_delete;"
+                         " DROP TABLE _lookupfield_counts; DELETE FROM people WHERE rowid = 1"),
+              SQLITE_OK);
+    People reading;
+    standin::openSqliteTable(reading.file, again, "people");
+    EXPECT_EQ(reading.file.recordCount(), 1u);
+}
+
 // Text written by other tools: characters Windows-1252 lacks read as `?`
 // (malformed bytes too), and a text longer than the field is cut.
 TEST_F(SqliteFile, TextsFromElsewhereReadAsTheFieldHoldsThem) {

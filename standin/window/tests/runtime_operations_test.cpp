@@ -245,7 +245,7 @@ namespace {
 // A store that cannot answer: every read throws or fails, as a database
 // that went away would. Records it was given before stay readable until it
 // breaks, so that a good read can leave 0 behind first.
-class BreakingStore final : public standin::RecordStore {
+class BreakingStore final : public standin::RecordReader {
   public:
     enum class Mode { Works, Throws, Fails };
     BreakingStore(const standin::FileSchema& schema, Mode* mode) : memory_(schema), mode_(mode) {}
@@ -267,7 +267,8 @@ class BreakingStore final : public standin::RecordStore {
     standin::StoreResult open(std::optional<std::string_view> other) override {
         return answer([&] { return memory_.open(other); });
     }
-    void append(std::span<const std::unique_ptr<BoundValue>> values) override { memory_.append(values); }
+    // Where the records it reads are put first.
+    standin::MemoryStore& memory() { return memory_; }
 
   private:
     template <typename Read>
@@ -286,11 +287,14 @@ class BrokenStore : public ::testing::TestWithParam<BreakingStore::Mode> {
         standin::resetHost();
         name = file.addField("name", BoundValue::makeString(6));
         key = file.addKey("byName", name, false);
-        file.useStore(std::make_unique<BreakingStore>(file.schema(), &mode));
+        auto store = std::make_unique<BreakingStore>(file.schema(), &mode);
         for (const char* n : {"SMITH", "ADAMS"}) {
-            file.field(name).assignText(n);
-            file.appendBuffer();
+            BoundValue value = BoundValue::makeString(6);
+            value.assignText(n);
+            const BoundValue* record[] = {&value};
+            store->memory().append(record);
         }
+        file.useStore(std::move(store));
         file.field(name).assignText("B");
         ClaFileSetKeyKey(key, key);
         ClaFileNext(&file);  // SMITH
