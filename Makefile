@@ -59,6 +59,14 @@ screenshots: build
 	  $(BUILD)/bin/lookup-gui --screenshot docs/$$shot.png $(BUILD)/screenshots/$$shot.scenario || exit 1; \
 	  echo "docs/$$shot.png"; \
 	done
+	@# The example Qt application, built against the installed package, after
+	@# "mül" was typed into its customer field.
+	@cmake --install $(BUILD) --prefix $(BUILD)/screenshots/prefix >/dev/null
+	@cmake -S examples/qt-app -B $(BUILD)/screenshots/qt-app -DCMAKE_PREFIX_PATH=$(CURDIR)/$(BUILD)/screenshots/prefix >/dev/null
+	@cmake --build $(BUILD)/screenshots/qt-app >/dev/null
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/screenshots/qt-app/order-entry $(BUILD)/examples/customers.db examples \
+	  --type "mül" --screenshot docs/qt_app.png >/dev/null 2>&1
+	@echo "docs/qt_app.png"
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:

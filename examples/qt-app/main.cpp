@@ -1,0 +1,66 @@
+// order-entry CUSTOMERS_DB EXAMPLES_FOLDER [--type TEXT] [--screenshot OUT.png]
+//
+// Opens the form; OK prints the order and exits 0, Cancel exits 1.
+// --type types TEXT into the customer field as a person would, prints what
+// the field then holds and exits; --screenshot writes the form, as the
+// typing left it, to a picture (both for the build's tests and pictures;
+// with QT_QPA_PLATFORM=offscreen they need no display).
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <cstdio>
+
+#include "order_form.h"
+
+namespace {
+
+void typeInto(QWidget* target, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    QString typed;
+    QString screenshot;
+    for (const QString& option : {QStringLiteral("--type"), QStringLiteral("--screenshot")}) {
+        const qsizetype at = args.indexOf(option);
+        if (at < 0 || at + 1 >= args.size()) continue;
+        (option == QStringLiteral("--type") ? typed : screenshot) = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: order-entry CUSTOMERS_DB EXAMPLES_FOLDER [--type TEXT] [--screenshot OUT.png]\n");
+        return 2;
+    }
+    OrderForm form(args.at(0), args.at(1));
+    if (!form.problems().isEmpty()) {
+        std::fprintf(stderr, "order-entry: %s", qPrintable(form.problems()));
+        return 2;
+    }
+    form.show();
+    if (typed.isEmpty() && screenshot.isEmpty()) {
+        if (form.exec() != QDialog::Accepted) return 1;
+        std::printf("%s\n", qPrintable(form.summary()));
+        return 0;
+    }
+    form.activateWindow();
+    form.customerEdit()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    typeInto(form.customerEdit(), typed);
+    QApplication::processEvents();
+    std::printf("%s\nselected=%s\n", qPrintable(form.summary()), qPrintable(form.customerEdit()->selectedText()));
+    if (!screenshot.isEmpty() && !form.grab().save(screenshot)) {
+        std::fprintf(stderr, "order-entry: cannot write %s\n", qPrintable(screenshot));
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+// Writes a CSV file of N customers (name, city, number) for the example
+// application's customer field: names made of common first and family
+// names, so that a prefix like "mül" or "nak" has many completions. The
+// same N gives the same file.
+//
+//     make_customers N OUT.csv
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr std::array<const char*, 40> kFamily = {
+    "Müller",  "Schmidt", "García",   "Martínez", "Rossi",   "Russo",    "Nakamura", "Tanaka",
+    "Kowalski", "Nowak",  "Dubois",   "Lefèvre",  "Smith",   "Johnson",  "Brown",    "Novák",
+    "Svensson", "Larsen", "Jensen",   "Virtanen", "Papadopoulos", "Öztürk", "Yılmaz", "Silva",
+    "Santos",  "Pereira", "Fernández", "López",   "Horváth", "Nagy",     "Popescu",  "Ionescu",
+    "Petrov",  "Ivanova", "Kim",      "Park",     "Nguyen",  "Tran",     "O'Brien",  "Murphy"};
+constexpr std::array<const char*, 32> kGiven = {
+    "Anna",  "Björn", "Carla", "Dmitri", "Elena", "François", "Greta", "Hiroshi", "Inés",  "Jonas",  "Katarzyna",
+    "Lars",  "María", "Niels", "Olga",   "Pedro", "Quentin",  "Rosa",  "Søren",   "Tomás", "Ursula", "Václav",
+    "Wiebke", "Xavier", "Yuki", "Zoë",   "Ahmet", "Beatriz",  "Chloé", "Dario",   "Emil",  "Fatma"};
+constexpr std::array<const char*, 16> kCity = {
+    "Berlin", "Madrid", "Roma", "Tokyo", "Warszawa", "Paris", "London", "Praha",
+    "Stockholm", "København", "Helsinki", "Athína", "İstanbul", "Lisboa", "Budapest", "Seoul"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_customers N OUT.csv\n");
+        return 2;
+    }
+    const long count = std::strtol(argv[1], nullptr, 10);
+    std::FILE* out = std::fopen(argv[2], "w");
+    if (count <= 0 || out == nullptr) {
+        std::fprintf(stderr, "make_customers: cannot write %s rows to %s\n", argv[1], argv[2]);
+        return 2;
+    }
+    std::fputs("name,city,number\n", out);
+    uint64_t state = 88172645463325252ull;  // xorshift: the same file each time
+    for (long i = 0; i < count; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const char* family = kFamily[state % kFamily.size()];
+        const char* given = kGiven[(state >> 8) % kGiven.size()];
+        const char* city = kCity[(state >> 16) % kCity.size()];
+        const char initial = static_cast<char>('A' + (state >> 24) % 26);
+        std::fprintf(out, "\"%s, %s %c.\",%s,%07ld\n", family, given, initial, city, i + 1);
+    }
+    return std::fclose(out) == 0 ? 0 : 2;
+}
