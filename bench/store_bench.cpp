@@ -158,11 +158,14 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
     sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* seek = nullptr;
     sqlite3_prepare_v2(raw,
-                       "SELECT rowid, name, code FROM names WHERE _order_name_nocase >= ?1 "
-                       "ORDER BY _order_name_nocase LIMIT 1",
+                       "SELECT rowid, name, code FROM names WHERE _sortnc_name >= ?1 "
+                       "ORDER BY _sortnc_name LIMIT 1",
                        -1, &seek, nullptr);
     std::vector<std::string> bounds;
-    for (const TypedKey& t : typed) bounds.push_back(standin::sortKeyOfPrefix(t.prefix + t.byte, true, kWidth));
+    for (const TypedKey& t : typed) {
+        bounds.push_back(standin::storedSortKey(standin::ValueType::String,
+                                                standin::sortKeyOfPrefix(t.prefix + t.byte, true, kWidth)));
+    }
     size_t i = 0;
     size_t found = 0;
     f["floor_us"] = microseconds(typed, [&](const TypedKey&) {

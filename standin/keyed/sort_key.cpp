@@ -80,4 +80,53 @@ uint64_t sortKeyPrefix(std::string_view sortKey) {
     return prefix;
 }
 
+void storedSortKey(ValueType type, std::string_view sortKey, std::string& out) {
+    out.clear();
+    if (type != ValueType::String) {
+        out.assign(sortKey);
+        return;
+    }
+    // Each byte of the padded key in its order becomes a code in the same
+    // order, none the start of another: 0x00-0x1D, 0x1E 0x01 (byte 0x1E),
+    // 0x1E 0x02 (0x1F), 0x1E 0x03 (a blank below), 0x1F (the end: blanks
+    // from here on), 0x20 (a blank above), 0x21-0xFF.
+    constexpr char kEscape = '\x1E';
+    constexpr char kEnd = '\x1F';
+    size_t end = sortKey.size();
+    while (end > 0 && sortKey[end - 1] == kBlank) --end;
+    out.reserve(end + 1);
+    for (size_t i = 0; i < end;) {
+        const char c = sortKey[i];
+        if (c == kEscape || c == kEnd) {
+            out += kEscape;
+            out += c == kEscape ? '\x01' : '\x02';
+            ++i;
+        } else if (c != kBlank) {
+            out += c;
+            ++i;
+        } else {
+            // A run of blanks: the byte after it (never the end, the
+            // trailing ones are gone) says whether it sorts below or above.
+            size_t next = i;
+            while (sortKey[next] == kBlank) ++next;
+            const bool below = static_cast<uint8_t>(sortKey[next]) < static_cast<uint8_t>(kBlank);
+            for (; i < next; ++i) {
+                if (below) {
+                    out += kEscape;
+                    out += '\x03';
+                } else {
+                    out += kBlank;
+                }
+            }
+        }
+    }
+    out += kEnd;
+}
+
+std::string storedSortKey(ValueType type, std::string_view sortKey) {
+    std::string out;
+    storedSortKey(type, sortKey, out);
+    return out;
+}
+
 }  // namespace standin

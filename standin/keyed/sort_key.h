@@ -35,4 +35,18 @@ std::string sortKeyOfPrefix(std::string_view text, bool nocase, uint32_t width);
 // lower key.
 uint64_t sortKeyPrefix(std::string_view sortKey);
 
+// A sort key as a database stores it: as long as the value, not the field's
+// width, in exactly the same bytewise order (and equal exactly when the sort
+// keys are). A number's sort key is kept as it is. A string's loses its
+// trailing blanks and gains an end, 0x1F; a blank left is 0x20 when the next
+// byte that is not a blank is above it, else 0x1E 0x03; bytes 0x1E and 0x1F
+// themselves are 0x1E 0x01 and 0x1E 0x02; every other byte is itself.
+// Stripping alone would not do: padding puts "AB" after "AB\t" (the blank
+// after B is above the tab), and the end and the two kinds of blank keep
+// exactly that. So a value of ordinary text costs one byte more than its
+// length.
+void storedSortKey(ValueType type, std::string_view sortKey, std::string& out);
+std::string storedSortKey(ValueType type, std::string_view sortKey);
+
+
 }  // namespace standin

@@ -50,14 +50,13 @@ FileSchema describeTable(const std::string& path, const std::string& table) {
                          " (lookup-sim import records them)");
     }
 
-    // A key is there when its order column has the unique index a read
-    // seeks in, as the check of a declared file wants it.
-    Statement indexed = prepare(db,
-                                "SELECT 1 FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii"
-                                " WHERE ii.seqno = 0 AND ii.name = ?2 AND il.\"unique\" = 1 AND il.partial = 0",
-                                unreadable);
+    // A key is there when its order column has the index a read seeks in,
+    // as the check of a declared file wants it.
+    Statement indexed = prepare(db, keyIndexQuery(), unreadable);
     for (size_t f = 0; f < schema.fields.size(); ++f) {
         for (const bool nocase : {false, true}) {
+            // A number has no case: one column serves both spellings.
+            if (nocase && schema.fields[f].type != ValueType::String) continue;
             bindText(indexed.get(), 1, table);
             bindText(indexed.get(), 2, orderColumn(schema.fields[f], nocase));
             ResetOnExit reset(indexed.get());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "standin/keyed/sort_key.h"
 #include "standin/sqlite/sqlite_handles.h"
 
 namespace standin::sqlite {
@@ -98,14 +99,23 @@ Statement keptCountQuery(sqlite3* db, const std::string& table, const std::strin
 }
 
 std::string orderColumn(const FieldSpec& field, bool nocase) {
+    // A field name starts with a letter, so `_sortnc_F` is never the column
+    // `_sort_` of another field. Numbers have no case: one column serves
+    // both spellings of their key.
+    return (nocase && field.type == ValueType::String ? "_sortnc_" : "_sort_") + field.name;
+}
+
+namespace {
+
+// The order column a table made before stored sort keys had for the key.
+std::string formerOrderColumn(const FieldSpec& field, bool nocase) {
     if (nocase) return "_order_" + field.name + "_nocase";
-    // A field may itself be named F_nocase: its column must not be the one
-    // of a nocase key on F. Such names (and those ending in _exact, so that
-    // no two fields meet here either) take a suffix of their own.
     const std::string_view name = field.name;
     const bool wouldMeet = name.ends_with("_nocase") || name.ends_with("_exact");
     return "_order_" + field.name + (wouldMeet ? "_exact" : "");
 }
+
+}  // namespace
 
 // Index names are the database's, not the table's: the table's length comes
 // first so that no other table and column give the same name (`a` with
@@ -123,8 +133,13 @@ std::string typeText(const FieldSpec& field) {
     return "";
 }
 
-void appendRecordNumber(std::string& sortKey, int64_t rowid) {
-    for (int shift = 56; shift >= 0; shift -= 8) sortKey += static_cast<char>(static_cast<uint64_t>(rowid) >> shift);
+const char* const kRecordColumn = "_record";
+
+const char* keyIndexQuery() {
+    return "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS first,"
+           " pragma_index_info(il.name) AS second WHERE first.seqno = 0 AND first.name = ?2"
+           " AND second.seqno = 1 AND second.name = '_record' AND il.partial = 0"
+           " ORDER BY il.name LIMIT 1";
 }
 
 std::vector<size_t> orderColumnKeys(const FileSchema& schema) {
@@ -180,22 +195,16 @@ void createTable(sqlite3* db, const FileSchema& schema, const std::string& table
                 " (table_name TEXT NOT NULL, field TEXT NOT NULL, position INTEGER NOT NULL,"
                 " type TEXT NOT NULL, width INTEGER NOT NULL, PRIMARY KEY (table_name, field))",
             "cannot create table " + std::string(kFieldsTable));
-    std::string sql = "CREATE TABLE " + quoted(table) + " (";
-    for (size_t i = 0; i < schema.fields.size(); ++i) {
-        sql += (i > 0 ? ", " : "") + quoted(schema.fields[i].name) + " " + columnType(schema.fields[i].type);
-    }
-    for (const std::string& column : orderColumns(schema)) {
-        sql += (sql.back() == '(' ? "" : ", ") + quoted(column) + " BLOB";
-    }
-    // A table needs a column; a file without fields still has records.
-    if (sql.back() == '(') sql += "\"_no_fields\" INTEGER";
-    execute(db, sql + ")", "cannot create table " + table);
+    std::string sql = "CREATE TABLE " + quoted(table) + " (" + kRecordColumn + " INTEGER PRIMARY KEY NOT NULL";
+    for (const FieldSpec& field : schema.fields) sql += ", " + quoted(field.name) + " " + columnType(field.type);
+    for (const std::string& column : orderColumns(schema)) sql += ", " + quoted(column) + " BLOB";
+    execute(db, sql + ") WITHOUT ROWID", "cannot create table " + table);
 }
 
 void createIndexes(sqlite3* db, const FileSchema& schema, const std::string& table) {
     for (const std::string& column : orderColumns(schema)) {
-        execute(db, "CREATE UNIQUE INDEX " + quoted(indexName(table, column)) + " ON " + quoted(table) + " (" +
-                        quoted(column) + ")",
+        execute(db, "CREATE INDEX " + quoted(indexName(table, column)) + " ON " + quoted(table) + " (" +
+                        quoted(column) + ", " + kRecordColumn + ")",
                 "cannot index table " + table);
     }
 }
@@ -233,13 +242,14 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
     }
     if (columns.empty()) throw StoreError("no table " + table + " in database " + path);
-    // Records are read by the row number under the name _rowid_; a column
-    // of that name would stand in for it, and steps would not move on.
-    for (const auto& [name, type] : columns) {
-        if (upper(name) == "_ROWID_") {
-            throw StoreError("table " + table + " has a column named " + name +
-                             ", which hides the row number the records are read by");
+    if (!columns.contains(kRecordColumn)) {
+        for (const KeySpec& key : schema.keys) {
+            if (columns.contains(formerOrderColumn(schema.fields[key.field], key.nocase))) {
+                throw StoreError("table " + table + " was made by an earlier lookup-sim import, whose layout this one"
+                                 " no longer reads; import it again (lookup-sim import ... --replace)");
+            }
         }
+        throw StoreError("table " + table + " has no column _record (the record number)");
     }
 
     const bool described = tableExists(db, kFieldsTable);
@@ -282,11 +292,7 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
     }
 
     std::vector<std::string> indexes;
-    Statement indexed = prepare(db,
-                                "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii"
-                                " WHERE ii.seqno = 0 AND ii.name = ?2 AND il.\"unique\" = 1 AND il.partial = 0"
-                                " ORDER BY il.name LIMIT 1",
-                                unreadable);
+    Statement indexed = prepare(db, keyIndexQuery(), unreadable);
     for (size_t k = 0; k < schema.keys.size(); ++k) {
         const std::string column = orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase);
         sqlite3_bind_text(indexed.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
@@ -299,6 +305,7 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         }
         if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
         const std::string how = schema.fields[schema.keys[k].field].name + (schema.keys[k].nocase ? ":nocase" : "");
+
         throw StoreError("table " + table + " has no index for this key (column " + column +
                              "; lookup-sim import makes it with --key " + how + ")",
                          StoreError::Part::Key, k);

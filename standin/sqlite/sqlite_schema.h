@@ -1,20 +1,31 @@
 // How a keyed file sits in a SQLite table, readable by any SQLite tool:
-// a column per field, named after it (TEXT in UTF-8 for a string, INTEGER
-// for a long, REAL for a real; NULL is how a real NaN is kept), the rowid as
-// the record number, and for each key an order column `_order_FIELD` (or
-// `_order_FIELD_nocase`; `_order_FIELD_exact` for a field whose own name
-// ends in `_nocase` or `_exact`) holding the value's sort key (sort_key.h) followed
-// by the rowid as 8 big-endian bytes, with an index on it. The suffix makes
-// every order value unique, so that "the record after this one" is one seek
-// however many records share a key value. The table `_lookupfield_fields`
-// records each field's type and width, so that a scenario declaring the
-// file can be checked against the table.
+// `_record`, the record number, as the primary key of a table WITHOUT
+// ROWID; a column per field, named after it (TEXT in UTF-8 for a string,
+// INTEGER for a long, REAL for a real; NULL is how a real NaN is kept); and
+// for each key an order column `_sort_FIELD` (or `_sortnc_FIELD` for a
+// nocase key on a string; a number has no case) holding the value's stored
+// sort key (sort_key.h: as long as the value, not the field), with an index
+// on (order column, _record). That index is the key's order, ties by record
+// number, so that "the record after this one" is one seek however many
+// records share a key value. The table `_lookupfield_fields` records each
+// field's type and width, so that a scenario declaring the file can be
+// checked against the table.
+//
+// Why this shape: the order column is the only way to the exact order of
+// every store in a schema the stock shell can check (an index on a function
+// of its own would fail the shell's integrity check). In a rowid table the
+// record number would sit in every index entry twice (once to make the seek
+// past a tie one seek, once as the rowid); here it is there once.
+//
+// Tables made before the sort keys were stored at their value's length had
+// `_order_FIELD` columns of padded keys: the check says to import them again.
 #pragma once
 
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standin/keyed/record_store.h"
@@ -32,8 +43,11 @@ std::string indexName(const std::string& table, const std::string& column);
 // "string 12", "long", "real".
 std::string typeText(const FieldSpec& field);
 
-// Appends the rowid's 8 bytes to a sort key: the value of an order column.
-void appendRecordNumber(std::string& sortKey, int64_t rowid);
+// The record number's column.
+extern const char* const kRecordColumn;
+// The name of the index on (?2, _record) of table ?1: a key's index, the
+// one a read of the key seeks in.
+const char* keyIndexQuery();
 
 // The order columns of the schema's keys, each once, in key order.
 std::vector<std::string> orderColumns(const FileSchema& schema);

@@ -18,9 +18,7 @@ namespace standin {
 namespace {
 
 std::string fieldList(const FileSchema& schema) {
-    // The rowid by the one of its names that no field can take (a field is
-    // a name starting with a letter, and "rowid" is one).
-    std::string list = "_rowid_";
+    std::string list = sqlite::kRecordColumn;
     for (const FieldSpec& field : schema.fields) list += ", " + sqlite::quoted(field.name);
     return list;
 }
@@ -109,9 +107,6 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
     // waits for them: the write-ahead log (the mode stays with the
     // database). A database another connection holds keeps its mode.
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    // Room for the index being sorted at the end: a big table's index is
-    // built in memory rather than through temporary files.
-    sqlite::execute(db, "PRAGMA cache_size = -262144", "cannot write database " + where);
     sqlite::execute(db, "BEGIN IMMEDIATE", "cannot write database " + where);
     // The file locked must still be the one at the path: an import that
     // made it may have failed and removed it while this one waited.
@@ -156,18 +151,19 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
         // INDEXED BY: a statement that could not use the index fails to
         // prepare rather than scan the table.
         const std::string source = from + " INDEXED BY " + sqlite::quoted(indexes[k]);
-        const std::string up = " ORDER BY " + column + " LIMIT 1";
-        const std::string down = " ORDER BY " + column + " DESC LIMIT 1";
+        const std::string up = " ORDER BY " + column + ", _record LIMIT 1";
+        const std::string down = " ORDER BY " + column + " DESC, _record DESC LIMIT 1";
+        const std::string place = " WHERE (" + column + ", _record) ";
         KeyReads reads;
         reads.first = sqlite::prepare(db, source + up, what);
         reads.last = sqlite::prepare(db, source + down, what);
         reads.atOrAfter = sqlite::prepare(db, source + " WHERE " + column + " >= ?1" + up, what);
         reads.atOrBefore = sqlite::prepare(db, source + " WHERE " + column + " <= ?1" + down, what);
-        reads.after = sqlite::prepare(db, source + " WHERE " + column + " > ?1" + up, what);
-        reads.before = sqlite::prepare(db, source + " WHERE " + column + " < ?1" + down, what);
+        reads.after = sqlite::prepare(db, source + place + "> (?1, ?2)" + up, what);
+        reads.before = sqlite::prepare(db, source + place + "< (?1, ?2)" + down, what);
         reading.keys.push_back(std::move(reads));
     }
-    reading.byRecord = sqlite::prepare(db, from + " WHERE _rowid_ = ?1", what);
+    reading.byRecord = sqlite::prepare(db, from + " WHERE _record = ?1", what);
     reading.begin = sqlite::prepare(db, "BEGIN", what);
     reading.commit = sqlite::prepare(db, "COMMIT", what);
     // The count the triggers keep; a table made before they were counts its
@@ -265,10 +261,7 @@ StoreResult SqliteStore::end(size_t key, bool last, StoreRow& row) {
 
 StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
-    bound_.assign(sortKey);
-    // Every order value of this sort key lies between the key alone and the
-    // key followed by the highest record number there can be.
-    if (!forward) bound_.append(8, '\xFF');
+    storedSortKey(schema_.fields[schema_.keys[key].field].type, sortKey, bound_);
     sqlite3_stmt* statement = forward ? r.atOrAfter.get() : r.atOrBefore.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
     return run(statement, row);
@@ -276,10 +269,10 @@ StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward
 
 StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
-    bound_.assign(from.sortKey);
-    sqlite::appendRecordNumber(bound_, from.record);
+    storedSortKey(schema_.fields[schema_.keys[key].field].type, from.sortKey, bound_);
     sqlite3_stmt* statement = forward ? r.after.get() : r.before.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(statement, 2, from.record);
     return run(statement, row);
 }
 
@@ -372,8 +365,8 @@ void SqliteStore::append(RecordValues values) {
     }
     for (size_t c = 0; c < orderKeys_.size(); ++c) {
         const KeySpec& key = schema_.keys[orderKeys_[c]];
-        sortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, orderValues_[c]);
-        sqlite::appendRecordNumber(orderValues_[c], rowid);
+        sortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, sortKey_);
+        storedSortKey(values[key.field]->type, sortKey_, orderValues_[c]);
         sqlite3_bind_blob(insert, ++parameter, orderValues_[c].data(), static_cast<int>(orderValues_[c].size()),
                           SQLITE_STATIC);
     }

@@ -111,6 +111,7 @@ class SqliteStore final : public RecordReader {
     std::string bound_;
     std::string text_;
     std::vector<std::string> orderValues_;
+    std::string sortKey_;
 };
 
 }  // namespace standin

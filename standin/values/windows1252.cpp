@@ -61,6 +61,14 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// How many bytes at the start are ASCII, the same in both character sets:
+// most texts are all of it, and are copied as they are.
+size_t asciiPrefix(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80) ++i;
+    return i;
+}
+
 }  // namespace
 
 std::optional<uint8_t> windows1252Byte(char32_t c) {
@@ -80,15 +88,15 @@ char32_t windows1252Character(uint8_t byte) {
 
 std::string windows1252ToUtf8(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size());
-    for (char byte : bytes) appendUtf8(out, windows1252Character(static_cast<uint8_t>(byte)));
+    windows1252ToUtf8(bytes, out);
     return out;
 }
 
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
-    std::string out;
+    size_t i = asciiPrefix(utf8);
+    std::string out(utf8.substr(0, i));
+    if (i == utf8.size()) return out;
     out.reserve(utf8.size());
-    size_t i = 0;
     while (i < utf8.size()) {
         auto c = decode(utf8, i);
         if (!c) return std::nullopt;
@@ -98,8 +106,8 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
 }
 
 void utf8ToWindows1252Lossy(std::string_view utf8, std::string& out) {
-    out.clear();
-    size_t i = 0;
+    size_t i = asciiPrefix(utf8);
+    out.assign(utf8.substr(0, i));
     while (i < utf8.size()) {
         if (static_cast<uint8_t>(utf8[i]) < 0x80) {
             out += utf8[i++];
@@ -119,8 +127,9 @@ void utf8ToWindows1252Lossy(std::string_view utf8, std::string& out) {
 }
 
 void windows1252ToUtf8(std::string_view bytes, std::string& out) {
-    out.clear();
-    for (char byte : bytes) appendUtf8(out, windows1252Character(static_cast<uint8_t>(byte)));
+    const size_t ascii = asciiPrefix(bytes);
+    out.assign(bytes.substr(0, ascii));
+    for (char byte : bytes.substr(ascii)) appendUtf8(out, windows1252Character(static_cast<uint8_t>(byte)));
 }
 
 }  // namespace standin

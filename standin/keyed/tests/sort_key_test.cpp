@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -116,6 +117,52 @@ TEST(SortKey, APrefixKeyIsTheLowestKeyBeginningWithIt) {
     EXPECT_EQ(standin::sortKeyOfPrefix("ab", false, 4), std::string("ab\0\0", 4));
     EXPECT_EQ(standin::sortKeyOfPrefix("abcdef", false, 4), "abcd");
     EXPECT_LT(standin::sortKeyOfPrefix("AB", false, 4), keyOf(text(std::string("AB\0", 3), 4, true), false, 4));
+}
+
+// The stored form against the padded one, over every string of a small
+// width made of the bytes where padding decides: below, at and above the
+// blank, and the two ends.
+TEST(SortKey, AStoredKeyOrdersExactlyAsThePaddedOne) {
+    constexpr uint32_t kWidth = 5;
+    const std::string alphabet("\x00\x1E\x1F\x20\x21\xFF", 6);
+    std::vector<std::string> padded;
+    std::string value(kWidth, ' ');
+    const auto fill = [&](auto&& self, uint32_t at) -> void {
+        if (at == kWidth) {
+            padded.push_back(value);
+            return;
+        }
+        for (char c : alphabet) {
+            value[at] = c;
+            self(self, at + 1);
+        }
+    };
+    fill(fill, 0);
+    std::vector<std::string> stored;
+    size_t longest = 0;
+    for (const std::string& key : padded) {
+        stored.push_back(standin::storedSortKey(ValueType::String, key));
+        longest = std::max(longest, stored.back().size());
+    }
+    const auto sign = [](int c) { return (c > 0) - (c < 0); };
+    for (size_t a = 0; a < padded.size(); ++a) {
+        for (size_t b = 0; b < padded.size(); ++b) {
+            const int want = sign(padded[a].compare(padded[b]));
+            ASSERT_EQ(sign(stored[a].compare(stored[b])), want) << a << " " << b;
+            // None is a prefix of another.
+            if (a != b) {
+                ASSERT_NE(stored[b].compare(0, stored[a].size(), stored[a]), 0) << a << " " << b;
+            }
+        }
+    }
+    // Text costs one byte more than its length, blanks at the end nothing.
+    EXPECT_EQ(standin::storedSortKey(ValueType::String, "AB   "), "AB\x1F");
+    EXPECT_EQ(standin::storedSortKey(ValueType::String, "A B  "), "A B\x1F");
+    EXPECT_EQ(standin::storedSortKey(ValueType::String, std::string(65535, ' ')), "\x1F");
+    EXPECT_EQ(standin::storedSortKey(ValueType::String, "A \t"), "A\x1E\x03\t\x1F");
+    EXPECT_LE(longest, 2 * kWidth + 1);
+    // Numbers are kept as they are.
+    EXPECT_EQ(standin::storedSortKey(ValueType::Long, std::string("\x80\0\0\x01", 4)), std::string("\x80\0\0\x01", 4));
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ TEST_F(SqliteFaults, AJournalLeftByAKilledWriterIsRolledBackByTheNextReader) {
         sqlite3_open(path.c_str(), &db);
         exec(db, "PRAGMA cache_size = 2");
         exec(db, "BEGIN");
-        exec(db, "UPDATE people SET name = 'GONE' || id, _order_name = CAST('GONE' || id AS BLOB)");
-        exec(db, "INSERT INTO people (name, id, _order_name) SELECT 'MORE', id + 5000, CAST('MORE' || id AS BLOB) FROM people");
+        exec(db, "UPDATE people SET name = 'GONE' || id, _sort_name = CAST('GONE' || id AS BLOB)");
+        exec(db, "INSERT INTO people (_record, name, id, _sort_name) SELECT _record + 5000, 'MORE', id + 5000, CAST('MORE' || id AS BLOB) FROM people");
         (void)!write(ready[1], "x", 1);
         pause();
         _exit(0);
@@ -142,20 +142,21 @@ TEST_F(SqliteFaults, NamesThatWouldMeetAreKeptApartOrRefused) {
     const std::string path = folder.write("names.db", "");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    // A column named _rowid_ would be read as the record number.
-    ASSERT_EQ(exec(db, "CREATE TABLE people (name TEXT, id INTEGER, _order_name BLOB, _ROWID_ INTEGER);"
-                       "CREATE UNIQUE INDEX people_by_name ON people (_order_name);"
-                       "INSERT INTO people VALUES ('ANN', 1, CAST('ANN' AS BLOB), 7)"),
+    // A column named _rowid_ is a column like any other: the records go by
+    // _record, and a step moves on past it.
+    ASSERT_EQ(exec(db, "CREATE TABLE people (_record INTEGER PRIMARY KEY NOT NULL, name TEXT, id INTEGER,"
+                       " _sort_name BLOB, _ROWID_ INTEGER) WITHOUT ROWID;"
+                       "CREATE INDEX people_by_name ON people (_sort_name, _record);"
+                       "INSERT INTO people VALUES (1, 'ANN', 1, x'414E4E1F', 7), (2, 'BOB', 2, x'424F421F', 1)"),
               SQLITE_OK);
     sqlite3_close(db);
     {
         People people;
-        try {
-            standin::openSqliteTable(people.file, path, "people");
-            ADD_FAILURE() << "a table with a column _ROWID_ was taken";
-        } catch (const standin::StoreError& e) {
-            EXPECT_NE(std::string(e.what()).find("has a column named _ROWID_"), std::string::npos) << e.what();
-        }
+        standin::openSqliteTable(people.file, path, "people");
+        EXPECT_EQ(people.first("A"), Read(standin::kNoError, 1u));
+        ClaFileNext(&people.file);
+        EXPECT_EQ(ClaErrCode(), standin::kNoError);
+        EXPECT_EQ(people.file.currentRecord(), 2u);
     }
 
     // `a` with a key on b__order_c and `a__order_b` with a key on c: their

@@ -34,15 +34,15 @@ class OtherConnection {
     explicit OtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
     ~OtherConnection() { sqlite3_close(db_); }
     int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
-    // Sets the name and its order value of row `rowid` of people.
+    // Sets the name and its order value of record `rowid` of people.
     void rename(int64_t rowid, const std::string& name, uint32_t width) {
         BoundValue value = BoundValue::makeString(width);
         value.assignText(name);
-        std::string order;
-        standin::sortKeyOfValue(value, false, width, order);
-        standin::sqlite::appendRecordNumber(order, rowid);
+        std::string sortKey;
+        standin::sortKeyOfValue(value, false, width, sortKey);
+        const std::string order = standin::storedSortKey(standin::ValueType::String, sortKey);
         sqlite3_stmt* update = nullptr;
-        sqlite3_prepare_v2(db_, "UPDATE people SET name = ?1, _order_name = ?2 WHERE rowid = ?3", -1, &update, nullptr);
+        sqlite3_prepare_v2(db_, "UPDATE people SET name = ?1, _sort_name = ?2 WHERE _record = ?3", -1, &update, nullptr);
         sqlite3_bind_text(update, 1, name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_blob(update, 2, order.data(), static_cast<int>(order.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(update, 3, rowid);
@@ -173,7 +173,7 @@ TEST_F(SqliteFile, ReadsAsTheMemoryStoreDoes) {
     }
 }
 
-// Every read goes through an index (or the rowid) and never sorts.
+// Every read goes through an index (or the primary key) and never sorts.
 TEST_F(SqliteFile, EveryReadIsOneIndexedSeek) {
     const std::string path = makeDatabase("plan.db", {"SMITH", "ADAMS"});
     People people;
@@ -187,8 +187,8 @@ TEST_F(SqliteFile, EveryReadIsOneIndexedSeek) {
         std::string details;
         while (sqlite3_step(plan) == SQLITE_ROW) details += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)) + std::string(";");
         sqlite3_finalize(plan);
-        EXPECT_TRUE(details.find("USING INDEX " + standin::sqlite::indexName("people", "_order_name")) != std::string::npos ||
-                    details.find("USING INTEGER PRIMARY KEY") != std::string::npos)
+        EXPECT_TRUE(details.find("USING INDEX " + standin::sqlite::indexName("people", "_sort_name")) != std::string::npos ||
+                    details.find("USING PRIMARY KEY") != std::string::npos)
             << sql << " -> " << details;
         EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << sql << " -> " << details;
     }
@@ -204,6 +204,16 @@ TEST_F(SqliteFile, OpeningSaysWhatDoesNotFit) {
     for (int i = 0; i < 3000; ++i) many.push_back("N" + std::to_string(i * 7919 % 3000));
     const std::string cut = makeDatabase("cut.db", many);
     std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 3);
+    // As an earlier import made it: order columns of padded sort keys.
+    const std::string former = folder.write("former.db", "");
+    std::filesystem::remove(former);
+    {
+        OtherConnection made(former);
+        ASSERT_EQ(made.exec("CREATE TABLE people (name TEXT, id INTEGER, _order_name BLOB);"
+                            "CREATE UNIQUE INDEX people__order_name ON people (_order_name);"
+                            "INSERT INTO people VALUES ('ANN', 1, x'414E4E20202020200000000000000001')"),
+                  SQLITE_OK);
+    }
 
     struct Case {
         const char* name;
@@ -227,8 +237,12 @@ TEST_F(SqliteFile, OpeningSaysWhatDoesNotFit) {
          standin::StoreError::Part::Field, 1},
         {"another width", good, "width", "column name of table people holds string 8, field name is string 9",
          standin::StoreError::Part::Field, 0},
+        {"made by an earlier import", former, "",
+         "table people was made by an earlier lookup-sim import, whose layout this one no longer reads; import it again "
+         "(lookup-sim import ... --replace)",
+         standin::StoreError::Part::File, 0},
         {"key not indexed", good, "key",
-         "table people has no index for this key (column _order_name_nocase; lookup-sim import makes it with --key "
+         "table people has no index for this key (column _sortnc_name; lookup-sim import makes it with --key "
          "name:nocase)",
          standin::StoreError::Part::Key, 1},
     };
@@ -349,7 +363,7 @@ TEST_F(SqliteFile, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
     people.file.idle();
 
     ASSERT_EQ(other.exec("DELETE FROM people WHERE name IN ('JONES', 'SMITH')"), SQLITE_OK);
-    ASSERT_EQ(other.exec("INSERT INTO people (rowid, name, id, _order_name) VALUES (9, 'KING', 9, x'00')"), SQLITE_OK);
+    ASSERT_EQ(other.exec("INSERT INTO people (_record, name, id, _sort_name) VALUES (9, 'KING', 9, x'00')"), SQLITE_OK);
     EXPECT_EQ(people.file.recordCount(), counted());
     EXPECT_EQ(people.file.recordCount(), 3u);
     people.file.idle();
@@ -369,7 +383,7 @@ TEST_F(SqliteFile, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
     // Without the kept count (a table imported before it was kept), rows are counted.
     OtherConnection older(again);
     ASSERT_EQ(older.exec("DROP TRIGGER _lookupfield_count_people_insert; DROP TRIGGER _lookupfield_count_people_delete;"
-                         " DROP TABLE _lookupfield_counts; DELETE FROM people WHERE rowid = 1"),
+                         " DROP TABLE _lookupfield_counts; DELETE FROM people WHERE _record = 1"),
               SQLITE_OK);
     People reading;
     standin::openSqliteTable(reading.file, again, "people");
@@ -381,9 +395,9 @@ TEST_F(SqliteFile, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
 TEST_F(SqliteFile, TextsFromElsewhereReadAsTheFieldHoldsThem) {
     const std::string path = makeDatabase("texts.db", {"AAA"});
     OtherConnection writer(path);
-    ASSERT_EQ(writer.exec("UPDATE people SET name = 'x\xD0\xB6y\xC3' || 'z' WHERE rowid = 1"), SQLITE_OK);
-    ASSERT_EQ(writer.exec("INSERT INTO people (rowid, name, id, _order_name) "
-                          "SELECT 2, 'caf\xC3\xA9 au lait', 2, x'4341464520202020' || x'0000000000000002'"),
+    ASSERT_EQ(writer.exec("UPDATE people SET name = 'x\xD0\xB6y\xC3' || 'z' WHERE _record = 1"), SQLITE_OK);
+    ASSERT_EQ(writer.exec("INSERT INTO people (_record, name, id, _sort_name) "
+                          "SELECT 2, 'caf\xC3\xA9 au lait', 2, x'434146451F'"),
               SQLITE_OK);
     People people;
     standin::openSqliteTable(people.file, path, "people");
