@@ -83,9 +83,10 @@ STORE_BENCH_ROWS ?= 1000000
 bench:
 	@scripts/install-deps bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target lookup_bench store_bench
+	cmake --build build-bench -j $(JOBS) --target lookup_bench store_bench sqlite_contention_bench
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
 	build-bench/bin/store_bench $(STORE_BENCH_ROWS)
+	build-bench/bin/sqlite_contention_bench
 	$(MAKE) bench-postgres
 
 # The PostgreSQL store on a throwaway server: a keystroke against one

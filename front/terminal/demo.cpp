@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "exports/lookup.h"
@@ -121,7 +122,13 @@ class Demo {
 int runDemo(const std::string& path, std::ostream& err) {
     // Everything wrong with the scenario is reported before the terminal
     // is touched.
-    std::unique_ptr<Session> session = startSession(path, "lookup-sim", err);
+    std::unique_ptr<Session> session;
+    try {
+        session = startSession(path, "lookup-sim", err);
+    } catch (const std::bad_alloc&) {
+        err << "lookup-sim demo: out of memory while building the form of " << path << '\n';
+        return kError;
+    }
     if (!session) return kError;
 
     std::string failure;
@@ -129,6 +136,8 @@ int runDemo(const std::string& path, std::ostream& err) {
         Terminal terminal;
         Demo demo(*session, terminal);
         demo.run();
+    } catch (const std::bad_alloc&) {
+        failure = "out of memory while showing the form of " + path;
     } catch (const std::exception& e) {
         failure = e.what();  // reported once the terminal is given back
     }

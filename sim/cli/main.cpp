@@ -1,10 +1,19 @@
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "sim/cli/command_line.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return sim::runCommandLine(args, std::cout, std::cerr);
+    // Each command says what it was doing when memory ran out; this is for
+    // what comes before any of them (the command line itself).
+    try {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        return sim::runCommandLine(args, std::cout, std::cerr);
+    } catch (const std::bad_alloc&) {
+        std::fputs("lookup-sim: out of memory while reading its command line or writing its output\n", stderr);
+        return 2;
+    }
 }

@@ -1,5 +1,7 @@
 #include "sim/cli/run_command.h"
 
+#include <new>
+
 #include <optional>
 #include <stdexcept>
 
@@ -44,14 +46,16 @@ int runScenarioFiles(const std::vector<std::string>& files, const StoreChoice& s
     const bool headed = files.size() > 1;
     for (const auto& path : files) {
         if (headed) out << "== " << path << '\n';
-        std::optional<std::string> content = readWholeFile(path);
-        if (!content) {
-            out.flush();
-            err << "lookup-sim: cannot read " << path << '\n';
-            return kError;
-        }
+        const char* doing = "reading";
         try {
+            std::optional<std::string> content = readWholeFile(path);
+            if (!content) {
+                out.flush();
+                err << "lookup-sim: cannot read " << path << '\n';
+                return kError;
+            }
             Scenario scenario = parseScenario(path, *content);
+            doing = "running";
             if (!scenario.warnings.empty()) {
                 out.flush();
                 for (const auto& warning : scenario.warnings) err << warning << '\n';
@@ -69,6 +73,10 @@ int runScenarioFiles(const std::vector<std::string>& files, const StoreChoice& s
         } catch (const std::runtime_error& e) {  // no temporary folder or schema
             out.flush();
             err << "lookup-sim: " << e.what() << '\n';
+            return kError;
+        } catch (const std::bad_alloc&) {
+            out.flush();
+            err << "lookup-sim run: out of memory while " << doing << ' ' << path << '\n';
             return kError;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 #include "sim/import/csv_loader.h"
@@ -93,14 +94,18 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     // A database file the import made and could not finish goes again: the
     // store removes it while it still holds it (a server's table goes with
     // the transaction).
+    std::string doing = "reading " + parsed.csv;
     try {
         const ImportPlan plan = planImport(parsed);
+        doing = "loading " + parsed.csv + " into table " + parsed.table;
         import(parsed, plan);
         // What a scenario declares the table with, ready to copy.
         out << declarationLines(parsed.table, parsed.database, schemaOfPlan(plan));
         return kDone;
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';
+    } catch (const std::bad_alloc&) {
+        err << "lookup-sim import: out of memory while " << doing << "; the database is as it was\n";
     } catch (const std::exception& e) {
         err << "lookup-sim import: " << e.what() << '\n';
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 
 #include "sim/import/csv_loader.h"
 #include "sim/import/csv_reader.h"
@@ -14,6 +16,9 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kLongestString = 65535;
+// Fields a table may have: within what both databases take with a key
+// column beside each field (SQLite 2000 columns, PostgreSQL 1600).
+constexpr size_t kMostFields = 700;
 
 DeclaredType typeNamed(const std::string& text) {
     if (text == "long") return {standin::ValueType::Long, 0};
@@ -52,13 +57,18 @@ ImportPlan planImport(const ImportArgs& args) {
     try {
         forEachCsvRow(content, [&](const CsvRow& row) {
             if (header) {
+                if (row.values.size() > kMostFields) {
+                    throw ScenarioError(args.csv, row.line,
+                                        "the header names " + std::to_string(row.values.size()) +
+                                            " fields; a table takes at most " + std::to_string(kMostFields));
+                }
+                std::unordered_set<std::string_view> seen;
+                seen.reserve(row.values.size());
                 for (const std::string& name : row.values) {
                     if (!isName(name)) {
                         throw ScenarioError(args.csv, row.line, "a field name must be a name (letters, digits, _), got " + name);
                     }
-                    for (const FieldDecl& field : plan.fields) {
-                        if (field.name == name) throw ScenarioError(args.csv, row.line, "field " + name + " named twice");
-                    }
+                    if (!seen.insert(name).second) throw ScenarioError(args.csv, row.line, "field " + name + " named twice");
                     plan.fields.push_back(FieldDecl{name, {standin::ValueType::String, 1}, 0});
                 }
                 longest.assign(plan.fields.size(), 1);

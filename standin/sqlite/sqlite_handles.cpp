@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -51,21 +52,27 @@ bool journalBeside(const std::string& path) {
     return ::stat((path + "-journal").c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
-// Waits for a lock in short steps up to the limit: a writer that commits
-// back to back frees the database for moments at a time, which SQLite's own
-// busy timeout (sleeps growing to 100 ms) mostly sleeps through.
-int waitBriefly(void* /*unused*/, int attempt) {
+// Waits for a lock in short steps up to the limit (0.5, 1, 2, then 4 ms):
+// a writer that commits back to back frees the database for moments at a
+// time, which SQLite's own busy timeout (sleeps growing to 100 ms) mostly
+// sleeps through; steps kept short only at first, so that many readers
+// waiting at once do not crowd the writer out.
+int waitBriefly(void* limitMilliseconds, int attempt) {
     // One wait at a time per thread (a connection is used by one thread at
     // a time); attempt 0 starts it.
     thread_local std::chrono::steady_clock::time_point started;
     const auto now = std::chrono::steady_clock::now();
     if (attempt == 0) started = now;
-    if (now - started >= std::chrono::milliseconds(kBusyLimitMilliseconds)) return 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (now - started >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(limitMilliseconds))) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt < 3 ? 500 << attempt : 4000));
     return 1;
 }
 
 }  // namespace
+
+void waitForLocks(sqlite3* db, int milliseconds) {
+    sqlite3_busy_handler(db, waitBriefly, reinterpret_cast<void*>(static_cast<intptr_t>(milliseconds)));
+}
 
 Connection openDatabase(const std::string& path, bool writable) {
     // A path is a file's path, never a URI and never cut short by a 0x00.
@@ -81,7 +88,7 @@ Connection openDatabase(const std::string& path, bool writable) {
     const int rc = sqlite3_open_v2(opened.c_str(), &db, flags, nullptr);
     Connection connection(db);
     if (rc != SQLITE_OK) throw StoreError("cannot open database " + path + ": " + lastError(db));
-    sqlite3_busy_handler(db, waitBriefly, nullptr);
+    waitForLocks(db, kBusyLimitMilliseconds);
     sqlite3_extended_result_codes(db, 1);
     return connection;
 }

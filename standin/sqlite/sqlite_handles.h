@@ -63,6 +63,12 @@ std::string quoted(std::string_view identifier);
 // How long a statement waits for a lock another connection holds before it
 // fails with SQLITE_BUSY ("database is locked").
 constexpr int kBusyLimitMilliseconds = 200;
+// The same while a file opens (once, when its form starts): many forms
+// starting at once beside a busy writer wait their turn rather than fail.
+constexpr int kOpeningBusyLimitMilliseconds = 2000;
+
+// How long statements of this connection wait for a lock, in short steps.
+void waitForLocks(sqlite3* db, int milliseconds);
 
 // Opens the database; throws StoreError with SQLite's reason. Only a regular
 // file is opened (or, `writable`, a path where none is yet): a FIFO, a

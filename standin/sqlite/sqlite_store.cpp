@@ -139,6 +139,7 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
     Reading reading;
     reading.db = sqlite::openDatabase(path, false);
     sqlite3* db = reading.db.get();
+    sqlite::waitForLocks(db, sqlite::kOpeningBusyLimitMilliseconds);
     // The checks and the statements below read one snapshot, in one read
     // transaction rather than one each: an open costs a lock, not dozens.
     sqlite::execute(db, "BEGIN", "cannot read database " + path);
@@ -179,6 +180,7 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
         }
     }
     sqlite::execute(db, "COMMIT", what);
+    sqlite::waitForLocks(db, sqlite::kBusyLimitMilliseconds);
     return reading;
 }
 

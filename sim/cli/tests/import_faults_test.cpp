@@ -33,9 +33,12 @@ using testing::runArgs;
 // lookup-sim in a process of its own, its standard error kept in a file.
 class Child {
   public:
-    Child(const std::vector<std::string>& args, const std::string& errPath) {
+    // `program` runs with lookup-sim's path as its first argument (a shell
+    // that then runs it, for instance).
+    Child(const std::vector<std::string>& args, const std::string& errPath, const std::string& program = "") {
         std::vector<std::string> all{LOOKUP_SIM_BINARY};
-        all.insert(all.end(), args.begin(), args.end());
+        if (!program.empty()) all = {program, args.front(), args.at(1), LOOKUP_SIM_BINARY};
+        all.insert(all.end(), args.begin() + (program.empty() ? 0 : 2), args.end());
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -198,6 +201,59 @@ TEST_F(ImportFaults, APasswordInAServerFilesFileTextIsRefusedAtItsLine) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find("pw.scenario:5: FILETEXT holds a password"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.err.find("S3cret"), std::string::npos) << outcome.err;
+}
+
+// A header of a million fields: refused at once with the limit named (the
+// check for a field named twice used to compare every pair); a header of
+// many fields within the limit still finds a name given twice.
+TEST_F(ImportFaults, AHeaderOfVeryManyFieldsIsRefusedPromptly) {
+    std::string header;
+    for (int i = 0; i < 1000000; ++i) header += (i ? ",f" : "f") + std::to_string(i);
+    const std::string csv = folder.write("wide.csv", header + "\n");
+    const std::string dir = std::filesystem::path(csv).parent_path().string();
+    Child wide({"import", csv, dir + "/wide.db", "t", "--key", "f0"}, dir + "/err");
+    EXPECT_EQ(wide.wait(std::chrono::seconds(20)), 2);  // -1: still at it, and killed
+    EXPECT_NE(contentOf(dir + "/err").find("wide.csv:1: the header names 1000000 fields; a table takes at most 700"),
+              std::string::npos)
+        << contentOf(dir + "/err");
+
+    std::string twice;
+    for (int i = 0; i < 700; ++i) twice += (i ? ",f" : "f") + std::to_string(i == 699 ? 350 : i);
+    const Outcome named = runArgs({"import", folder.write("twice.csv", twice + "\n"), dir + "/twice.db", "t", "--key", "f0"});
+    EXPECT_EQ(named.status, 2);
+    EXPECT_NE(named.err.find("twice.csv:1: field f350 named twice"), std::string::npos) << named.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/wide.db"));
+}
+
+// Out of memory: a scenario whose file needs more memory than the process
+// may have (20 000 records of a 65 535-byte key, 1.3 GB) under a limit of
+// 512 MB ends with status 2 and says what it was doing, rather than
+// aborting. (Not under the sanitizers, which need far more address space
+// than the limit leaves.)
+TEST_F(ImportFaults, OutOfMemoryEndsTheCommandWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+#endif
+#endif
+    std::string scenario = "file big\nfield k string 65535\nkey byk k\n";
+    for (int i = 0; i < 20000; ++i) scenario += "record \"k" + std::to_string(i) + "\"\n";
+    const std::string big = folder.write("big.scenario", scenario);
+    const std::string dir = std::filesystem::path(big).parent_path().string();
+    struct Case {
+        std::string command;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"run '" + big + "'", "lookup-sim run: out of memory while running " + big},
+    };
+    for (const Case& c : cases) {
+        Child limited({"-c", "ulimit -v 524288 && exec \"$0\" " + c.command}, dir + "/err", "/bin/sh");
+        EXPECT_EQ(limited.wait(std::chrono::seconds(60)), 2) << contentOf(dir + "/err");
+        EXPECT_NE(contentOf(dir + "/err").find(c.says), std::string::npos) << contentOf(dir + "/err");
+    }
 }
 
 }  // namespace
