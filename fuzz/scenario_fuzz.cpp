@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // (PostgreSQL), and its records would be written there: parsed,
         // never run.
         for (const sim::FileDecl& file : scenario.files) {
-            if (file.storage.kind != sim::FileStorage::Kind::Memory) return 0;
+            if (file.storage.store != nullptr) return 0;
         }
         sim::runScenario(scenario, out, out);
     } catch (const sim::ScenarioError&) {

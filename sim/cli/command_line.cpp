@@ -12,7 +12,6 @@
 #include "sim/import/describe_command.h"
 #include "sim/import/import_command.h"
 #include "sim/import/import_plan.h"
-#include "sim/scenario/postgres_conninfo.h"
 #include "sim/scenario/scenario_words.h"
 
 namespace sim {
@@ -86,7 +85,7 @@ void describeRun(CLI::App& run, Words& words) {
         ->type_name("STORE")
         ->default_str("memory")
         ->check(checkedBy([](const std::string& word) {
-            if (!storeChoiceNamed(word)) {
+            if (!runStoreNamed(word)) {
                 throw std::invalid_argument(word + " is no store; STORE is " + kStoreChoiceWords);
             }
         }));
@@ -227,12 +226,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         for (const std::string& type : words.types) words.import.types.push_back(importTypeNamed(type));
         return runImport(words.import, out, err);
     }
-    StoreChoice store = *storeChoiceNamed(words.store);
-    if (store.kind == StoreChoice::Kind::Postgres) {
-        if (auto wrong = postgresConninfoProblem(store.conninfo)) {
-            err << "lookup-sim run: --store postgres=: " << *wrong << '\n';
-            return kError;
-        }
+    const standin::StoreName store = *runStoreNamed(words.store);
+    if (auto wrong = store.kind->scratchProblem(store.location)) {
+        err << "lookup-sim run: --store " << store.kind->scheme() << "=: " << *wrong << '\n';
+        return kError;
     }
     return runScenarioFiles(words.files, store, out, err);
 }

@@ -5,8 +5,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "sim/cli/postgres_scratch.h"
-#include "sim/cli/scratch_folder.h"
 #include "sim/form/scenario_runner.h"
 #include "sim/scenario/file_reading.h"
 #include "sim/scenario/scenario_error.h"
@@ -19,27 +17,19 @@ constexpr int kAllHeld = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kError = 2;
 
-// The store the scenario's plain files go on, made for one scenario and
-// gone after it.
+// The scratch place the scenario's plain files go to, made by the store for
+// one scenario and gone after it.
 struct RunStore {
-    explicit RunStore(const StoreChoice& named) : choice(named) {
-        if (choice.kind == StoreChoice::Kind::Sqlite) {
-            folder.emplace();
-            choice.folder = folder->path();
-        }
-        if (choice.kind == StoreChoice::Kind::Postgres) {
-            schema.emplace(choice.conninfo);
-            choice.schema = schema->schema();
-        }
+    explicit RunStore(const standin::StoreName& named) : scratch(named.kind->scratch(named.location)) {
+        choice.scratch = scratch.get();
     }
-    std::optional<ScratchFolder> folder;
-    std::optional<PostgresScratch> schema;
+    std::unique_ptr<standin::StoreScratch> scratch;
     StoreChoice choice;
 };
 
 }  // namespace
 
-int runScenarioFiles(const std::vector<std::string>& files, const StoreChoice& store, std::ostream& out,
+int runScenarioFiles(const std::vector<std::string>& files, const standin::StoreName& store, std::ostream& out,
                      std::ostream& err) {
     bool anyFailed = false;
     // With several files, a header line tells their outputs and tallies apart.

@@ -12,7 +12,7 @@ namespace sim {
 
 // Returns the exit status: 0 every expect held, 1 some failed, 2 a file
 // that cannot be read, a parse or a run-time error (which stops the run).
-int runScenarioFiles(const std::vector<std::string>& files, const StoreChoice& store, std::ostream& out,
+int runScenarioFiles(const std::vector<std::string>& files, const standin::StoreName& store, std::ostream& out,
                      std::ostream& err);
 
 }  // namespace sim

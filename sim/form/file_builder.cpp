@@ -1,12 +1,8 @@
 #include "sim/form/file_builder.h"
 
-#include <filesystem>
-
 #include "sim/import/csv_loader.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/values.h"
-#include "standin/postgres/postgres_file.h"
-#include "standin/sqlite/sqlite_file.h"
 
 namespace sim {
 namespace {
@@ -37,39 +33,24 @@ int lineOf(const standin::StoreError& e, const FileDecl& decl) {
 }  // namespace
 
 std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& scenarioPath,
-                                     const StoreChoice& choice) {
+                                     const StoreChoice& choice, standin::FormStores& stores) {
     auto file = std::make_shared<KeyedFile>(decl.name);
     for (const FieldDecl& field : decl.fields) file->addField(field.name, makeValue(field.declared));
     for (const KeyDecl& key : decl.keys) file->addKey(key.name, key.field, key.nocase);
 
-    std::string database;
-    std::string table = decl.storage.table;
-    if (decl.storage.kind == FileStorage::Kind::Sqlite) {
-        database = decl.storage.location;
-    } else if (decl.storage.kind == FileStorage::Kind::Memory && choice.kind == StoreChoice::Kind::Sqlite) {
-        database = (std::filesystem::path(choice.folder) / (decl.name + ".db")).string();
-    }
-    const bool onPostgres = decl.storage.kind == FileStorage::Kind::Postgres ||
-                            (decl.storage.kind == FileStorage::Kind::Memory && choice.kind == StoreChoice::Kind::Postgres);
+    const std::string& table = decl.storage.table;
     try {
-        if (onPostgres) {
-            const bool declared = decl.storage.kind == FileStorage::Kind::Postgres;
-            const std::string& conninfo = declared ? decl.storage.location : choice.conninfo;
-            const std::string schema = declared ? std::string() : choice.schema;
-            if (!decl.records.empty() || !declared) {
-                standin::createPostgresTable(*file, choice.databases, conninfo, table, true, schema);
-                fill(*file, decl, scenarioPath);
+        if (const standin::StoreKind* store = decl.storage.store) {
+            if (decl.records.empty()) {
+                store->open(*file, decl.storage.location, table, stores);
             } else {
-                standin::openPostgresTable(*file, choice.databases, conninfo, table, schema);
+                // The scenario owns the table: made anew from its records.
+                store->create(*file, decl.storage.location, table, true, stores);
+                fill(*file, decl, scenarioPath);
             }
-        } else if (database.empty()) {
-            fill(*file, decl, scenarioPath);
-        } else if (!decl.records.empty() || decl.storage.kind == FileStorage::Kind::Memory) {
-            // The scenario owns the table: made anew from its records.
-            standin::createSqliteTable(*file, database, table, true);
-            fill(*file, decl, scenarioPath);
         } else {
-            standin::openSqliteTable(*file, database, table);
+            if (choice.scratch != nullptr) choice.scratch->create(*file, table, stores);
+            fill(*file, decl, scenarioPath);
         }
     } catch (const standin::StoreError& e) {
         throw ScenarioError(scenarioPath, lineOf(e, decl), e.what());

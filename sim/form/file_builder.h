@@ -15,7 +15,9 @@ namespace sim {
 // Throws ScenarioError at the line at fault (the scenario's, or a CSV
 // file's) when the file cannot be made: a CSV file or a database that
 // cannot be read, a table that does not fit the declaration.
+// The stores are asked through the registry, sharing what they share
+// among the form's files in `stores`.
 std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& scenarioPath,
-                                     const StoreChoice& choice);
+                                     const StoreChoice& choice, standin::FormStores& stores);
 
 }  // namespace sim

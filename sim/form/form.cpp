@@ -6,15 +6,13 @@
 #include "sim/form/file_builder.h"
 #include "sim/scenario/values.h"
 #include "standin/window/host_model.h"
-#include "standin/postgres/postgres_file.h"
 
 namespace sim {
 
 Form::Form(const Scenario& scenario, const StoreChoice& choice) : scenario_(scenario) {
-    // One connection a database for the whole form, whichever file opens it.
-    StoreChoice shared = choice;
-    if (!shared.databases) shared.databases = standin::makePostgresConnections();
-    for (const auto& decl : scenario.files) files_.push_back(buildFile(decl, scenario.path, shared));
+    // What a store shares among the form's files (one connection a
+    // database) is the form's, whichever file opens it first.
+    for (const auto& decl : scenario.files) files_.push_back(buildFile(decl, scenario.path, choice, stores_));
     for (const auto& decl : scenario.variables) {
         variables_.push_back(std::make_unique<BoundValue>(makeValue(decl.declared)));
     }

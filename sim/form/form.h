@@ -54,6 +54,7 @@ class Form {
     FileKey* pickListKey(int16_t button, int16_t entry, size_t file) const;
 
     const Scenario& scenario_;
+    standin::FormStores stores_;
     std::vector<std::shared_ptr<KeyedFile>> files_;
     std::vector<std::unique_ptr<BoundValue>> variables_;  // controls hold their addresses
     std::set<int16_t> lookupEntries_;

@@ -2,19 +2,8 @@
 
 namespace sim {
 
-std::optional<StoreChoice> storeChoiceNamed(const std::string& word) {
-    StoreChoice choice;
-    if (word == "memory") {
-        choice.kind = StoreChoice::Kind::Memory;
-    } else if (word == "sqlite") {
-        choice.kind = StoreChoice::Kind::Sqlite;
-    } else if (word.starts_with("postgres=")) {
-        choice.kind = StoreChoice::Kind::Postgres;
-        choice.conninfo = word.substr(std::string("postgres=").size());
-    } else {
-        return std::nullopt;
-    }
-    return choice;
+std::optional<standin::StoreName> runStoreNamed(const std::string& word) {
+    return standin::parseStoreName(word);
 }
 
 }  // namespace sim

@@ -7,13 +7,11 @@
 
 #include "sim/import/csv_loader.h"
 #include "sim/import/import_plan.h"
-#include "sim/scenario/postgres_conninfo.h"
+#include "sim/import/import_target.h"
 #include "sim/import/progress_bar.h"
 #include "sim/import/table_declaration.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/values.h"
-#include "standin/postgres/postgres_file.h"
-#include "standin/sqlite/sqlite_file.h"
 
 namespace sim {
 namespace {
@@ -43,17 +41,13 @@ class Interrupted : public std::runtime_error {
     Interrupted() : std::runtime_error("interrupted; the database is as it was") {}
 };
 
-void import(const ImportArgs& args, const ImportPlan& plan) {
+void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan) {
     KeyedFile file(args.table);
     for (const FieldDecl& field : plan.fields) file.addField(field.name, makeValue(field.declared));
     for (const KeyDecl& key : plan.keys) file.addKey(key.name, key.field, key.nocase);
+    standin::FormStores stores;
     try {
-        if (namesPostgresDatabase(args.database)) {
-            standin::createPostgresTable(file, standin::makePostgresConnections(), args.database, args.table,
-                                         args.replace);
-        } else {
-            standin::createSqliteTable(file, args.database, args.table, args.replace);
-        }
+        target.store->create(file, target.location, args.table, args.replace, stores);
     } catch (const standin::StoreError& e) {
         std::string message = e.what();
         if (!args.replace && message.find("already exists") != std::string::npos) message += " (--replace replaces it)";
@@ -77,19 +71,12 @@ void import(const ImportArgs& args, const ImportPlan& plan) {
 }  // namespace
 
 int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
-    // A DB holding `=` is meant as a connection string: one libpq does not
-    // take is refused rather than made a file of, and never echoed (it may
-    // hold a password).
-    if (looksLikeConninfo(parsed.database)) {
-        if (!namesPostgresDatabase(parsed.database)) {
-            err << "lookup-sim import: DB holds '=' but is not a libpq connection string or postgresql:// URI "
-                   "(not shown: it may hold a password); it is not taken as a file name\n";
-            return kError;
-        }
-        if (auto wrong = postgresConninfoProblem(parsed.database)) {
-            err << "lookup-sim import: " << *wrong << '\n';
-            return kError;
-        }
+    ImportTarget target;
+    try {
+        target = importTargetOf(parsed.database);
+    } catch (const std::invalid_argument& e) {
+        err << "lookup-sim import: " << e.what() << '\n';
+        return kError;
     }
     // A database file the import made and could not finish goes again: the
     // store removes it while it still holds it (a server's table goes with
@@ -98,9 +85,9 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     try {
         const ImportPlan plan = planImport(parsed);
         doing = "loading " + parsed.csv + " into table " + parsed.table;
-        import(parsed, plan);
+        import(parsed, target, plan);
         // What a scenario declares the table with, ready to copy.
-        out << declarationLines(parsed.table, parsed.database, schemaOfPlan(plan));
+        out << declarationLines(parsed.table, target, schemaOfPlan(plan));
         return kDone;
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "sim/scenario/postgres_conninfo.h"
 #include "sim/scenario/text_quoting.h"
 
 namespace sim {
@@ -27,15 +26,15 @@ std::string unused(std::string wanted, std::vector<std::string>& taken, const ch
 
 }  // namespace
 
-std::string declarationLines(const std::string& table, const std::string& database,
+std::string declarationLines(const std::string& table, const ImportTarget& target,
                              const standin::FileSchema& schema) {
     std::vector<std::string> taken;
     for (const standin::FieldSpec& field : schema.fields) taken.push_back(field.name);
     // Files and fields share one set of names: a field named as the table
     // makes the file take another name and name its table.
     const std::string file = unused(table, taken, "_file");
-    std::string lines = "file " + file + (namesPostgresDatabase(database) ? " postgres " : " sqlite ") +
-                        quoteText(database) + (file != table ? " " + table : "") + '\n';
+    std::string lines = "file " + file + " " + std::string(target.store->scheme()) + " " +
+                        quoteText(target.location) + (file != table ? " " + table : "") + '\n';
     for (const standin::FieldSpec& field : schema.fields) lines += "field " + field.name + " " + typeWords(field) + '\n';
     for (const standin::KeySpec& key : schema.keys) {
         const std::string& field = schema.fields.at(key.field).name;

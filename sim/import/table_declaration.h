@@ -8,15 +8,16 @@
 #include <string>
 
 #include "sim/import/import_plan.h"
+#include "sim/import/import_target.h"
 #include "standin/keyed/record_store.h"
 
 namespace sim {
 
-// `database` as given (a path, relative to where the scenario will be,
-// or a CONNINFO); each line ends with a newline. The file is named after
+// The target's location as given (a path, relative to where the scenario
+// will be, or a CONNINFO); each line ends with a newline. The file is named after
 // the table, and each key `by_FIELD` (`by_FIELD_nocase`), made unique
 // among the scenario's names where a field already has it.
-std::string declarationLines(const std::string& table, const std::string& database,
+std::string declarationLines(const std::string& table, const ImportTarget& target,
                              const standin::FileSchema& schema);
 
 // The schema an import plan makes.

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "sim/scenario/parser_state.h"
-#include "sim/scenario/postgres_conninfo.h"
 #include "sim/scenario/values.h"
 
 namespace sim::parsing {
@@ -24,6 +23,20 @@ std::optional<int16_t> libraryControlArg(const Word& word, const char* role) {
     return static_cast<int16_t>(numberArg(word, role, kInt16Lowest, kInt16Highest));
 }
 
+// The stores a `file` line may name: those whose tables outlive the
+// process, as "sqlite or postgres".
+std::string tableStoreWords() {
+    std::vector<std::string> words;
+    for (const std::string& scheme : standin::storeSchemes()) {
+        if (standin::findStore(scheme)->keepsTables()) words.push_back(scheme);
+    }
+    std::string joined;
+    for (size_t i = 0; i < words.size(); ++i) {
+        joined += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    }
+    return joined;
+}
+
 }  // namespace
 
 void ScenarioParser::fileLine(const std::vector<Word>& words) {
@@ -33,21 +46,14 @@ void ScenarioParser::fileLine(const std::vector<Word>& words) {
     decl.storage.table = name.text;
     if (args.more()) {
         const Word& kind = args.next();
-        if (kind.quoted || (kind.text != "sqlite" && kind.text != "postgres")) {
-            throw LineError("expected sqlite or postgres, got " + shownWord(kind));
+        const standin::StoreKind* store = kind.quoted ? nullptr : standin::findStore(kind.text);
+        if (store == nullptr || !store->keepsTables()) {
+            throw LineError("expected " + tableStoreWords() + ", got " + shownWord(kind));
         }
-        if (kind.text == "sqlite") {
-            decl.storage.kind = FileStorage::Kind::Sqlite;
-            const std::string path = textArg(args.next(), "PATH");
-            // An empty path would name the scenario's folder, or SQLite's
-            // temporary database: neither is a file of records.
-            if (path.empty()) throw LineError("PATH is empty");
-            decl.storage.location = (std::filesystem::path(folder_) / path).string();
-        } else {
-            decl.storage.kind = FileStorage::Kind::Postgres;
-            decl.storage.location = textArg(args.next(), "CONNINFO");
-            if (auto wrong = postgresConninfoProblem(decl.storage.location)) throw LineError(*wrong);
-        }
+        const std::string written = textArg(args.next(), std::string(store->locationWord()).c_str());
+        if (auto wrong = store->locationProblem(written)) throw LineError(*wrong);
+        decl.storage.store = store;
+        decl.storage.location = store->locationIn(folder_, written);
         if (args.more()) {
             const Word& table = args.next();
             if (!isOmitted(table)) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sim/scenario/scenario_words.h"
+#include "standin/keyed/store_registry.h"
 #include "standin/values/bound_value.h"
 #include "standin/window/host_model.h"
 
@@ -54,9 +55,12 @@ struct KeyDecl {
 
 // Where a file's records live, as its `file` line says.
 struct FileStorage {
-    enum class Kind { Memory, Sqlite, Postgres } kind = Kind::Memory;
-    // sqlite: the database's path, from the scenario's folder on; postgres:
-    // the libpq connection string (never with a password).
+    // The registered store (standin/keyed/store_registry.h) its line names;
+    // none for a plain `file NAME`, whose records are its own, in memory.
+    const standin::StoreKind* store = nullptr;
+    // Where on that store, as it takes it: a database's path, from the
+    // scenario's folder on; a libpq connection string (never with a
+    // password).
     std::string location;
     std::string table;     // the table's name (the file's name unless given)
 };

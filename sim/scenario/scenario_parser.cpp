@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "sim/scenario/parser_state.h"
-#include "sim/scenario/postgres_conninfo.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/text_quoting.h"
 
@@ -276,7 +275,7 @@ void ScenarioParser::checkLookupField(const LookupFieldDecl& lookup) {
     // The library stores FILETEXT as the file's name before it reopens the
     // file, and a file in memory opens only under its own name (a database
     // file may also be opened from another database's path).
-    if (lookup.fileText && file.storage.kind == FileStorage::Kind::Memory) {
+    if (lookup.fileText && file.storage.store == nullptr) {
         std::string_view name = *lookup.fileText;
         name = name.substr(0, name.find_last_not_of(' ') + 1);
         if (!name.empty() && name != file.name) {
@@ -285,10 +284,10 @@ void ScenarioParser::checkLookupField(const LookupFieldDecl& lookup) {
                  "byte; only trailing blanks are dropped)");
         }
     }
-    // On a server, FILETEXT may name another database: never with a
-    // password in it, as everywhere else a scenario names one.
-    if (lookup.fileText && file.storage.kind == FileStorage::Kind::Postgres && conninfoHoldsPassword(*lookup.fileText)) {
-        throw LineError("FILETEXT holds a password; give it through PGPASSFILE, ~/.pgpass or PGPASSWORD instead");
+    // A store may refuse what FILETEXT names at once (another database's
+    // connection string with a password in it).
+    if (lookup.fileText && file.storage.store != nullptr) {
+        if (auto wrong = file.storage.store->otherNameProblem(*lookup.fileText)) throw LineError(*wrong);
     }
     const KeyDecl& key = file.keys[lookup.key];
     if (lookup.keyField.index != key.field) {

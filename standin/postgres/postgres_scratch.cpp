@@ -1,4 +1,4 @@
-#include "sim/cli/postgres_scratch.h"
+#include "standin/postgres/postgres_scratch.h"
 
 #include <unistd.h>
 
@@ -6,9 +6,10 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "standin/keyed/record_store.h"
 #include "standin/postgres/connection.h"
 
-namespace sim {
+namespace standin::postgres {
 namespace {
 
 // Unique among the runs of this machine and the scenarios of this run.
@@ -22,18 +23,18 @@ std::string scratchName() {
 }  // namespace
 
 PostgresScratch::PostgresScratch(const std::string& conninfo)
-    : connection_(std::make_unique<standin::postgres::Connection>(conninfo)), schema_(scratchName()) {
-    if (!connection_->connect()) throw std::runtime_error(connection_->lastError());
-    if (!connection_->run("CREATE SCHEMA " + standin::postgres::quoteIdentifier(schema_))) {
-        throw std::runtime_error(connection_->lastError());
+    : connection_(std::make_unique<Connection>(conninfo)), schema_(scratchName()) {
+    if (!connection_->connect()) throw StoreError(connection_->lastError());
+    if (!connection_->run("CREATE SCHEMA " + quoteIdentifier(schema_))) {
+        throw StoreError(connection_->lastError());
     }
 }
 
 PostgresScratch::~PostgresScratch() {
     // The server may have gone and come back since: connect again to clean up.
     if (connection_->alive() || connection_->connect()) {
-        connection_->run("DROP SCHEMA IF EXISTS " + standin::postgres::quoteIdentifier(schema_) + " CASCADE");
+        connection_->run("DROP SCHEMA IF EXISTS " + quoteIdentifier(schema_) + " CASCADE");
     }
 }
 
-}  // namespace sim
+}  // namespace standin::postgres

@@ -7,15 +7,13 @@
 #include <string>
 
 namespace standin::postgres {
-class Connection;
-}
 
-namespace sim {
+class Connection;
 
 class PostgresScratch {
   public:
-    // Throws std::runtime_error (a message without any password) when the
-    // database cannot be reached or the schema cannot be made.
+    // Throws StoreError (a message without any password) when the database
+    // cannot be reached or the schema cannot be made.
     explicit PostgresScratch(const std::string& conninfo);
     ~PostgresScratch();
     PostgresScratch(const PostgresScratch&) = delete;
@@ -24,8 +22,8 @@ class PostgresScratch {
     const std::string& schema() const { return schema_; }
 
   private:
-    std::unique_ptr<standin::postgres::Connection> connection_;
+    std::unique_ptr<Connection> connection_;
     std::string schema_;
 };
 
-}  // namespace sim
+}  // namespace standin::postgres

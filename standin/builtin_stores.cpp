@@ -1,0 +1,23 @@
+// The stores this runtime was built with, each registered by one line.
+#include "standin/keyed/memory_store_kind.h"
+#include "standin/keyed/store_registry.h"
+#if defined(LOOKUP_WITH_SQLITE)
+#include "standin/sqlite/sqlite_store_kind.h"
+#endif
+#if defined(LOOKUP_WITH_POSTGRES)
+#include "standin/postgres/postgres_store_kind.h"
+#endif
+
+namespace standin {
+
+void registerBuiltInStores() {
+    registerStore(makeMemoryStoreKind());
+#if defined(LOOKUP_WITH_SQLITE)
+    registerStore(sqlite::makeStoreKind());
+#endif
+#if defined(LOOKUP_WITH_POSTGRES)
+    registerStore(postgres::makeStoreKind());
+#endif
+}
+
+}  // namespace standin

@@ -1,0 +1,126 @@
+// The stores a keyed file may keep its records in, registered by scheme as
+// a database library registers its file systems by name: `memory`,
+// `sqlite` (a database file's path), `postgres` (a libpq connection
+// string). Whoever names a store (a scenario's `file` line, `run --store`,
+// an import's target, a front end) asks the registry for it by scheme and
+// goes through what the store offers: open a table that exists, make one
+// anew, or a scratch place for a run that moves a scenario's files onto
+// the store. Adding a store is one folder that implements StoreKind and one
+// registerStore call (builtin_stores.cpp, or a host's or a test's own).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct KeyedFile;
+
+namespace standin {
+
+struct FileSchema;
+
+class StoreKind;
+
+// What the files of one form share on a store (the PostgreSQL store's
+// connections, one a database): made by the store for the form on first
+// use, handed to each of its opens.
+class StoreShare {
+  public:
+    virtual ~StoreShare() = default;
+};
+
+// The stores one form's files use, with what each shares among them.
+class FormStores {
+  public:
+    // Kind's share for this form (made on first use; null when the kind
+    // shares nothing).
+    StoreShare* shareOf(const StoreKind& kind);
+
+  private:
+    std::map<const StoreKind*, std::unique_ptr<StoreShare>> shares_;
+};
+
+// Where a run that moves a scenario's plain files onto a store puts them
+// (a folder of databases, a schema): made by the store for one scenario and
+// removed, with everything in it, when it goes, however the run ends.
+class StoreScratch {
+  public:
+    virtual ~StoreScratch() = default;
+    // Makes table `table` there for the file, to be filled; throws
+    // StoreError.
+    virtual void create(KeyedFile& file, const std::string& table, FormStores& form) = 0;
+};
+
+class StoreKind {
+  public:
+    virtual ~StoreKind() = default;
+
+    virtual std::string_view scheme() const = 0;
+    // Whether a table of this store outlives the process (memory's does
+    // not: nothing can be opened or imported there).
+    virtual bool keepsTables() const { return true; }
+    // How usage texts and messages name a location ("PATH", "CONNINFO").
+    virtual std::string_view locationWord() const { return "LOCATION"; }
+    // Whether a target written without a scheme (an import's DB, as the
+    // command line has always taken it) is written in this store's own form
+    // (a connection string); the stores are asked in the order registered.
+    virtual bool claims(std::string_view /*target*/) const { return false; }
+    // What is wrong with a location as this store takes it, in a sentence
+    // that never quotes it (a connection string may hold a password);
+    // nothing when it is fine.
+    virtual std::optional<std::string> locationProblem(std::string_view /*location*/) const { return std::nullopt; }
+    // The location a scenario in `folder` means by what it wrote (a
+    // relative path starts from the scenario's folder).
+    virtual std::string locationIn(const std::string& /*folder*/, std::string_view written) const {
+        return std::string(written);
+    }
+    // What is wrong with another name the file's name property may give at
+    // open, known when the scenario is read; nothing when it is fine.
+    virtual std::optional<std::string> otherNameProblem(std::string_view /*name*/) const { return std::nullopt; }
+
+    // The file reads table `table` at `location` from now on. Throws
+    // StoreError saying what does not fit.
+    virtual void open(KeyedFile& file, const std::string& location, const std::string& table,
+                      FormStores& form) const = 0;
+    // The records the file is given from now on make table `table` anew,
+    // committed by file.finishFilling(): `replace` drops a table of that
+    // name first, else one that exists is an error. Throws StoreError.
+    virtual void create(KeyedFile& file, const std::string& location, const std::string& table, bool replace,
+                        FormStores& form) const = 0;
+    // What is wrong with a scratch place's location, said before any
+    // scenario runs; nothing when it is fine.
+    virtual std::optional<std::string> scratchProblem(std::string_view /*location*/) const { return std::nullopt; }
+    // The fields and keys of an existing table, as a scenario would declare
+    // them. Throws StoreError.
+    virtual FileSchema describe(const std::string& location, const std::string& table) const = 0;
+    // A scratch place for one scenario, at `location` (what followed the
+    // scheme; may be empty). Throws StoreError.
+    virtual std::unique_ptr<StoreScratch> scratch(const std::string& location) const = 0;
+    // What a form's files share on this store; nothing by default.
+    virtual std::unique_ptr<StoreShare> makeShare() const { return nullptr; }
+};
+
+// Adds a store (one of the same scheme is replaced). The built-in stores
+// are there from the first look-up on.
+void registerStore(std::unique_ptr<StoreKind> kind);
+// Nothing when no store has that scheme.
+const StoreKind* findStore(std::string_view scheme);
+// Every scheme, in the order registered.
+std::vector<std::string> storeSchemes();
+
+// A store and a place on it, as written `scheme:location`, `scheme=location`
+// or a scheme alone.
+struct StoreName {
+    const StoreKind* kind = nullptr;
+    std::string location;
+};
+// Nothing when the text does not start with a registered scheme.
+std::optional<StoreName> parseStoreName(std::string_view text);
+
+// Registers the stores this runtime was built with (builtin_stores.cpp).
+void registerBuiltInStores();
+
+}  // namespace standin
