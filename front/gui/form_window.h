@@ -77,7 +77,6 @@ class FormWindow : public QMainWindow {
     std::map<QObject*, int16_t> numbers_;
     QWidget* form_ = nullptr;
     QLabel* state_ = nullptr;
-    bool pickLists_ = false;
     int beeps_ = 0;
 };
 

@@ -129,6 +129,10 @@ void describeImport(CLI::App& import, Words& words) {
         ->type_name("FIELD:TYPE")
         ->check(checkedBy(importTypeNamed));
     import.add_flag("--replace", args.replace, "Replace a table of that name (else it is refused)");
+    import.add_flag("--strict", args.strict,
+                    wrapped("Refuse the input when a value cannot be stored as written (a character without a "
+                            "Windows-1252 byte, a text longer than its field, a number field's text that is "
+                            "no number); else each such value is a warning"));
     import.footer(wrapped("The import runs in one transaction: when it fails or is interrupted the database "
                           "is as it was. Then it prints the file, field and key lines a scenario declares the "
                           "table's keyed file with. Exit status: 0 done, 2 an error.",

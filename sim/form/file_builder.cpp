@@ -7,11 +7,11 @@
 namespace sim {
 namespace {
 
-void fill(KeyedFile& file, const FileDecl& decl, const std::string& scenarioPath) {
+void fill(KeyedFile& file, const FileDecl& decl, const std::string& scenarioPath, ValueLosses& losses) {
     for (const RecordSource& source : decl.records) {
         if (source.csvPath) {
             try {
-                loadCsvInto(*source.csvPath, file);
+                loadCsvInto(*source.csvPath, file, {}, &losses);
             } catch (const CsvUnreadable& e) {
                 throw ScenarioError(scenarioPath, source.line, e.what());
             }
@@ -33,7 +33,7 @@ int lineOf(const standin::StoreError& e, const FileDecl& decl) {
 }  // namespace
 
 std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& scenarioPath,
-                                     const StoreChoice& choice, standin::FormStores& stores) {
+                                     const StoreChoice& choice, standin::FormStores& stores, ValueLosses& losses) {
     auto file = std::make_shared<KeyedFile>(decl.name);
     for (const FieldDecl& field : decl.fields) file->addField(field.name, makeValue(field.declared));
     for (const KeyDecl& key : decl.keys) file->addKey(key.name, key.field, key.nocase);
@@ -46,11 +46,11 @@ std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& sc
             } else {
                 // The scenario owns the table: made anew from its records.
                 store->create(*file, decl.storage.location, table, true, stores);
-                fill(*file, decl, scenarioPath);
+                fill(*file, decl, scenarioPath, losses);
             }
         } else {
             if (choice.scratch != nullptr) choice.scratch->create(*file, table, stores);
-            fill(*file, decl, scenarioPath);
+            fill(*file, decl, scenarioPath, losses);
         }
     } catch (const standin::StoreError& e) {
         throw ScenarioError(scenarioPath, lineOf(e, decl), e.what());

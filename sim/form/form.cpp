@@ -12,7 +12,7 @@ namespace sim {
 Form::Form(const Scenario& scenario, const StoreChoice& choice) : scenario_(scenario) {
     // What a store shares among the form's files (one connection a
     // database) is the form's, whichever file opens it first.
-    for (const auto& decl : scenario.files) files_.push_back(buildFile(decl, scenario.path, choice, stores_));
+    for (const auto& decl : scenario.files) files_.push_back(buildFile(decl, scenario.path, choice, stores_, losses_));
     for (const auto& decl : scenario.variables) {
         variables_.push_back(std::make_unique<BoundValue>(makeValue(decl.declared)));
     }

@@ -14,6 +14,7 @@
 #include "sim/scenario/scenario.h"
 #include "sim/form/select_procedure.h"
 #include "sim/form/store_choice.h"
+#include "sim/import/value_losses.h"
 #include "standin/values/bound_value.h"
 #include "standin/keyed/keyed_file.h"
 
@@ -31,6 +32,9 @@ class Form {
     Form& operator=(const Form&) = delete;
 
     const Scenario& scenario() const { return scenario_; }
+    // The values of the files' CSV files that could not be stored as
+    // written, as warnings to show before the form starts.
+    std::vector<std::string> loadWarnings() const { return losses_.warnings(); }
     BoundValue& value(const ValueRef& ref);
     KeyedFile& file(size_t index) { return *files_[index]; }
     const KeyedFile& file(size_t index) const { return *files_[index]; }
@@ -55,6 +59,7 @@ class Form {
 
     const Scenario& scenario_;
     standin::FormStores stores_;
+    ValueLosses losses_;
     std::vector<std::shared_ptr<KeyedFile>> files_;
     std::vector<std::unique_ptr<BoundValue>> variables_;  // controls hold their addresses
     std::set<int16_t> lookupEntries_;

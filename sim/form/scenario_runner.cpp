@@ -92,6 +92,11 @@ class Checker {
 
 ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err, const StoreChoice& choice) {
     Session session(scenario, choice);
+    const std::vector<std::string> warnings = session.form().loadWarnings();
+    if (!warnings.empty()) {
+        out.flush();
+        for (const std::string& warning : warnings) err << warning << '\n';
+    }
     Checker checker(session, out, err);
     session.replay(std::ref(checker));
     return checker.tally();

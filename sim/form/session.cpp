@@ -94,6 +94,7 @@ std::unique_ptr<Session> startSession(const std::string& path, const std::string
         Scenario scenario = parseScenario(path, *content);
         for (const auto& warning : scenario.warnings) err << warning << '\n';
         auto session = std::make_unique<Session>(std::move(scenario));
+        for (const auto& warning : session->form().loadWarnings()) err << warning << '\n';
         if (beforeReplay) beforeReplay(*session);
         session->replay();
         session->takeLog();

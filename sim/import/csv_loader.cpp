@@ -39,7 +39,8 @@ std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string&
            field + "); a CSV file must be UTF-8";
 }
 
-void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord) {
+void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord,
+                 ValueLosses* losses) {
     const std::string content = readCsvFile(path);
 
     std::vector<std::string> fieldNames;
@@ -71,6 +72,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<v
                 auto converted = utf8ToWindows1252(row.values[i]);
                 if (!converted) throw ScenarioError(path, row.line, invalidUtf8Message(dataRow, i + 1, fieldNames[i]));
                 file.field(i).assignText(*converted);
+                if (losses) losses->check(path, row.line, dataRow, i + 1, fieldNames[i], row.values[i], *converted, file.field(i));
             }
             file.appendBuffer();
             if (onRecord) onRecord(++added);

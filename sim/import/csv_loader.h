@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim/import/value_losses.h"
 #include "standin/keyed/keyed_file.h"
 
 namespace sim {
@@ -30,7 +31,9 @@ std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string&
 // costs no more than its records. Throws ScenarioError at the CSV file's line
 // when its content is wrong (the file then holds the rows before it), and
 // CsvUnreadable when it cannot be read at all. `onRecord`, when given, is
-// called after each record with the number added so far.
-void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord = {});
+// called after each record with the number added so far. `losses`, when
+// given, checks each value for what storing it loses (value_losses.h).
+void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(size_t)>& onRecord = {},
+                 ValueLosses* losses = nullptr);
 
 }  // namespace sim

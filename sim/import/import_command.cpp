@@ -41,7 +41,7 @@ class Interrupted : public std::runtime_error {
     Interrupted() : std::runtime_error("interrupted; the database is as it was") {}
 };
 
-void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan) {
+void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan, ValueLosses& losses) {
     KeyedFile file(args.table);
     for (const FieldDecl& field : plan.fields) file.addField(field.name, makeValue(field.declared));
     for (const KeyDecl& key : plan.keys) file.addKey(key.name, key.field, key.nocase);
@@ -58,7 +58,7 @@ void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan
     loadCsvInto(args.csv, file, [&](size_t done) {
         if (interrupted) throw Interrupted();
         progress.update(done);
-    });
+    }, &losses);
     progress.say("indexing");
     // Indexing is not cut short, but an interrupt during it is still taken
     // before anything is committed.
@@ -85,7 +85,9 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     try {
         const ImportPlan plan = planImport(parsed);
         doing = "loading " + parsed.csv + " into table " + parsed.table;
-        import(parsed, target, plan);
+        ValueLosses losses(parsed.strict);
+        import(parsed, target, plan, losses);
+        for (const std::string& warning : losses.warnings()) err << warning << '\n';
         // What a scenario declares the table with, ready to copy.
         out << declarationLines(parsed.table, target, schemaOfPlan(plan));
         return kDone;

@@ -26,6 +26,8 @@ struct ImportArgs {
     };
     std::vector<Type> types;
     bool replace = false;
+    // Refuse input with a value that cannot be stored as written.
+    bool strict = false;
 };
 
 // The value of a `--key` (FIELD or FIELD:nocase) and of a `--type`

@@ -15,6 +15,9 @@ enum class ValueType { String, Long, Real };
 // blanks, an optional sign, digits with an optional fraction (or a fraction
 // alone), an optional exponent. Anything else reads as 0.
 double parseDecimal(std::string_view text);
+// Whether parseDecimal reads the text as a number (rather than as 0 for
+// anything else): for a loader that says when a value is not one.
+bool isDecimalNumber(std::string_view text);
 
 }  // namespace standin
 

@@ -45,6 +45,29 @@ long readExponent(std::string_view digits, bool negative) {
 
 }  // namespace
 
+bool isDecimalNumber(std::string_view text) {
+    const std::string_view s = trimmed(text);
+    size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    const size_t integerEnd = skipDigits(s, i);
+    bool digits = integerEnd > i;
+    i = integerEnd;
+    if (i < s.size() && s[i] == '.') {
+        const size_t fractionEnd = skipDigits(s, i + 1);
+        if (fractionEnd == i + 1) return false;  // "5." and "." are not numbers here
+        digits = true;
+        i = fractionEnd;
+    }
+    if (!digits) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        const size_t exponentEnd = skipDigits(s, i);
+        if (exponentEnd == i) return false;
+        i = exponentEnd;
+    }
+    return i == s.size();
+}
+
 double parseDecimal(std::string_view text) {
     const std::string_view s = trimmed(text);
     size_t i = 0;
