@@ -82,7 +82,8 @@ std::optional<QImage> screenshotOf(const std::string& scenarioPath, std::ostream
 int writeScreenshot(const std::string& scenarioPath, const QString& outPath, std::ostream& err) {
     std::optional<QImage> picture = screenshotOf(scenarioPath, err);
     if (!picture) return 2;
-    if (!picture->save(outPath, "PNG")) {
+    // In the format the file's name asks for (.png, .jpg, ...).
+    if (!picture->save(outPath)) {
         err << "lookup-gui: cannot write " << outPath.toStdString() << '\n';
         return 2;
     }

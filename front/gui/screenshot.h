@@ -1,5 +1,6 @@
 // `lookup-gui --screenshot`: the window as the scenario's actions leave it,
-// drawn into a PNG without being shown. The actions run as `run` runs them,
+// drawn into a picture (PNG, JPEG, ... as its name asks) without being
+// shown. The actions run as `run` runs them,
 // answers taken from the scenario; a pick that finds no answer is cancelled
 // as there, but its list is drawn open over the window, and the last such
 // picture is the one written.

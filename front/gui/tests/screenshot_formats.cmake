@@ -1,0 +1,21 @@
+# lookup-gui --screenshot writes the format the file's name asks for (a
+# JPEG under .jpg, a PNG under .png) and refuses a name that asks for none.
+foreach(kind jpg png)
+  file(REMOVE ${FOLDER}/formats.${kind})
+  execute_process(COMMAND ${LOOKUP_GUI} --screenshot ${FOLDER}/formats.${kind} ${SCENARIO} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "--screenshot formats.${kind} failed: ${status}")
+  endif()
+  file(READ ${FOLDER}/formats.${kind} head LIMIT 4 HEX)
+  set(expected_jpg "ffd8ff")
+  set(expected_png "89504e47")
+  if(NOT head MATCHES "^${expected_${kind}}")
+    message(FATAL_ERROR "formats.${kind} begins with ${head}")
+  endif()
+endforeach()
+file(REMOVE ${FOLDER}/formats.xyz)
+execute_process(COMMAND ${LOOKUP_GUI} --screenshot ${FOLDER}/formats.xyz ${SCENARIO}
+                RESULT_VARIABLE status ERROR_VARIABLE said)
+if(status EQUAL 0 OR EXISTS ${FOLDER}/formats.xyz OR NOT said MATCHES "asks for no image format")
+  message(FATAL_ERROR "--screenshot formats.xyz: status ${status}, said: ${said}")
+endif()
