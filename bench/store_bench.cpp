@@ -11,6 +11,14 @@
 // memory. For the in-memory file: its load and a keystroke. Each
 // measurement runs in a process of its own, so that resident memory is that
 // size's.
+//
+// Beside the import, in the same run on the same CSV file, its floors: the
+// stock sqlite3 shell's `.import` into a plain table (name TEXT, code TEXT)
+// and `CREATE INDEX ... (name COLLATE NOCASE)`, journal and sync off, timed
+// as a whole (best of three rounds each, alternating, up to 10^6 rows; one
+// above); that database's size against the import's; and its own indexed
+// `>=` seek (COLLATE NOCASE) against the same seek on the import's order
+// column: what the layout costs a read.
 // No figure is asserted; the summary gives the ratios against the targets.
 #include <sqlite3.h>
 
@@ -158,8 +166,8 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
     sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* seek = nullptr;
     sqlite3_prepare_v2(raw,
-                       "SELECT rowid, name, code FROM names WHERE _sortnc_name >= ?1 "
-                       "ORDER BY _sortnc_name LIMIT 1",
+                       "SELECT _record, name, code FROM names WHERE _sortnc_name >= ?1 "
+                       "ORDER BY _sortnc_name, _record LIMIT 1",
                        -1, &seek, nullptr);
     std::vector<std::string> bounds;
     for (const TypedKey& t : typed) {
@@ -181,6 +189,31 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
     sqlite3_close(raw);
     f["rss_MiB"] = residentMiB();
     if (found == 0) f["floor_us"] = -1;
+
+    // The same seek on the plain table the shell made, through its index.
+    const std::string plain = (std::filesystem::path(db).parent_path() / "plain.db").string();
+    if (std::filesystem::exists(plain) && sqlite3_open_v2(plain.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(raw,
+                           "SELECT rowid, name, code FROM names WHERE name >= ?1 COLLATE NOCASE "
+                           "ORDER BY name COLLATE NOCASE LIMIT 1",
+                           -1, &seek, nullptr) == SQLITE_OK) {
+        std::vector<std::string> texts;
+        for (const TypedKey& t : typed) texts.push_back(standin::windows1252ToUtf8(t.prefix + t.byte));
+        i = 0;
+        found = 0;
+        f["plain_floor_us"] = microseconds(typed, [&](const TypedKey&) {
+            const std::string& text = texts[i++ % texts.size()];
+            sqlite3_bind_text(seek, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            if (sqlite3_step(seek) == SQLITE_ROW) {
+                found += static_cast<size_t>(sqlite3_column_bytes(seek, 1)) + static_cast<size_t>(sqlite3_column_int64(seek, 0));
+                found += static_cast<size_t>(sqlite3_column_bytes(seek, 2));
+            }
+            sqlite3_reset(seek);
+        });
+        if (found == 0) f["plain_floor_us"] = -1;
+    }
+    sqlite3_finalize(seek);
+    sqlite3_close(raw);
     return f;
 }
 
@@ -205,6 +238,25 @@ Figures measureMemory(const std::string& folder, const std::vector<TypedKey>& ty
 }
 
 std::string executable;  // this program, run again for each measurement
+
+// The import's floor: the stock sqlite3 shell loading the same CSV file into
+// a plain table and indexing it as the key is, journal and sync off. Seconds,
+// or -1 where the shell is missing or fails.
+double shellImport(const std::string& csv, const std::string& plain) {
+    std::filesystem::remove(plain);
+    const auto start = Clock::now();
+    FILE* shell = popen(("sqlite3 -batch '" + plain + "' >/dev/null").c_str(), "w");
+    if (shell == nullptr) return -1;
+    std::fprintf(shell,
+                 "PRAGMA journal_mode = OFF;\nPRAGMA synchronous = OFF;\n"
+                 "CREATE TABLE names (name TEXT, code TEXT);\n"
+                 ".import --csv --skip 1 \"%s\" names\n"
+                 "CREATE INDEX names_name ON names (name COLLATE NOCASE);\n",
+                 csv.c_str());
+    const int status = pclose(shell);
+    const double took = seconds(start);
+    return status == 0 && std::filesystem::exists(plain) ? took : -1;
+}
 
 void writeTyped(const std::string& path, const std::vector<TypedKey>& typed) {
     std::ofstream out(path, std::ios::binary);
@@ -263,17 +315,28 @@ int run(size_t largest) {
         }
         const std::string db = folder.path() + "/names.db";
         Figures& f = all[n];
-        const auto importing = Clock::now();
-        std::ostringstream out, err;
-        const int status = sim::runCommandLine({"import", csv, db, "names", "--key", "name:nocase", "--type",
-                                                "name:string:64", "--type", "code:string:8"},
-                                               out, err);
-        f["import_s"] = seconds(importing);
-        if (status != 0) {
-            std::fprintf(stderr, "import failed: %s\n", err.str().c_str());
-            return 1;
+        const std::string plain = folder.path() + "/plain.db";
+        const int rounds = n <= 1000000 ? 3 : 1;
+        for (int round = 0; round < rounds; ++round) {
+            const double floor = shellImport(csv, plain);
+            if (round == 0 || floor < f["shell_import_s"]) f["shell_import_s"] = floor;
+            for (const char* left : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(db + left);
+            const auto importing = Clock::now();
+            std::ostringstream out, err;
+            const int status = sim::runCommandLine({"import", csv, db, "names", "--key", "name:nocase", "--type",
+                                                    "name:string:64", "--type", "code:string:8"},
+                                                   out, err);
+            const double took = seconds(importing);
+            if (status != 0) {
+                std::fprintf(stderr, "import failed: %s\n", err.str().c_str());
+                return 1;
+            }
+            if (round == 0 || took < f["import_s"]) f["import_s"] = took;
         }
         f["db_MiB"] = static_cast<double>(std::filesystem::file_size(db)) / (1 << 20);
+        std::error_code noPlain;
+        const auto plainSize = std::filesystem::file_size(plain, noPlain);
+        f["plain_MiB"] = noPlain ? -1.0 : static_cast<double>(plainSize) / (1 << 20);
         if (std::getenv("WAL")) {
             sqlite3* w = nullptr;
             sqlite3_open(db.c_str(), &w);
@@ -291,10 +354,13 @@ int run(size_t largest) {
     };
     const char* rows[][2] = {
         {"import_s", "import (s)"},
+        {"shell_import_s", "floor: sqlite3 .import + index (s)"},
         {"db_MiB", "database size (MiB)"},
+        {"plain_MiB", "floor: plain table + index (MiB)"},
         {"first_open_ms", "SQLite: first open + keystroke (ms)"},
         {"open_ms", "SQLite: open + first keystroke (ms)"},
         {"floor_us", "SQLite floor: one >= seek (us)"},
+        {"plain_floor_us", "plain table: one >= seek (us)"},
         {"key_us", "SQLite: keystroke (us)"},
         {"down_us", "SQLite: Down (us)"},
         {"up_us", "SQLite: Up (us)"},
@@ -330,6 +396,9 @@ int run(size_t largest) {
         {"resident memory " + std::to_string(big) + " - " + std::to_string(small) + " (MiB)",
          get(big, "rss_MiB") - get(small, "rss_MiB"), 16.0},
         {"import of " + std::to_string(big) + " rows (s)", get(big, "import_s"), big >= 10000000 ? 60.0 : 6.0 * big / 1e6},
+        {"import / sqlite3 .import + index at " + std::to_string(big), ratio(get(big, "import_s"), get(big, "shell_import_s")), 1.2},
+        {"database / plain table + index at " + std::to_string(big), ratio(get(big, "db_MiB"), get(big, "plain_MiB")), 1.5},
+        {"order column seek / plain seek at " + std::to_string(big), ratio(get(big, "floor_us"), get(big, "plain_floor_us")), 1.2},
     };
     std::printf("\n%-50s %10s %10s\n", "target", "measured", "limit");
     for (const Target& t : targets) {
