@@ -25,6 +25,7 @@ if(NOT LOOKUP_LIBRARY_ONLY)
   list(APPEND LOOKUP_PUBLIC_HEADERS
     standin/values/bound_value.h
     standin/values/charset.h
+    standin/values/printable.h
     standin/values/windows1252.h
     standin/keyed/record_store.h
     standin/keyed/keyed_file.h
