@@ -80,13 +80,16 @@ asan:
 # figures against their targets at the end. Not part of `test`. The stores'
 # comparison goes to 10^6 rows unless STORE_BENCH_ROWS=10000000 says more.
 STORE_BENCH_ROWS ?= 1000000
+# The Qt comparison, at 10^6 and 10^7 rows unless QT_BENCH_ROWS says otherwise.
+QT_BENCH_ROWS ?= 1000000 10000000
 bench:
 	@scripts/install-deps bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target lookup_bench store_bench sqlite_contention_bench
+	cmake --build build-bench -j $(JOBS) --target lookup_bench store_bench sqlite_contention_bench qt_bench
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
 	build-bench/bin/store_bench $(STORE_BENCH_ROWS)
 	build-bench/bin/sqlite_contention_bench
+	cd build-bench && bin/qt_bench $(QT_BENCH_ROWS)
 	$(MAKE) bench-postgres
 
 # The PostgreSQL store on a throwaway server: a keystroke against one
