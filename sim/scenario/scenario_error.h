@@ -5,12 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "standin/values/printable.h"
+
 namespace sim {
 
 class ScenarioError : public std::runtime_error {
   public:
     ScenarioError(std::string file, int line, const std::string& message)
-        : std::runtime_error(file + ":" + std::to_string(line) + ": " + message),
+        : std::runtime_error(standin::printableMessage(file + ":" + std::to_string(line) + ": " + message)),
           file_(std::move(file)),
           line_(line) {}
 

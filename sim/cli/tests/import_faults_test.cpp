@@ -256,5 +256,27 @@ TEST_F(ImportFaults, OutOfMemoryEndsTheCommandWithAMessage) {
     }
 }
 
+// A message never stops at a 0x00 byte of a name nor passes a control byte
+// on to the terminal: both are written \xHH.
+TEST_F(ImportFaults, MessagesEscapeControlBytesAndGoOnPastAZeroByte) {
+    const std::string scenario = folder.write("nul.scenario", "file c sqlite \"a\\x00b\\x1b[2J.db\"\nfield n string 4\nkey k n\n");
+    const std::string csv = folder.write("ctl.csv", "na\x1b[2Jme,x\nA,1\n");
+    const std::string dir = std::filesystem::path(csv).parent_path().string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"run", scenario}, "nul.scenario:1: cannot open database " + dir + "/a\\x00b\\x1b[2J.db: no such file"},
+        {{"import", csv, dir + "/ctl.db", "t", "--key", "x"}, "ctl.csv:1: a field name must be a name (letters, digits, _), got na\\x1b[2Jme"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = runArgs(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find_first_of(std::string("\x1b\0", 2)), std::string::npos) << outcome.err;
+    }
+}
+
 }  // namespace
 }  // namespace sim
