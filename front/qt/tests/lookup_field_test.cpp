@@ -392,6 +392,22 @@ void LookupFieldTest::defaultPickList() {
     bool opened = false;
     whenPickListOpens([](gui::PickListDialog& dialog) {
         QCOMPARE(dialog.currentKey(), QStringLiteral("Germany"));
+        // Every value held fits its column uncut (codes of wide capitals too).
+        QTableView& table = dialog.table();
+        const QFontMetrics metrics(table.font());
+        QAbstractItemModel* model = table.model();
+        for (int column = 0; column + 1 < model->columnCount(); ++column) {
+            // A short field's column holds its width in wide capitals.
+            const int characters = static_cast<int>(dialog.model().widthOf(column));
+            if (characters <= 8) {
+                QVERIFY(metrics.horizontalAdvance(QString(characters, QLatin1Char('W'))) + 8 <=
+                        table.columnWidth(column));
+            }
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString value = model->index(row, column).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(value) + 8 <= table.columnWidth(column), qPrintable(value));
+            }
+        }
         for (char c : std::string("cu")) QTest::keyClick(&dialog.table(), c);
         QTest::keyClick(&dialog.table(), Qt::Key_Return);
     }, &opened);
