@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The builds CMake runs are make's children: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build test run gui screenshots asan bench bench-postgres fuzz clean
+.PHONY: build test run gui screenshots asan bench bench-build bench-postgres test-no-stores fuzz clean
 
 # Every job first installs the Debian packages it needs and the machine
 # lacks (scripts/install-deps, the one list CI uses too): silent and quick
@@ -82,15 +82,26 @@ asan:
 STORE_BENCH_ROWS ?= 1000000
 # The Qt comparison, at 10^6 and 10^7 rows unless QT_BENCH_ROWS says otherwise.
 QT_BENCH_ROWS ?= 1000000 10000000
-bench:
-	@scripts/install-deps bench
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target lookup_bench store_bench sqlite_contention_bench qt_bench
+bench: bench-build
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
 	build-bench/bin/store_bench $(STORE_BENCH_ROWS)
 	build-bench/bin/sqlite_contention_bench
-	cd build-bench && bin/qt_bench $(QT_BENCH_ROWS)
+	if [ -x build-bench/bin/qt_bench ]; then cd build-bench && bin/qt_bench $(QT_BENCH_ROWS); fi
 	$(MAKE) bench-postgres
+
+# Every benchmark built, none run (CI builds them so that none breaks unseen).
+bench-build:
+	@scripts/install-deps bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
+	cmake --build build-bench -j $(JOBS) --target benchmarks
+
+# The build without its database stores (-DLOOKUP_SQLITE=OFF
+# -DLOOKUP_POSTGRES=OFF) and the tests it keeps, in build-no-stores/.
+test-no-stores:
+	@scripts/install-deps test
+	cmake -S . -B build-no-stores -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOKUP_SQLITE=OFF -DLOOKUP_POSTGRES=OFF
+	cmake --build build-no-stores -j $(JOBS)
+	ctest --test-dir build-no-stores --output-on-failure -j $(JOBS)
 
 # The PostgreSQL store on a throwaway server: a keystroke against one
 # prepared index lookup, the import of 10^7 rows, then 50 forms at once.
@@ -118,4 +129,4 @@ fuzz:
 	  corpus/form ../fuzz/seeds/form
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-no-stores

@@ -52,7 +52,7 @@ class Floor {
         const std::string table = quoteIdentifier(schema) + ".names";
         PGresult* prepared = PQprepare(conn_, "floor",
                                        ("SELECT name, code, _record FROM " + table +
-                                        " WHERE _key_name >= $1::bytea ORDER BY _key_name, _record LIMIT 1")
+                                        " WHERE _sort_name >= $1::bytea ORDER BY _sort_name, _record LIMIT 1")
                                            .c_str(),
                                        1, nullptr);
         const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> typedKeys;
     for (const bench::TypedKey& t : typed) {
-        typedKeys.push_back(standin::sortKeyOfPrefix(t.prefix + t.byte, false, pgtest::kNameWidth));
+        typedKeys.push_back(standin::storedSortKey(
+            standin::ValueType::String, standin::sortKeyOfPrefix(t.prefix + t.byte, false, pgtest::kNameWidth)));
     }
     Floor floor(schema);
     pgtest::LookupForm form(std::move(file));

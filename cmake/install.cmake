@@ -5,19 +5,46 @@ include(CMakePackageConfigHelpers)
 
 # The targets carry their installed include folder themselves (their
 # INSTALL_INTERFACE), so it is listed once in the exported targets.
-install(TARGETS lookup standin_runtime EXPORT lookupfieldTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+if(LOOKUP_LIBRARY_ONLY)
+  install(TARGETS lookup EXPORT lookupfieldTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+else()
+  install(TARGETS lookup standin_runtime EXPORT lookupfieldTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
-# For a host: the five entry points. For whoever implements a runtime: the
-# operations the library calls. The stand-in runtime's own model, for hosts
-# built on it.
-install(FILES exports/lookup.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/exports)
-install(FILES host/host_runtime.h host/host_codes.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/host)
-foreach(part values keyed window sqlite)
-  file(GLOB STANDIN_HEADERS ${PROJECT_SOURCE_DIR}/standin/${part}/*.h)
-  install(FILES ${STANDIN_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/standin/${part})
+# The public headers, a chosen list (none of them includes a database's own
+# headers):
+# for a host, the five entry points; for whoever implements a runtime, the
+# operations the library calls and the numbers both sides share; for hosts
+# built on the stand-in runtime, its model of values, windows and keyed files
+# and how to open a file in each store this build has.
+set(LOOKUP_PUBLIC_HEADERS
+  exports/lookup.h
+  host/host_runtime.h
+  host/host_codes.h)
+if(NOT LOOKUP_LIBRARY_ONLY)
+  list(APPEND LOOKUP_PUBLIC_HEADERS
+    standin/values/bound_value.h
+    standin/values/charset.h
+    standin/values/printable.h
+    standin/values/windows1252.h
+    standin/values/printable.h
+    standin/keyed/record_store.h
+    standin/keyed/store_registry.h
+    standin/keyed/keyed_file.h
+    standin/window/host_log.h
+    standin/window/host_model.h
+    standin/window/runtime_extras.h)
+  if(LOOKUP_WITH_SQLITE)
+    list(APPEND LOOKUP_PUBLIC_HEADERS standin/sqlite/sqlite_file.h)
+  endif()
+  if(LOOKUP_WITH_POSTGRES)
+    list(APPEND LOOKUP_PUBLIC_HEADERS standin/postgres/postgres_file.h)
+  endif()
+endif()
+foreach(header IN LISTS LOOKUP_PUBLIC_HEADERS)
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/${folder})
 endforeach()
-install(FILES standin/postgres/postgres_file.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/standin/postgres)
 
 set(LOOKUPFIELD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/lookupfield)
 install(EXPORT lookupfieldTargets NAMESPACE lookupfield:: DESTINATION ${LOOKUPFIELD_CMAKE_DIR})
@@ -31,6 +58,9 @@ install(FILES ${PROJECT_BINARY_DIR}/lookupfieldConfig.cmake ${PROJECT_BINARY_DIR
 # The pkg-config files name the prefix installed to (`cmake --install
 # --prefix` included), so that their rpath is a plain path. They are
 # written when installing, when that prefix is known.
+if(LOOKUP_LIBRARY_ONLY)
+  return()  # the pkg-config files name the stand-in runtime
+endif()
 foreach(pc lookupfield lookupfield-standin)
   install(CODE "
     set(PC_TEMPLATE \"${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in\")

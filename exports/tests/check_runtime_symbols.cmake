@@ -36,6 +36,11 @@ foreach(line IN LISTS lines)
   if(name MATCHES "^__(asan|ubsan|lsan|sanitizer|sancov)_")
     continue()  # the sanitizers' runtime, in their builds
   endif()
+  # The C and C++ libraries' names, unversioned where a sanitizer's runtime
+  # stands in for them.
+  if(name MATCHES "^(_Zn[wa]|_Zd[la]|__cxa_|__gxx_personality_|_Unwind_)" OR name MATCHES "^mem(cmp|cpy|move|set)$")
+    continue()
+  endif()
   list(FIND declared "${name}" index)
   if(index EQUAL -1)
     message(FATAL_ERROR "the shared object needs '${name}', which host/host_runtime.h does not declare")

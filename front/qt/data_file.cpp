@@ -6,8 +6,13 @@
 #include "sim/import/csv_loader.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/windows1252.h"
+#include "sim/scenario/stores_built.h"
+#if defined(LOOKUP_WITH_POSTGRES)
 #include "standin/postgres/postgres_file.h"
+#endif
+#if defined(LOOKUP_WITH_SQLITE)
 #include "standin/sqlite/sqlite_file.h"
+#endif
 
 namespace lookupfield::qt {
 
@@ -35,11 +40,13 @@ BoundValue valueOf(const DataField& field) {
     return BoundValue::makeString(static_cast<uint32_t>(std::clamp(field.width, 1, kWidestText)));
 }
 
+#if defined(LOOKUP_WITH_POSTGRES)
 // One PostgreSQL connection a database for all the fields of the process.
 const std::shared_ptr<standin::postgres::Connections>& databases() {
     static const std::shared_ptr<standin::postgres::Connections> shared = standin::makePostgresConnections();
     return shared;
 }
+#endif
 
 }  // namespace
 
@@ -82,11 +89,21 @@ DataFile openDataFile(const LookupData& data, const LookupOptions& options) {
     try {
         switch (data.kind) {
             case LookupData::Kind::Sqlite:
+#if defined(LOOKUP_WITH_SQLITE)
                 standin::openSqliteTable(*file, data.location.toStdString(), table);
                 break;
+#else
+                made.error = sim::storeNotBuilt("SQLite");
+                return made;
+#endif
             case LookupData::Kind::Postgres:
+#if defined(LOOKUP_WITH_POSTGRES)
                 standin::openPostgresTable(*file, databases(), data.location.toStdString(), table);
                 break;
+#else
+                made.error = sim::storeNotBuilt("PostgreSQL");
+                return made;
+#endif
             case LookupData::Kind::CsvFile:
                 sim::loadCsvInto(data.location.toStdString(), *file);
                 file->finishFilling();

@@ -48,7 +48,9 @@ void ScenarioParser::fileLine(const std::vector<Word>& words) {
         const Word& kind = args.next();
         const standin::StoreKind* store = kind.quoted ? nullptr : standin::findStore(kind.text);
         if (store == nullptr || !store->keepsTables()) {
-            throw LineError("expected " + tableStoreWords() + ", got " + shownWord(kind));
+            const std::string stores = tableStoreWords();
+            if (stores.empty()) throw LineError("this build has no database store, got " + shownWord(kind));
+            throw LineError("expected " + stores + ", got " + shownWord(kind));
         }
         const std::string written = textArg(args.next(), std::string(store->locationWord()).c_str());
         if (auto wrong = store->locationProblem(written)) throw LineError(*wrong);

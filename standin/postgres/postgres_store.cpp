@@ -2,12 +2,16 @@
 
 #include <limits>
 
+#include "standin/keyed/sort_key.h"
 #include "standin/postgres/conninfo.h"
 #include "standin/postgres/row_codec.h"
 #include "standin/postgres/table_check.h"
 
 namespace standin::postgres {
 namespace {
+
+// The type of the field a key orders by: what its stored sort keys are made of.
+ValueType keyType(const FileSchema& schema, size_t key) { return schema.fields.at(schema.keys.at(key).field).type; }
 
 std::vector<Param> noParams() { return {}; }
 
@@ -108,12 +112,14 @@ StoreResult PostgresStore::end(size_t key, bool last, StoreRow& row) {
 }
 
 StoreResult PostgresStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
-    return fetch(forward ? source_->atOrAfter.at(key) : source_->atOrBefore.at(key), {bytesParam(sortKey)}, row);
+    const std::string stored = storedSortKey(keyType(schema_, key), sortKey);
+    return fetch(forward ? source_->atOrAfter.at(key) : source_->atOrBefore.at(key), {bytesParam(stored)}, row);
 }
 
 StoreResult PostgresStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
+    const std::string stored = storedSortKey(keyType(schema_, key), from.sortKey);
     return fetch(forward ? source_->after.at(key) : source_->before.at(key),
-                 {bytesParam(from.sortKey), int64Param(from.record)}, row);
+                 {bytesParam(stored), int64Param(from.record)}, row);
 }
 
 StoreResult PostgresStore::read(uint32_t record, StoreRow& row) {

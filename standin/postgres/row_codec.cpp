@@ -115,7 +115,7 @@ void appendCopyRow(const TableLayout& layout, RecordValues values,
     for (const TableLayout::SortColumn& column : layout.sortColumns()) {
         const FieldSpec& field = schema.fields[column.field];
         sortKeyOfValue(*values[column.field], column.nocase, field.width, sortKey);
-        putColumn(sortKey, out);
+        putColumn(storedSortKey(field.type, sortKey), out);
     }
 }
 

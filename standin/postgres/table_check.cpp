@@ -119,6 +119,15 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
         return false;
     };
     if (!indexed({record})) return wrongFile("table " + table + " has no index on _record" + where);
+    for (const KeySpec& key : schema.keys) {
+        const FieldSpec& field = schema.fields[key.field];
+        if (!byName.contains(TableLayout::sortKeyColumn(field, key.nocase)) &&
+            byName.contains(TableLayout::formerSortKeyColumn(field, key.nocase))) {
+            return wrongFile("table " + table + where +
+                             " was made by an earlier lookup-sim import, whose sort keys this one no longer reads;"
+                             " import it again (lookup-sim import ... --replace)");
+        }
+    }
     for (size_t k = 0; k < schema.keys.size(); ++k) {
         const TableLayout::SortColumn& column = layout.sortColumns()[layout.sortColumnOfKey(k)];
         if (auto wrong = has(column.name, "bytea"); !wrong.empty()) {

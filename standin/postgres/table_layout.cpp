@@ -95,6 +95,11 @@ std::vector<std::string> TableLayout::keepCount(uint32_t records) const {
 std::string TableLayout::sortKeyColumn(const FieldSpec& field, bool nocase) {
     // Numbers have no case: one column serves both spellings of their key.
     const bool folded = nocase && field.type == ValueType::String;
+    return (folded ? "_sortnc_" : "_sort_") + field.name;
+}
+
+std::string TableLayout::formerSortKeyColumn(const FieldSpec& field, bool nocase) {
+    const bool folded = nocase && field.type == ValueType::String;
     return (folded ? "_nocase_" : "_key_") + field.name;
 }
 
@@ -146,10 +151,12 @@ std::string TableLayout::createFieldsTable() const {
 }
 
 std::vector<std::string> TableLayout::createIndexes() const {
-    std::vector<std::string> sql{"ALTER TABLE " + table() + " ADD PRIMARY KEY (" + recordColumn() + ")"};
+    std::vector<std::string> sql{"ALTER TABLE " + table() + " ADD PRIMARY KEY (" + recordColumn() +
+                                 ") WITH (fillfactor = 100)"};
     for (const SortColumn& column : sortColumns_) {
         // PostgreSQL names the index after the table and column, uniquely.
-        sql.push_back("CREATE INDEX ON " + table() + " (" + quoteIdentifier(column.name) + ", " + recordColumn() + ")");
+        sql.push_back("CREATE INDEX ON " + table() + " (" + quoteIdentifier(column.name) + ", " + recordColumn() +
+                      ") WITH (fillfactor = 100)");
     }
     return sql;
 }

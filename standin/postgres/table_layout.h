@@ -6,10 +6,16 @@
 // primary key); per string field `_bytes_<field>`, its exact Windows-1252
 // bytes, NULL unless the text column cannot hold them (a 0x00 byte, or one
 // of the five bytes Windows-1252 leaves undefined); and per key a sort key
-// column (`_key_<field>`, or `_nocase_<field>` for a nocase key) of bytea
-// with a B-tree index on (sort key, _record). bytea compares bytewise, so
-// the index order is the key order, ties by record number. The names this
-// layout adds begin with `_`, which no field name does.
+// column (`_sort_<field>`, or `_sortnc_<field>` for a nocase key) of bytea
+// holding the stored sort key (sort_key.h: as long as the value, not the
+// field), with a B-tree index on (sort key, _record). bytea compares
+// bytewise, so the index order is the key order, ties by record number. The
+// names this layout adds begin with `_`, which no field name does. The
+// indexes are packed full (fillfactor 100): a lookup table is mostly read.
+//
+// Tables made before the sort keys were stored at their value's length had
+// `_key_`/`_nocase_` columns of padded keys: the check says to import them
+// again.
 //
 // Each field's type and width is a row of `lookup_fields` in the table's
 // schema, so that a declared file can be checked against the table.
@@ -29,7 +35,7 @@ struct TableName {
 };
 
 // The longest field name a layout takes: its longest column name
-// (`_nocase_` and the name) must fit PostgreSQL's 63 bytes.
+// (`_sortnc_` and the name) must fit PostgreSQL's 63 bytes.
 constexpr size_t kLongestFieldName = 55;
 constexpr size_t kLongestTableName = 63;
 
@@ -48,6 +54,8 @@ class TableLayout {
     std::string countsTable() const;
 
     static std::string sortKeyColumn(const FieldSpec& field, bool nocase);
+    // The column a table made before stored sort keys had for the key.
+    static std::string formerSortKeyColumn(const FieldSpec& field, bool nocase);
     static std::string bytesColumn(const FieldSpec& field);
     static const char* recordColumn() { return "_record"; }
     static const char* sqlType(ValueType type);

@@ -103,10 +103,17 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
     store->writer_ = sqlite::openDatabase(where, true);
     sqlite3* db = store->writer_.get();
     const std::string& name = store->table_;
-    // Readers go on reading while the table is made, and an import never
-    // waits for them: the write-ahead log (the mode stays with the
-    // database). A database another connection holds keeps its mode.
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    // The table is made through a rollback journal: its pages are new, so
+    // the journal holds next to nothing and each page is written once,
+    // where the write-ahead log would write it there first and then again
+    // into the database (half again the time at ten million rows). A
+    // database another connection holds in write-ahead-log mode stays in it
+    // (leaving it needs the database alone), and readers then never wait.
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    // A file this import makes holds nothing else: only an operating system
+    // that fails before it wrote the pages back can lose them, and then the
+    // import is simply run again. Syncing them costs as much as writing.
+    if (made) sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite::execute(db, "BEGIN IMMEDIATE", "cannot write database " + where);
     // The file locked must still be the one at the path: an import that
     // made it may have failed and removed it while this one waited.
@@ -387,6 +394,10 @@ void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     // A throw leaves the transaction open; closing the writer rolls it back.
     if (beforeCommit) beforeCommit();
     sqlite::execute(db, "COMMIT", "cannot write database " + declaredPath_);
+    // Readers go on reading while others write, and a writer never waits for
+    // them: the database is left in write-ahead-log mode (the mode stays
+    // with it). Where another connection holds it, it keeps its mode.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     insert_ = {};
     writer_ = {};
     reading_ = openReading(declaredPath_);

@@ -222,8 +222,8 @@ TEST_F(StoreAgreement, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
     EXPECT_EQ(onServer.recordCount(), all - 3);
     auto insert = [&](int record) {
         return static_cast<bool>(admin->run("INSERT INTO " + people +
-                                            " (name, num, score, note, _record, _key_name, _nocase_name, _key_num,"
-                                            " _key_score) VALUES ('x', 1, 1, 'y', " +
+                                            " (name, num, score, note, _record, _sort_name, _sortnc_name, _sort_num,"
+                                            " _sort_score) VALUES ('x', 1, 1, 'y', " +
                                             std::to_string(record) + ", '', '', '', '')"));
     };
     ASSERT_TRUE(insert(100)) << admin->lastError();

@@ -74,8 +74,8 @@ TEST_F(ExistingTable, EachMismatchIsNamedAtOnce) {
         {{"another width", {{"name", BoundValue::makeString(12)}}, {}}, "customers", "is a string 20, not a string 12"},
         {{"another type", {{"age", BoundValue::makeReal()}}, {}}, "customers", "column age of table customers is integer, not double precision"},
         {{"a string over a long", {{"age", BoundValue::makeString(4)}}, {}}, "customers", "is integer, not text"},
-        {{"a key not indexed", {{"name", name20}}, {{0, false}}}, "customers", "has no column _key_name"},
-        {{"a key on an unindexed field", {{"name", name20}, {"age", age}}, {{1, false}}}, "customers", "_key_age"},
+        {{"a key not indexed", {{"name", name20}}, {{0, false}}}, "customers", "has no column _sort_name"},
+        {{"a key on an unindexed field", {{"name", name20}, {"age", age}}, {{1, false}}}, "customers", "_sort_age"},
     };
     for (const Case& c : cases) {
         const std::string message = openAs(c.declared, c.table);
@@ -89,9 +89,9 @@ TEST_F(ExistingTable, EachMismatchIsNamedAtOnce) {
 
 TEST_F(ExistingTable, ADroppedIndexOrFieldRecordIsNoticed) {
     const Declared asMade{"", {{"name", BoundValue::makeString(20)}}, {{0, true}}};
-    ASSERT_TRUE(admin->run("DROP INDEX " + quoteIdentifier(schema) + ".customers__nocase_name__record_idx"))
+    ASSERT_TRUE(admin->run("DROP INDEX " + quoteIdentifier(schema) + ".customers__sortnc_name__record_idx"))
         << admin->lastError();
-    EXPECT_NE(openAs(asMade).find("has no index on (_nocase_name, _record)"), std::string::npos) << openAs(asMade);
+    EXPECT_NE(openAs(asMade).find("has no index on (_sortnc_name, _record)"), std::string::npos) << openAs(asMade);
     ASSERT_TRUE(admin->run("DROP TABLE " + quoteIdentifier(schema) + ".lookup_fields"));
     EXPECT_NE(openAs(asMade).find("no lookup_fields table"), std::string::npos) << openAs(asMade);
 }

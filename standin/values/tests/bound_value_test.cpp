@@ -38,21 +38,27 @@ BoundValue real(double value) {
 
 int sign(int x) { return (x > 0) - (x < 0); }
 
+// isDecimalNumber says which texts parseDecimal reads as a number rather
+// than as 0 for anything else.
 TEST(ParseDecimal, AcceptsOnlyAWholeDecimalNumber) {
     struct Case {
         const char* text;
         double value;
+        bool number;
     };
     const Case cases[] = {
-        {"42", 42},         {"  -3.5  ", -3.5}, {"+7", 7},       {".5", 0.5},     {"-.25", -0.25},
-        {"1e3", 1000},      {"1E+3", 1000},     {"2.5e-1", 0.25}, {"00012", 12},   {"0", 0},
-        {"5.", 0},          {".", 0},           {"", 0},          {"    ", 0},     {"1 2", 0},
-        {"12abc", 0},       {"0x10", 0},        {"e5", 0},        {"1e", 0},       {"1e+", 0},
-        {"--1", 0},         {"+-1", 0},         {"\t5", 0},       {"1,5", 0},      {"- 1", 0},
-        {"inf", 0},         {"nan", 0},         {"1e-999", 0},    {"1.5e2x", 0},
+        {"42", 42, true},      {"  -3.5  ", -3.5, true}, {"+7", 7, true},        {".5", 0.5, true},
+        {"-.25", -0.25, true}, {"1e3", 1000, true},      {"1E+3", 1000, true},   {"2.5e-1", 0.25, true},
+        {"00012", 12, true},   {"0", 0, true},           {"-0.0", 0, true},      {"1e-999", 0, true},
+        {"5.", 0, false},      {".", 0, false},          {"", 0, false},         {"    ", 0, false},
+        {"1 2", 0, false},     {"12abc", 0, false},      {"0x10", 0, false},     {"e5", 0, false},
+        {"1e", 0, false},      {"1e+", 0, false},        {"--1", 0, false},      {"+-1", 0, false},
+        {"\t5", 0, false},     {"1,5", 0, false},        {"- 1", 0, false},      {"inf", 0, false},
+        {"nan", 0, false},     {"1.5e2x", 0, false},     {"+", 0, false},        {"-.e1", 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseDecimal(c.text), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(standin::isDecimalNumber(c.text), c.number) << '"' << c.text << '"';
     }
 }
 
