@@ -270,7 +270,8 @@ void LookupFieldTest::twoWindowsAtOnce() {
     LookupOptions options;
     options.key = "name";
     AppWindow first(countries(), options, "alpha2");
-    AppWindow second(languages(), LookupOptions{}, "code");
+    // A store of the registry by name.
+    AppWindow second(LookupData::store("sqlite:" + kExamples + "/languages.db", "languages"), LookupOptions{}, "code");
     first.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&first.window));
     first.field->setFocus();
@@ -340,7 +341,10 @@ void LookupFieldTest::designerForm() {
     ui.setupUi(&window);
     LookupOptions options;
     options.pickListOnMiss = true;
-    LookupField language(ui.language, languages(), options);
+    // The table's own fields, as the import made them: none declared.
+    LookupField language(ui.language, LookupData::sqlite(kExamples + "/languages.db", "languages"), options);
+    QVERIFY2(language.isValid(), qPrintable(language.errorString()));
+    QCOMPARE(language.fieldNames(), (QStringList{"language", "code"}));
     language.setRelatedField("code", ui.code);
     language.setLookupButton(ui.chooseLanguage);
     window.show();
