@@ -23,20 +23,26 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/datasets.h"
 #include "exports/lookup.h"
 #include "exports/process_state.h"
 #include "sim/cli/command_line.h"
+#include "front/core/pick_list_model.h"
 #include "sim/form/form.h"
 #include "sim/scenario/scenario_parser.h"
 #include "sim/cli/scratch_folder.h"
@@ -44,6 +50,7 @@
 #include "standin/keyed/keyed_file.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/sqlite/sqlite_file.h"
+#include "standin/values/charset.h"
 #include "standin/values/windows1252.h"
 
 namespace bench {
@@ -186,6 +193,29 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
         sqlite3_reset(seek);
     });
     sqlite3_finalize(seek);
+
+    // The pick list opening over the table, as a front end opens it: the
+    // rows around the entry's record, and the record count for its footer.
+    // The first of the process, and the best of five after it; beside it
+    // what counting the table's rows costs, which the footer cost before
+    // the count was kept.
+    for (int round = 0; round < 6; ++round) {
+        file.idle();
+        const auto opening = Clock::now();
+        sim::ui::PickListModel list(file, file.keys[0].get(), typed[static_cast<size_t>(round) * 7].prefix, 20);
+        const uint32_t count = list.recordCount();
+        const double ms = seconds(opening) * 1e3;
+        if (count == 0 || list.empty()) f["pick_open_ms"] = -1;
+        if (round == 0) f["pick_first_open_ms"] = ms;
+        if (round == 1 || ms < f["pick_open_ms"]) f["pick_open_ms"] = ms;
+    }
+    file.idle();
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT count(*) FROM names", -1, &count, nullptr);
+    const auto counting = Clock::now();
+    sqlite3_step(count);
+    f["count_scan_ms"] = seconds(counting) * 1e3;
+    sqlite3_finalize(count);
     sqlite3_close(raw);
     f["rss_MiB"] = residentMiB();
     if (found == 0) f["floor_us"] = -1;
@@ -234,6 +264,61 @@ Figures measureMemory(const std::string& folder, const std::vector<TypedKey>& ty
     f["mem_rss_MiB"] = residentMiB();
     Entry entry(file);
     f["mem_key_us"] = microseconds(typed, [&](const TypedKey& t) { entry.type(t); });
+    return f;
+}
+
+// The floor of loading into memory: reading the same CSV file whole and
+// sorting its keys (the first column, in the nocase key's order), nothing
+// more. Its own process, so that its resident memory is its own.
+Figures measureMemoryFloor(const std::string& folder) {
+    Figures f;
+    const auto loading = Clock::now();
+    std::ifstream in(folder + "/names.csv", std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Each key as a view into the file as read; the few with a doubled
+    // quote unescaped beside it.
+    std::vector<std::string_view> keys;
+    keys.reserve(static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
+    std::deque<std::string> unescaped;
+    const char* const data = content.data();
+    size_t at = content.find('\n') + 1;  // past the header
+    while (at < content.size()) {
+        // writeCsv quotes every name: "...",code
+        size_t close = at + 1;
+        bool doubled = false;
+        while (true) {
+            const void* quote = std::memchr(data + close, '"', content.size() - close);
+            close = quote == nullptr ? content.size() : static_cast<const char*>(quote) - data;
+            if (close + 1 < content.size() && data[close + 1] == '"') {
+                doubled = true;
+                close += 2;
+                continue;
+            }
+            break;
+        }
+        std::string_view key(data + at + 1, close - at - 1);
+        if (doubled) {
+            std::string plain;
+            for (size_t i = 0; i < key.size(); ++i) {
+                plain += key[i];
+                if (key[i] == '"') ++i;
+            }
+            key = unescaped.emplace_back(std::move(plain));
+        }
+        keys.push_back(key);
+        const void* end = std::memchr(data + close, '\n', content.size() - close);
+        at = end == nullptr ? content.size() : static_cast<const char*>(end) - data + 1;
+    }
+    std::array<uint8_t, 256> upper{};
+    for (int c = 0; c < 256; ++c) upper[c] = standin::upperByte(static_cast<uint8_t>(c));
+    std::sort(keys.begin(), keys.end(), [&](std::string_view a, std::string_view b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
+            return upper[static_cast<uint8_t>(x)] < upper[static_cast<uint8_t>(y)];
+        });
+    });
+    f["floor_load_s"] = seconds(loading);
+    f["floor_rss_MiB"] = residentMiB();
+    f["floor_keys"] = static_cast<double>(keys.size());
     return f;
 }
 
@@ -295,7 +380,9 @@ Figures measured(const std::string& mode, const std::string& where, const std::s
 
 int measureAndPrint(const std::string& mode, const std::string& where, const std::string& typedPath) {
     const std::vector<TypedKey> typed = readTyped(typedPath);
-    const Figures f = mode == "--sqlite" ? measureSqlite(where, typed) : measureMemory(where, typed);
+    const Figures f = mode == "--sqlite"         ? measureSqlite(where, typed)
+                      : mode == "--memory-floor" ? measureMemoryFloor(where)
+                                                 : measureMemory(where, typed);
     for (const auto& [name, value] : f) std::printf("%s %.6f\n", name.c_str(), value);
     return 0;
 }
@@ -345,6 +432,7 @@ int run(size_t largest) {
         }
         for (const auto& [name, value] : measured("--sqlite", db, typed)) f[name] = value;
         for (const auto& [name, value] : measured("--memory", folder.path(), typed)) f[name] = value;
+        for (const auto& [name, value] : measured("--memory-floor", folder.path(), typed)) f[name] = value;
         std::printf("%zu rows measured\n", n);
     }
 
@@ -365,9 +453,14 @@ int run(size_t largest) {
         {"down_us", "SQLite: Down (us)"},
         {"up_us", "SQLite: Up (us)"},
         {"rss_MiB", "SQLite: resident memory (MiB)"},
+        {"pick_first_open_ms", "SQLite: pick list, first open (ms)"},
+        {"pick_open_ms", "SQLite: pick list open + count (ms)"},
+        {"count_scan_ms", "SQLite: count(*) of the table (ms)"},
         {"mem_load_s", "memory: load (s)"},
         {"mem_key_us", "memory: keystroke (us)"},
         {"mem_rss_MiB", "memory: resident memory (MiB)"},
+        {"floor_load_s", "floor: read CSV, sort keys (s)"},
+        {"floor_rss_MiB", "floor: resident memory (MiB)"},
     };
     std::printf("\n%-38s", "languages, 64-byte nocase key");
     for (size_t n : sizes) std::printf(" %10zu", n);
@@ -395,6 +488,10 @@ int run(size_t largest) {
         {"step " + std::to_string(big) + " / " + std::to_string(small), ratio(stepBig, stepSmall), 2.0},
         {"resident memory " + std::to_string(big) + " - " + std::to_string(small) + " (MiB)",
          get(big, "rss_MiB") - get(small, "rss_MiB"), 16.0},
+        {"pick list open + count at " + std::to_string(big) + " (ms)", get(big, "pick_open_ms"), 20.0},
+        {"memory load / floor at " + std::to_string(big), ratio(get(big, "mem_load_s"), get(big, "floor_load_s")), -1},
+        {"memory load resident / floor's at " + std::to_string(big),
+         ratio(get(big, "mem_rss_MiB"), get(big, "floor_rss_MiB")), -1},
         {"import of " + std::to_string(big) + " rows (s)", get(big, "import_s"), big >= 10000000 ? 60.0 : 6.0 * big / 1e6},
         {"import / sqlite3 .import + index at " + std::to_string(big), ratio(get(big, "import_s"), get(big, "shell_import_s")), 1.2},
         {"database / plain table + index at " + std::to_string(big), ratio(get(big, "db_MiB"), get(big, "plain_MiB")), 1.5},
@@ -402,6 +499,10 @@ int run(size_t largest) {
     };
     std::printf("\n%-50s %10s %10s\n", "target", "measured", "limit");
     for (const Target& t : targets) {
+        if (t.limit < 0) {  // a ratio reported, with no limit set
+            std::printf("%-50s %10.3f %10s\n", t.what.c_str(), t.measured, "-");
+            continue;
+        }
         std::printf("%-50s %10.3f %10.3f %8s\n", t.what.c_str(), t.measured, t.limit,
                     t.measured <= t.limit ? "met" : "MISSED");
     }

@@ -25,8 +25,11 @@ if(NOT LOOKUP_LIBRARY_ONLY)
   list(APPEND LOOKUP_PUBLIC_HEADERS
     standin/values/bound_value.h
     standin/values/charset.h
+    standin/values/printable.h
     standin/values/windows1252.h
+    standin/values/printable.h
     standin/keyed/record_store.h
+    standin/keyed/store_registry.h
     standin/keyed/keyed_file.h
     standin/window/host_log.h
     standin/window/host_model.h

@@ -226,7 +226,8 @@ class PickListWindow {
             std::wstring mark = row != selected ? L" " : style_.utf8 ? L"\u25B6" : L">";
             putLine(2 + static_cast<int>(i), mark + rowText(row), row == selected ? A_REVERSE : A_NORMAL);
         }
-        if (model_.empty()) putLine(2, L" (no records)", A_DIM);
+        // A store that could not answer is not a file without records.
+        if (model_.empty()) putLine(2, model_.window().failed() ? L" (the file cannot be read)" : L" (no records)", A_DIM);
 
         const int countCells = static_cast<int>(count_.size());
         std::wstring footer;

@@ -50,23 +50,6 @@ std::string upperText(std::string_view text) {
     return out;
 }
 
-std::string_view clipped(std::string_view text) {
-    // Record fields and host variables are mostly padding: skip it eight
-    // blanks at a time.
-    constexpr uint64_t kEightBlanks = 0x2020202020202020u;
-    size_t length = text.size();
-    while (length >= 8) {
-        uint64_t tail;
-        std::memcpy(&tail, text.data() + length - 8, sizeof tail);
-        if (tail != kEightBlanks) break;
-        length -= 8;
-    }
-    while (length > 0 && text[length - 1] == kBlank) {
-        --length;
-    }
-    return text.substr(0, length);
-}
-
 std::string_view trimmed(std::string_view text) {
     text = clipped(text);
     size_t begin = text.find_first_not_of(kBlank);

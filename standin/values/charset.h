@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,23 @@ uint8_t upperByte(uint8_t byte);
 void upperInPlace(char* text, size_t length);
 std::string upperText(std::string_view text);
 
-// Without its trailing blanks (0x00 is not a blank).
-std::string_view clipped(std::string_view text);
+// Without its trailing blanks (0x00 is not a blank). Inline: a keystroke
+// clips a handful of texts, each mostly padding.
+inline std::string_view clipped(std::string_view text) {
+    // Skipped eight blanks at a time.
+    constexpr uint64_t kEightBlanks = 0x2020202020202020u;
+    size_t length = text.size();
+    while (length >= 8) {
+        uint64_t tail;
+        std::memcpy(&tail, text.data() + length - 8, sizeof tail);
+        if (tail != kEightBlanks) break;
+        length -= 8;
+    }
+    while (length > 0 && text[length - 1] == kBlank) {
+        --length;
+    }
+    return text.substr(0, length);
+}
 // Without its leading and trailing blanks.
 std::string_view trimmed(std::string_view text);
 

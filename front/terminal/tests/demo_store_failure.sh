@@ -80,10 +80,16 @@ field town string 5
 key byname name nocase
 var n string 6
 var t string 5
-lookupfield 1 n name town people byname t - - -
-entry 2 t
+var request long
+var response long
+lookupfield 1 n name town people byname t - - 2
+lookupbutton 2 name n people request response 1
+entry 3 t
 caption 1 "Person"
-caption 2 "Town"
+caption 2 "People..."
+caption 3 "Town"
+hidebutton 1 2 1
+init 0x04
 focus 1
 EOS
 
@@ -100,6 +106,12 @@ wait_for $s "The lookup file people cannot be read: " "text 1 \"\""
 shown=$(screen $s)
 [[ "$shown" != *password* ]] || fail "the status line shows a password: $shown"
 echo "while the server is down: $(grep -m1 "cannot be read" <<<"$shown")"
+
+# The pick list over the file says it cannot be read, not that it is empty.
+tmux_ send-keys -t $s M-Down
+wait_for $s "Choose from people" "(the file cannot be read)" "The lookup file people cannot be read: "
+tmux_ send-keys -t $s Escape
+wait_for $s "focus 1 | text 1"
 
 "$LOOKUP_PG_CTL" start >/dev/null 2>&1 || fail "the server did not start again"
 tmux_ send-keys -t $s Down
