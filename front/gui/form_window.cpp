@@ -12,9 +12,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "front/gui/host_text.h"
-#include "front/gui/key_mapping.h"
-#include "front/gui/pick_list_dialog.h"
+#include "front/qt/entry_view.h"
+#include "front/qt/host_text.h"
+#include "front/qt/key_mapping.h"
+#include "front/qt/pick_list_dialog.h"
 #include "host/host_codes.h"
 #include "standin/values/charset.h"
 #include "standin/window/visible_selection.h"
@@ -88,6 +89,13 @@ void FormWindow::build() {
             widgets.widget = edit;
             widgets.caption = new QLabel(shownText(text), form_);
             widgets.caption->setTextFormat(Qt::PlainText);
+            // The caption names the entry for a screen reader.
+            widgets.caption->setBuddy(edit);
+            // As wide as it is in bold, when its entry has the focus, so that
+            // the window keeps its size as the focus moves.
+            QFont bold = widgets.caption->font();
+            bold.setBold(true);
+            widgets.caption->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(widgets.caption->text()) + 2);
             grid->addWidget(widgets.caption, row, 0);
             grid->addWidget(edit, row, 1, Qt::AlignLeft);
         } else {
@@ -95,6 +103,8 @@ void FormWindow::build() {
             push->setAutoDefault(false);
             widgets.widget = push;
             widgets.hotKey = new QLabel(form_);
+            // Room for the mark whether or not it shows: the row keeps its width.
+            widgets.hotKey->setMinimumWidth(widgets.hotKey->fontMetrics().horizontalAdvance(QStringLiteral("Alt+Down")) + 2);
             // The hot key's mark beside the button, as on its face.
             auto* beside = new QHBoxLayout;
             beside->addWidget(push);
@@ -122,10 +132,16 @@ void FormWindow::build() {
     state_->hide();
     outer->addStretch(1);
     outer->addWidget(state_);
+    // The keys' hints stay in view under the form, wrapped in a narrow
+    // window; the status bar is for what the form has to say.
+    hints_ = new QLabel(QStringLiteral("Tab next   Shift+Tab back   Alt+Down pick list   F2 library state"), form_);
+    hints_->setTextFormat(Qt::PlainText);
+    hints_->setWordWrap(true);
+    hints_->setEnabled(false);  // drawn dimmed, as a hint
+    outer->addWidget(hints_);
     setCentralWidget(form_);
     form_->installEventFilter(this);
     installEventFilter(this);
-    statusBar()->showMessage(QStringLiteral("Tab next   Shift+Tab back   Alt+Down pick list   F2 library state"));
 }
 
 QLineEdit* FormWindow::entry(int16_t number) const { return qobject_cast<QLineEdit*>(widgetOf(number)); }
@@ -142,6 +158,8 @@ QString FormWindow::statusText() const { return statusBar()->currentMessage(); }
 bool FormWindow::stateShown() const { return !state_->isHidden(); }
 
 QString FormWindow::stateText() const { return state_->text(); }
+
+QString FormWindow::hintsText() const { return hints_->isVisible() ? hints_->text() : QString(); }
 
 void FormWindow::refresh() {
     const int16_t focus = session_.focus();
@@ -190,27 +208,11 @@ void FormWindow::showStatus(bool afterInput) {
 }
 
 void FormWindow::showEntries() {
+    // Drawn as the Qt library draws an application's lookup field.
     const int16_t focus = session_.focus();
     for (const auto& [number, control] : session_.controls()) {
         auto* edit = qobject_cast<QLineEdit*>(controls_[number].widget);
-        if (edit == nullptr) continue;
-        const QString text = shownText(control.screen);
-        if (edit->text() != text) edit->setText(text);
-        const standin::VisibleSelection visible = standin::visibleSelection(control);
-        const int cursor = static_cast<int>(visible.cursor - 1);
-        if (number != focus) {
-            // Only the focused entry shows a selection and a cursor.
-            edit->deselect();
-            edit->setCursorPosition(0);
-        } else if (visible.any()) {
-            // Selected backwards, so the cursor stands at its start, where
-            // the next key acts.
-            const int length = static_cast<int>(visible.length());
-            edit->setSelection(cursor + length, -length);
-        } else {
-            edit->deselect();
-            edit->setCursorPosition(cursor);
-        }
+        if (edit != nullptr) showEntry(*edit, control, number == focus);
     }
 }
 
@@ -289,7 +291,7 @@ bool FormWindow::mouseInEntry(int16_t number, QEvent* event) {
     if (mouse->button() != Qt::LeftButton) return true;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return true;
     QLineEdit* edit = entry(number);
-    const int64_t position = edit->cursorPositionAt(mouse->position().toPoint()) + 1;
+    const int64_t position = entryPositionAt(*edit, mouse->position().toPoint());
     take({sim::ui::UserInput::clickInEntry(number, position, event->type() == QEvent::MouseButtonDblClick)});
     return true;
 }
