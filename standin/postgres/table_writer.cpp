@@ -13,10 +13,18 @@ constexpr size_t kCopyChunk = 1 << 18;
 
 std::string schemaOf(Connection& connection, const TableName& name, bool existing) {
     if (!name.schema.empty()) return name.schema;
+    // A table is made in the first schema of the search path and found in
+    // the first schema of the search path that has it, never in the
+    // catalog's own schemas that PostgreSQL searches first (pg_catalog
+    // holds pg_class, pg_type, ...): a table named so is then read as the
+    // one that was made.
     Result found = existing ? connection.run(
-                                  "SELECT n.nspname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
-                                  " WHERE c.oid = to_regclass($1)",
-                                  {quoteIdentifier(name.table)})
+                                  "SELECT s.name FROM unnest(current_schemas(false)) WITH ORDINALITY AS s(name, place)"
+                                  " JOIN pg_namespace n ON n.nspname = s.name"
+                                  " JOIN pg_class c ON c.relnamespace = n.oid AND c.relname = $1"
+                                  " AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"
+                                  " ORDER BY s.place LIMIT 1",
+                                  {name.table})
                             : connection.run("SELECT current_schema()");
     if (!found) throw PostgresError(connection.lastError());
     if (found.rows() == 0 || found.isNull(0, 0)) {
@@ -34,6 +42,12 @@ TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool
     connection_.setAnswerLimit(std::chrono::hours(24));
     require(static_cast<bool>(connection_.run("BEGIN")), "beginning");
     require(static_cast<bool>(connection_.run("SET LOCAL statement_timeout = 0")), "beginning");
+    // Two imports making the same table take turns: the second waits for
+    // the first to commit or give up, then finds the table there (or not),
+    // rather than fail on the catalog's own unique index.
+    require(static_cast<bool>(connection_.run("SELECT pg_advisory_xact_lock(hashtext('lookupfield table'), hashtext($1))",
+                                              {layout_.table()})),
+            "waiting for another import of the table");
     Result exists = connection_.run("SELECT to_regclass($1) IS NOT NULL", {layout_.table()});
     require(static_cast<bool>(exists), "looking for the table");
     if (exists.text(0, 0) == "t") {
