@@ -80,10 +80,13 @@ asan:
 # figures against their targets at the end. Not part of `test`. The stores'
 # comparison goes to 10^6 rows unless STORE_BENCH_ROWS=10000000 says more.
 STORE_BENCH_ROWS ?= 1000000
+# The Qt comparison, at 10^6 and 10^7 rows unless QT_BENCH_ROWS says otherwise.
+QT_BENCH_ROWS ?= 1000000 10000000
 bench: bench-build
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
 	build-bench/bin/store_bench $(STORE_BENCH_ROWS)
 	build-bench/bin/sqlite_contention_bench
+	if [ -x build-bench/bin/qt_bench ]; then cd build-bench && bin/qt_bench $(QT_BENCH_ROWS); fi
 	$(MAKE) bench-postgres
 
 # Every benchmark built, none run (CI builds them so that none breaks unseen).

@@ -12,7 +12,7 @@ else()
 endif()
 
 # The public headers, a chosen list (none of them includes a database's own
-# headers):
+# headers; each C++ one compiles as C++17 and C++20: tests/installed_headers.sh):
 # for a host, the five entry points; for whoever implements a runtime, the
 # operations the library calls and the numbers both sides share; for hosts
 # built on the stand-in runtime, its model of values, windows and keyed files

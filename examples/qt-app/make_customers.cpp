@@ -15,7 +15,7 @@ namespace {
 constexpr std::array<const char*, 40> kFamily = {
     "Müller",  "Schmidt", "García",   "Martínez", "Rossi",   "Russo",    "Nakamura", "Tanaka",
     "Kowalski", "Nowak",  "Dubois",   "Lefèvre",  "Smith",   "Johnson",  "Brown",    "Novák",
-    "Svensson", "Larsen", "Jensen",   "Virtanen", "Papadopoulos", "Öztürk", "Yılmaz", "Silva",
+    "Svensson", "Larsen", "Jensen",   "Virtanen", "Papadopoulos", "Öztürk", "Demir", "Silva",
     "Santos",  "Pereira", "Fernández", "López",   "Horváth", "Nagy",     "Popescu",  "Ionescu",
     "Petrov",  "Ivanova", "Kim",      "Park",     "Nguyen",  "Tran",     "O'Brien",  "Murphy"};
 constexpr std::array<const char*, 32> kGiven = {
@@ -24,7 +24,7 @@ constexpr std::array<const char*, 32> kGiven = {
     "Wiebke", "Xavier", "Yuki", "Zoë",   "Ahmet", "Beatriz",  "Chloé", "Dario",   "Emil",  "Fatma"};
 constexpr std::array<const char*, 16> kCity = {
     "Berlin", "Madrid", "Roma", "Tokyo", "Warszawa", "Paris", "London", "Praha",
-    "Stockholm", "København", "Helsinki", "Athína", "İstanbul", "Lisboa", "Budapest", "Seoul"};
+    "Stockholm", "København", "Helsinki", "Athína", "Istanbul", "Lisboa", "Budapest", "Seoul"};
 
 }  // namespace
 

@@ -88,6 +88,13 @@ void FormWindow::build() {
             widgets.widget = edit;
             widgets.caption = new QLabel(shownText(text), form_);
             widgets.caption->setTextFormat(Qt::PlainText);
+            // The caption names the entry for a screen reader.
+            widgets.caption->setBuddy(edit);
+            // As wide as it is in bold, when its entry has the focus, so that
+            // the window keeps its size as the focus moves.
+            QFont bold = widgets.caption->font();
+            bold.setBold(true);
+            widgets.caption->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(widgets.caption->text()) + 2);
             grid->addWidget(widgets.caption, row, 0);
             grid->addWidget(edit, row, 1, Qt::AlignLeft);
         } else {
@@ -95,6 +102,8 @@ void FormWindow::build() {
             push->setAutoDefault(false);
             widgets.widget = push;
             widgets.hotKey = new QLabel(form_);
+            // Room for the mark whether or not it shows: the row keeps its width.
+            widgets.hotKey->setMinimumWidth(widgets.hotKey->fontMetrics().horizontalAdvance(QStringLiteral("Alt+Down")) + 2);
             // The hot key's mark beside the button, as on its face.
             auto* beside = new QHBoxLayout;
             beside->addWidget(push);
@@ -122,10 +131,16 @@ void FormWindow::build() {
     state_->hide();
     outer->addStretch(1);
     outer->addWidget(state_);
+    // The keys' hints stay in view under the form, wrapped in a narrow
+    // window; the status bar is for what the form has to say.
+    hints_ = new QLabel(QStringLiteral("Tab next   Shift+Tab back   Alt+Down pick list   F2 library state"), form_);
+    hints_->setTextFormat(Qt::PlainText);
+    hints_->setWordWrap(true);
+    hints_->setEnabled(false);  // drawn dimmed, as a hint
+    outer->addWidget(hints_);
     setCentralWidget(form_);
     form_->installEventFilter(this);
     installEventFilter(this);
-    statusBar()->showMessage(QStringLiteral("Tab next   Shift+Tab back   Alt+Down pick list   F2 library state"));
 }
 
 QLineEdit* FormWindow::entry(int16_t number) const { return qobject_cast<QLineEdit*>(widgetOf(number)); }
@@ -142,6 +157,8 @@ QString FormWindow::statusText() const { return statusBar()->currentMessage(); }
 bool FormWindow::stateShown() const { return !state_->isHidden(); }
 
 QString FormWindow::stateText() const { return state_->text(); }
+
+QString FormWindow::hintsText() const { return hints_->isVisible() ? hints_->text() : QString(); }
 
 void FormWindow::refresh() {
     const int16_t focus = session_.focus();

@@ -42,6 +42,7 @@ class FormWindow : public QMainWindow {
     QString statusText() const;
     bool stateShown() const;
     QString stateText() const;
+    QString hintsText() const;
     // The sounds and refusals shown so far, for tests that cannot hear.
     int beeps() const { return beeps_; }
 
@@ -77,6 +78,7 @@ class FormWindow : public QMainWindow {
     std::map<QObject*, int16_t> numbers_;
     QWidget* form_ = nullptr;
     QLabel* state_ = nullptr;
+    QLabel* hints_ = nullptr;
     int beeps_ = 0;
 };
 

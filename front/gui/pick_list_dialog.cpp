@@ -45,12 +45,17 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setHighlightSections(false);
+    int widestCharacter = metrics.averageCharWidth();
+    for (QChar c : QStringLiteral("WMQ@%&mw0")) widestCharacter = std::max(widestCharacter, metrics.horizontalAdvance(c));
     int width = 0;
     for (int column = 0; column < model_->columnCount(); ++column) {
-        const int characters = std::min<int>(kWidestColumn, static_cast<int>(model_->widthOf(column)));
+        // As wide as the field holds in the font's widest characters, so
+        // that no value is cut (a three-letter code of wide capitals
+        // included); a long field stops at kWidestColumn average ones.
+        const int characters = static_cast<int>(model_->widthOf(column));
         const QString header = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int pixels = std::max(metrics.averageCharWidth() * characters,
-                                    metrics.horizontalAdvance(header)) + kCellPadding;
+        const int widest = std::min(widestCharacter * characters, metrics.averageCharWidth() * kWidestColumn);
+        const int pixels = std::max(widest, metrics.horizontalAdvance(header)) + kCellPadding;
         table_->setColumnWidth(column, pixels);
         width += pixels;
     }

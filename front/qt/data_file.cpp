@@ -7,12 +7,8 @@
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/windows1252.h"
 #include "sim/scenario/stores_built.h"
-#if defined(LOOKUP_WITH_POSTGRES)
-#include "standin/postgres/postgres_file.h"
-#endif
-#if defined(LOOKUP_WITH_SQLITE)
-#include "standin/sqlite/sqlite_file.h"
-#endif
+#include "standin/keyed/record_store.h"
+#include "standin/keyed/store_registry.h"
 
 namespace lookupfield::qt {
 
@@ -40,13 +36,48 @@ BoundValue valueOf(const DataField& field) {
     return BoundValue::makeString(static_cast<uint32_t>(std::clamp(field.width, 1, kWidestText)));
 }
 
-#if defined(LOOKUP_WITH_POSTGRES)
-// One PostgreSQL connection a database for all the fields of the process.
-const std::shared_ptr<standin::postgres::Connections>& databases() {
-    static const std::shared_ptr<standin::postgres::Connections> shared = standin::makePostgresConnections();
-    return shared;
+// What the fields of the process share on each store (the PostgreSQL
+// store's connections, one a database).
+standin::FormStores& processStores() {
+    static standin::FormStores stores;
+    return stores;
 }
-#endif
+
+const standin::StoreKind* storeOf(const LookupData& data, std::string& location, std::string& error) {
+    std::string_view scheme = "memory";
+    location = data.location.toStdString();
+    if (data.kind == LookupData::Kind::Sqlite) scheme = "sqlite";
+    if (data.kind == LookupData::Kind::Postgres) scheme = "postgres";
+    if (data.kind == LookupData::Kind::Store) {
+        std::optional<standin::StoreName> named = standin::parseStoreName(location);
+        if (!named) {
+            error = "no store of this build is named by the data's store name";
+            return nullptr;
+        }
+        location = named->location;
+        return named->kind;
+    }
+    const standin::StoreKind* kind = standin::findStore(scheme);
+    if (kind == nullptr) error = sim::storeNotBuilt(scheme == "sqlite" ? "SQLite" : "PostgreSQL");
+    return kind;
+}
+
+// The fields a table was made with, as `lookup-sim describe` prints them.
+QList<DataField> describedFields(const standin::StoreKind& kind, const std::string& location,
+                                 const std::string& table) {
+    QList<DataField> fields;
+    for (const standin::FieldSpec& spec : kind.describe(location, table).fields) {
+        const QString name = QString::fromStdString(spec.name);
+        if (spec.type == standin::ValueType::Long) {
+            fields << DataField::integer(name);
+        } else if (spec.type == standin::ValueType::Real) {
+            fields << DataField::real(name);
+        } else {
+            fields << DataField::text(name, static_cast<int>(spec.width));
+        }
+    }
+    return fields;
+}
 
 }  // namespace
 
@@ -63,61 +94,60 @@ QString fromHostBytes(std::string_view bytes) { return QString::fromStdString(si
 
 DataFile openDataFile(const LookupData& data, const LookupOptions& options) {
     DataFile made;
-    if (data.fields.isEmpty()) {
+    const bool table = data.kind == LookupData::Kind::Sqlite || data.kind == LookupData::Kind::Postgres ||
+                       data.kind == LookupData::Kind::Store;
+    std::string location;
+    const standin::StoreKind* kind = nullptr;
+    QList<DataField> fields = data.fields;
+    try {
+        if (table) {
+            kind = storeOf(data, location, made.error);
+            if (kind == nullptr) return made;
+            // Without declared fields, the table's own, as it was made.
+            if (fields.isEmpty()) fields = describedFields(*kind, location, data.table.toStdString());
+        }
+    } catch (const std::exception& e) {
+        made.error = e.what();
+        return made;
+    }
+    if (fields.isEmpty()) {
         made.error = "the data declares no fields";
         return made;
     }
     long keyField = 0;
     if (!options.key.isEmpty()) {
         keyField = -1;
-        for (qsizetype i = 0; i < data.fields.size(); ++i) {
-            if (data.fields[i].name == options.key) keyField = static_cast<long>(i);
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (fields[i].name == options.key) keyField = static_cast<long>(i);
         }
         if (keyField < 0) {
             made.error = "the data has no field " + options.key.toStdString() + " to look up";
             return made;
         }
     }
-    const std::string table = data.table.toStdString();
+    const std::string tableName = data.table.toStdString();
     // Named as the pick list's title names it: the table, the CSV file.
-    std::string name = table;
+    std::string name = tableName;
     if (data.kind == LookupData::Kind::CsvFile) name = QFileInfo(data.location).completeBaseName().toStdString();
     auto file = std::make_shared<KeyedFile>(name.empty() ? std::string("records") : name);
-    for (const DataField& field : data.fields) file->addField(field.name.toStdString(), valueOf(field));
-    made.key = file->addKey("by" + data.fields[keyField].name.toStdString(), static_cast<size_t>(keyField),
+    for (const DataField& field : fields) file->addField(field.name.toStdString(), valueOf(field));
+    made.key = file->addKey("by" + fields[keyField].name.toStdString(), static_cast<size_t>(keyField),
                             options.ignoreCase);
     try {
-        switch (data.kind) {
-            case LookupData::Kind::Sqlite:
-#if defined(LOOKUP_WITH_SQLITE)
-                standin::openSqliteTable(*file, data.location.toStdString(), table);
-                break;
-#else
-                made.error = sim::storeNotBuilt("SQLite");
-                return made;
-#endif
-            case LookupData::Kind::Postgres:
-#if defined(LOOKUP_WITH_POSTGRES)
-                standin::openPostgresTable(*file, databases(), data.location.toStdString(), table);
-                break;
-#else
-                made.error = sim::storeNotBuilt("PostgreSQL");
-                return made;
-#endif
-            case LookupData::Kind::CsvFile:
-                sim::loadCsvInto(data.location.toStdString(), *file);
-                file->finishFilling();
-                break;
-            case LookupData::Kind::Rows:
-                for (const QStringList& row : data.rows) {
-                    file->clearBuffer();
-                    for (qsizetype i = 0; i < row.size() && i < data.fields.size(); ++i) {
-                        file->field(static_cast<size_t>(i)).assignText(hostBytes(row[i]));
-                    }
-                    file->appendBuffer();
+        if (table) {
+            kind->open(*file, location, tableName, processStores());
+        } else if (data.kind == LookupData::Kind::CsvFile) {
+            sim::loadCsvInto(data.location.toStdString(), *file);
+            file->finishFilling();
+        } else {
+            for (const QStringList& row : data.rows) {
+                file->clearBuffer();
+                for (qsizetype i = 0; i < row.size() && i < fields.size(); ++i) {
+                    file->field(static_cast<size_t>(i)).assignText(hostBytes(row[i]));
                 }
-                file->finishFilling();
-                break;
+                file->appendBuffer();
+            }
+            file->finishFilling();
         }
     } catch (const std::exception& e) {
         made.key = nullptr;

@@ -26,24 +26,31 @@ struct DataField {
     static DataField real(const QString& name) { return {name, Type::Real, 0}; }
 };
 
-// Where the records live. A table made by `lookup-sim import` is declared
-// with the fields, types and widths the import made (`lookup-sim import`
-// prints them); records in memory are loaded once, when the field attaches.
+// Where the records live. A table made by `lookup-sim import` needs no
+// fields declared: the field reads the ones the import made (as
+// `lookup-sim describe` prints them); declared, they must fit the table.
+// Records in memory are loaded once, when the field attaches.
 struct LookupData {
-    enum class Kind { Sqlite, Postgres, CsvFile, Rows };
+    enum class Kind { Sqlite, Postgres, Store, CsvFile, Rows };
     Kind kind = Kind::Rows;
     QString location;  // the database's path, the connection string or the CSV file
     QString table;
     QList<DataField> fields;
     QList<QStringList> rows;  // Kind::Rows: one text a field, converted as a CSV value is
 
-    static LookupData sqlite(const QString& path, const QString& table, const QList<DataField>& fields) {
+    static LookupData sqlite(const QString& path, const QString& table, const QList<DataField>& fields = {}) {
         return {Kind::Sqlite, path, table, fields, {}};
     }
     // A libpq connection string or postgresql:// URI; never with a password
     // (libpq takes it from PGPASSFILE, ~/.pgpass or PGPASSWORD).
-    static LookupData postgres(const QString& conninfo, const QString& table, const QList<DataField>& fields) {
+    static LookupData postgres(const QString& conninfo, const QString& table,
+                               const QList<DataField>& fields = {}) {
         return {Kind::Postgres, conninfo, table, fields, {}};
+    }
+    // A store of the runtime's registry by name: `sqlite:PATH`,
+    // `postgres:CONNINFO`, or one a host registered itself.
+    static LookupData store(const QString& name, const QString& table, const QList<DataField>& fields = {}) {
+        return {Kind::Store, name, table, fields, {}};
     }
     // The CSV file's first row names the fields, in the order given here.
     static LookupData csvFile(const QString& path, const QList<DataField>& fields) {

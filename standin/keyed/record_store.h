@@ -35,9 +35,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "standin/values/bound_value.h"
@@ -114,8 +114,27 @@ class RecordReader {
 };
 
 // One record as a filler takes it: a value per field, in field order, each
-// shaped as its field.
-using RecordValues = std::span<const BoundValue* const>;
+// shaped as its field. A view of the caller's values for the call (what
+// std::span would be; written out so that hosts on C++17 can include this).
+class RecordValues {
+  public:
+    RecordValues() = default;
+    RecordValues(const BoundValue* const* values, size_t count) : values_(values), count_(count) {}
+    template <size_t N>
+    RecordValues(const BoundValue* const (&values)[N]) : RecordValues(values, N) {}
+    // From a contiguous container of value pointers (a std::vector).
+    template <class Values, class = decltype(std::declval<const Values&>().data())>
+    RecordValues(const Values& values) : RecordValues(values.data(), values.size()) {}
+
+    size_t size() const { return count_; }
+    const BoundValue* operator[](size_t i) const { return values_[i]; }
+    const BoundValue* const* begin() const { return values_; }
+    const BoundValue* const* end() const { return values_ + count_; }
+
+  private:
+    const BoundValue* const* values_ = nullptr;
+    size_t count_ = 0;
+};
 
 class RecordFiller {
   public:

@@ -62,7 +62,9 @@ Param float64Param(double value) { return {bigEndian(std::bit_cast<uint64_t>(val
 Param bytesParam(std::string_view bytes) { return {std::string(bytes)}; }
 
 Connection::Connection(std::string conninfo, Timeouts timeouts)
-    : conninfo_(std::move(conninfo)), described_(describeConninfo(conninfo_)), timeouts_(timeouts) {}
+    : conninfo_(std::move(conninfo)), described_(describeConninfo(conninfo_)), timeouts_(timeouts) {
+    if (const auto split = splitStoreOptions(conninfo_)) options_ = split->second;
+}
 
 Connection::~Connection() { drop(); }
 
@@ -89,6 +91,7 @@ bool Connection::connect() {
     std::vector<std::string> values{std::to_string(timeouts_.connectSeconds), "lookup-sim"};
     std::string password;
     for (const auto& [keyword, value] : *options) {
+        if (keyword == kPooledKeyword) continue;  // the store's, not libpq's
         keywords.push_back(keyword);
         values.push_back(value);
         if (keyword == "password") password = value;
@@ -123,7 +126,11 @@ bool Connection::connect() {
     secret_ = used != nullptr && *used != '\0' ? used : password;
     prepared_.clear();
     ++connectCount_;
-    if (timeouts_.statementSeconds > 0 &&
+    // Through a transaction pooler a SET would stay on whichever server
+    // connection ran it, for other clients to inherit, and not follow this
+    // one: the pooler's own limit (PgBouncer's query_timeout) bounds the
+    // server's work there, and answerWithin the form's wait everywhere.
+    if (!pooled() && timeouts_.statementSeconds > 0 &&
         !run("SET statement_timeout = " + std::to_string(timeouts_.statementSeconds * 1000))) {
         drop();
         return false;
@@ -252,6 +259,22 @@ Result Connection::execute(const std::string& sql, const std::vector<Param>& par
         lastError_ = "not connected to " + described_;
         return {};
     }
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats(params.size(), 1);
+    for (const Param& p : params) {
+        values.push_back(p.null ? nullptr : p.bytes.data());
+        lengths.push_back(static_cast<int>(p.bytes.size()));
+    }
+    if (pooled()) {
+        // Parse, bind and execute in one message train and one round trip;
+        // nothing is left on the server connection after it.
+        if (!send("a read", PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                                              values.data(), lengths.data(), formats.data(), 1) != 0)) {
+            return {};
+        }
+        return awaitSuccess("a read");
+    }
     auto found = prepared_.find(sql);
     if (found == prepared_.end()) {
         const std::string name = "lookup_" + std::to_string(prepared_.size() + 1);
@@ -261,13 +284,6 @@ Result Connection::execute(const std::string& sql, const std::vector<Param>& par
         }
         if (!awaitSuccess("preparing a statement")) return {};
         found = prepared_.emplace(sql, name).first;
-    }
-    std::vector<const char*> values;
-    std::vector<int> lengths;
-    std::vector<int> formats(params.size(), 1);
-    for (const Param& p : params) {
-        values.push_back(p.null ? nullptr : p.bytes.data());
-        lengths.push_back(static_cast<int>(p.bytes.size()));
     }
     if (!send("a read", PQsendQueryPrepared(conn_, found->second.c_str(), static_cast<int>(params.size()),
                                             values.data(), lengths.data(), formats.data(), 1) != 0)) {

@@ -1,7 +1,11 @@
 // One libpq connection to a PostgreSQL database, as a form uses it: opened
 // when a file first opens, every statement prepared once per connection and
 // then only executed, each call bounded in time, no transaction left open
-// between calls. A connection that failed is dropped; the next `connect`
+// between calls. Through a pooler in transaction mode (lookup_pooled=
+// transaction in the connection string, conninfo.h) each statement is sent
+// whole with its parameters instead (the unnamed statement, parsed and
+// planned each time), because the next one may run on another server
+// connection, where nothing of this one's session is. A connection that failed is dropped; the next `connect`
 // (a file's next open) makes a new one.
 #pragma once
 
@@ -14,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "standin/postgres/conninfo.h"
 
 struct pg_conn;
 struct pg_result;
@@ -78,7 +84,8 @@ class Connection {
     void drop();
 
     // Runs `sql` as a prepared statement of this connection (prepared on its
-    // first use), parameters and results in binary form. An empty Result on
+    // first use), or as the unnamed statement when pooled(), parameters and
+    // results in binary form. An empty Result on
     // failure, with lastError(); a failure of the connection itself drops it.
     Result execute(const std::string& sql, const std::vector<Param>& params);
     // A statement run once (schema changes, catalog checks), results as text.
@@ -106,6 +113,8 @@ class Connection {
     // abandons what the call was part of (an import's transaction), even
     // while it does not answer.
     void setStopRequested(std::function<bool()> check) { stopRequested_ = std::move(check); }
+    // A pooler in transaction mode is in between (lookup_pooled=transaction).
+    bool pooled() const { return options_.transactionPooled; }
     // How many times this object made a connection (for the tests).
     int connectCount() const { return connectCount_; }
 
@@ -129,6 +138,7 @@ class Connection {
 
     std::string conninfo_;
     std::string described_;
+    StoreOptions options_;
     Timeouts timeouts_;
     std::function<bool()> stopRequested_;
     pg_conn* conn_ = nullptr;

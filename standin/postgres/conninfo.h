@@ -12,8 +12,29 @@
 
 namespace standin::postgres {
 
+// The store's own connection keyword, which libpq does not know: taken out
+// of the string (keyword=value form or a URI's query) before libpq sees it.
+//   lookup_pooled=transaction  a pooler in transaction mode (PgBouncer's
+//                              pool_mode=transaction) is between the form
+//                              and the server: nothing may outlive one
+//                              statement on the server, so no statement is
+//                              prepared and nothing is SET on the session.
+//   lookup_pooled=no           (the default) the connection is the form's
+//                              own server session, as through a pooler in
+//                              session mode.
+inline constexpr std::string_view kPooledKeyword = "lookup_pooled";
+
+struct StoreOptions {
+    bool transactionPooled = false;
+};
+
+// The string without the store's keywords, and what they said; nothing
+// when one of them has a value it does not take.
+std::optional<std::pair<std::string, StoreOptions>> splitStoreOptions(std::string_view conninfo);
+
 // The keywords a connection string sets (keyword, value), in libpq's
-// keyword order; nothing when it does not parse. libpq's own parse message
+// keyword order, then the store's own (kPooledKeyword); nothing when it
+// does not parse. libpq's own parse message
 // is not kept: it may quote a piece of the string, a password included.
 std::optional<std::vector<std::pair<std::string, std::string>>> parseConninfo(std::string_view conninfo);
 

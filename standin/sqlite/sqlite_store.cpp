@@ -388,6 +388,9 @@ void SqliteStore::append(RecordValues values) {
 void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     if (!writer_) return;
     sqlite3* db = writer_.get();
+    // The index's sort may run its runs on other cores (a few percent of
+    // the import at ten million rows; none where there is only one).
+    sqlite3_exec(db, "PRAGMA threads = 4", nullptr, nullptr, nullptr);
     sqlite::createIndexes(db, schema_, table_);
     sqlite::recordFieldTypes(db, schema_, table_);
     sqlite::recordCount(db, table_, appended_);

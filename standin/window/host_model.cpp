@@ -105,7 +105,7 @@ void Host::tab(bool forward) {
     // The next control after the focused one by number (forward) or the one
     // before it, wrapping around; with no focus that is the first or the
     // last. The focused control itself comes last in the round.
-    const auto firstThatTakesFocus = [this](auto from, auto to) -> int16_t {
+    const auto firstThatTakesFocus = [](auto from, auto to) -> int16_t {
         for (auto it = from; it != to; ++it) {
             if (canTakeFocus(it->second)) return it->first;
         }

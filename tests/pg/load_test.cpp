@@ -3,19 +3,31 @@
 // own connection, type 2000 keystrokes each into a lookup over it, all at
 // the same time. Every read must be answered, and every form must show,
 // keystroke by keystroke, what the same keys show on the in-memory store.
-// Prints the keystroke latencies' p50 and p99 (no timing is asserted).
+// Prints the keystroke latencies' p50 and p99 (no timing is asserted) and
+// the most server connections in use at once.
 //
-//   postgres_load_test [--forms N] [--keystrokes N] [--rows N]   (under with-server)
+// Under tests/pg/with-pooler the forms connect through the pooler with its
+// connection string (LOOKUP_PG_STORE_CONNINFO); the table is made, and the
+// server's connections counted, on the server itself.
+//
+//   postgres_load_test [--forms N[,N...]] [--keystrokes N] [--rows N] [--pace-ms N]   (under with-server)
+//
+// Several form counts run one after the other on the same table. With
+// --pace-ms N each form types a key every N ms (the forms' starts spread
+// over the first N ms) instead of each key as soon as the last one is
+// shown; a key's latency is from its start to its answer either way.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/datasets.h"
@@ -34,8 +46,9 @@ using standin::postgres::PostgresStore;
 using standin::postgres::quoteIdentifier;
 
 struct Settings {
-    int forms = 50;
+    std::vector<int> forms{50};
     int keystrokes = 2000;
+    int paceMs = 0;  // 0: as fast as the form answers
     size_t rows = 1'000'000;
 };
 
@@ -69,23 +82,52 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// One form in a child process: connects, waits for the start, types, and
-// writes what it saw to `out`.
-[[noreturn]] void runForm(const std::string& schema, const std::vector<bench::TypedKey>& typed, int start, int out) {
-    alarm(240);  // a form that hangs ends; the parent then reports it
+// The connection string of the forms (the pooler's, under with-pooler),
+// and of the server itself.
+std::string formConninfo() {
+    const char* pooled = std::getenv("LOOKUP_PG_STORE_CONNINFO");
+    return pooled != nullptr ? pooled : "";
+}
+
+std::string serverConninfo() {
+    const char* host = std::getenv("LOOKUP_PG_SERVER_HOST");
+    const char* port = std::getenv("LOOKUP_PG_SERVER_PORT");
+    if (host == nullptr || port == nullptr) return "";
+    return "host='" + std::string(host) + "' port=" + port;
+}
+
+// One form in a child process: connects, says it is ready, waits for the
+// start, types, and writes what it saw to `out`.
+[[noreturn]] void runForm(const std::string& schema, const std::vector<bench::TypedKey>& typed,
+                          std::chrono::microseconds pace, std::chrono::microseconds offset, int ready, int start,
+                          int out) {
+    alarm(600);  // a form that hangs ends; the parent then reports it
     FormResult result;
     {
         auto file = std::make_unique<KeyedFile>("names");
         pgtest::declareNames(*file);
-        auto counting = std::make_unique<pgtest::CountingStore>(std::make_unique<PostgresStore>(
-            file->schema(), std::make_shared<Connections>(), "", standin::postgres::TableName{schema, "names"}));
+        std::unique_ptr<pgtest::CountingStore> counting;
+        try {
+            counting = std::make_unique<pgtest::CountingStore>(std::make_unique<PostgresStore>(
+                file->schema(), std::make_shared<Connections>(), formConninfo(),
+                standin::postgres::TableName{schema, "names"}));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "a form: %s\n", e.what());
+            _exit(4);
+        }
         pgtest::CountingStore* counts = counting.get();
         file->useStore(std::move(counting));
         pgtest::LookupForm form(std::move(file));
+        const char one = 1;
+        if (write(ready, &one, 1) != 1) _exit(5);
+        close(ready);
         char go;
         while (read(start, &go, 1) > 0) {
         }
-        for (const bench::TypedKey& t : typed) {
+        const auto began = Clock::now() + offset;
+        for (size_t i = 0; i < typed.size(); ++i) {
+            const bench::TypedKey& t = typed[i];
+            if (pace.count() > 0) std::this_thread::sleep_until(began + pace * static_cast<int64_t>(i));
             const auto t0 = Clock::now();
             result.shown.push_back(form.keystroke(t.prefix, t.byte));
             result.latencyNs.push_back(
@@ -132,12 +174,23 @@ FormResult readForm(int fd, int keystrokes) {
 int parse(int argc, char** argv, Settings& settings) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        const long value = std::atol(argv[i + 1]);
+        const std::string text = argv[i + 1];
+        const long value = std::atol(text.c_str());
         if (value <= 0) return 2;
         if (flag == "--forms") {
-            settings.forms = static_cast<int>(value);
+            settings.forms.clear();
+            for (size_t at = 0; at < text.size();) {
+                size_t comma = text.find(',', at);
+                if (comma == std::string::npos) comma = text.size();
+                const long forms = std::atol(text.substr(at, comma - at).c_str());
+                if (forms <= 0) return 2;
+                settings.forms.push_back(static_cast<int>(forms));
+                at = comma + 1;
+            }
         } else if (flag == "--keystrokes") {
             settings.keystrokes = static_cast<int>(value);
+        } else if (flag == "--pace-ms") {
+            settings.paceMs = static_cast<int>(value);
         } else if (flag == "--rows") {
             settings.rows = static_cast<size_t>(value);
         } else {
@@ -147,88 +200,77 @@ int parse(int argc, char** argv, Settings& settings) {
     return argc % 2 == 1 ? 0 : 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Settings settings;
-    if (parse(argc, argv, settings) != 0) {
-        std::fprintf(stderr, "usage: postgres_load_test [--forms N] [--keystrokes N] [--rows N]\n");
-        return 2;
-    }
-    if (std::getenv("PGHOST") == nullptr) {
-        std::printf("SKIP: runs under tests/pg/with-server\n");
-        return 77;
-    }
-    const auto began = Clock::now();
-    const std::vector<std::string> keys = bench::makeKeys(bench::Dataset::Synthetic, settings.rows);
-    std::vector<std::vector<bench::TypedKey>> typed;
-    for (int f = 0; f < settings.forms; ++f) {
-        typed.push_back(bench::makeTypedKeys(keys, static_cast<size_t>(settings.keystrokes), 1000 + f));
-    }
-
-    // The table, made through the store as a scenario makes its own.
-    const std::string schema = "load_" + std::to_string(getpid());
-    Connection admin("");
-    if (!admin.connect() || !admin.run("CREATE SCHEMA " + quoteIdentifier(schema))) {
-        std::fprintf(stderr, "load test: %s\n", admin.lastError().c_str());
-        return 1;
-    }
-    auto cleanUp = [&] {
-        if (admin.alive() || admin.connect()) admin.run("DROP SCHEMA " + quoteIdentifier(schema) + " CASCADE");
-    };
-    const auto making = Clock::now();
-    try {
-        KeyedFile file("names");
-        pgtest::declareNames(file);
-        standin::createPostgresTable(file, standin::makePostgresConnections(), "", "names", true, schema);
-        fill(file, keys);
-        file.finishFilling();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "load test: %s\n", e.what());
-        cleanUp();
-        return 1;
-    }
-    std::printf("table of %zu rows made in %.1f s\n", settings.rows, seconds(making));
-
-    // What the same keys show on the in-memory store.
-    std::vector<std::vector<std::string>> expected(static_cast<size_t>(settings.forms));
-    {
-        auto file = std::make_unique<KeyedFile>("names");
-        pgtest::declareNames(*file);
-        fill(*file, keys);
-        pgtest::LookupForm form(std::move(file));
-        for (int f = 0; f < settings.forms; ++f) {
-            for (const bench::TypedKey& t : typed[static_cast<size_t>(f)]) {
-                expected[static_cast<size_t>(f)].push_back(form.keystroke(t.prefix, t.byte));
+// The most client connections the server had at once (its own sessions,
+// not counting the one that looks) while `sampling` holds, looked at every
+// 20 ms on a connection of its own.
+class ServerSessions {
+  public:
+    ServerSessions() : connection_(serverConninfo()) {}
+    bool start() {
+        if (!connection_.connect()) return false;
+        sampling_ = true;
+        thread_ = std::thread([this] {
+            while (sampling_) {
+                const auto result = connection_.run(
+                    "SELECT count(*) FROM pg_stat_activity"
+                    " WHERE backend_type = 'client backend' AND pid <> pg_backend_pid()");
+                if (result && result.rows() == 1) most_ = std::max(most_.load(), std::atoi(result.text(0, 0).c_str()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-        }
+        });
+        return true;
+    }
+    int stop() {
+        sampling_ = false;
+        if (thread_.joinable()) thread_.join();
+        return most_;
     }
 
-    // The forms: no connection of this process crosses the fork.
-    admin.drop();
+  private:
+    Connection connection_;
+    std::atomic<bool> sampling_{false};
+    std::atomic<int> most_{0};
+    std::thread thread_;
+};
+
+// `forms` forms at once on the table, each typing its own keys; false when
+// any form failed a read or showed other than the in-memory store.
+bool runRound(const Settings& settings, int forms, const std::string& schema,
+              const std::vector<std::vector<bench::TypedKey>>& typed,
+              const std::vector<std::vector<std::string>>& expected) {
     std::fflush(stdout);
+    std::fflush(stderr);
+    int readyPipe[2];
     int startPipe[2];
-    if (pipe(startPipe) != 0) return 1;
+    if (pipe(readyPipe) != 0 || pipe(startPipe) != 0) return false;
     std::vector<pid_t> children;
     std::vector<int> outputs;
-    for (int f = 0; f < settings.forms; ++f) {
+    for (int f = 0; f < forms; ++f) {
         int out[2];
-        if (pipe(out) != 0) return 1;
+        if (pipe(out) != 0) return false;
         const pid_t child = fork();
-        if (child < 0) return 1;
+        if (child < 0) return false;
         if (child == 0) {
+            close(readyPipe[0]);
             close(startPipe[1]);
             close(out[0]);
             for (int fd : outputs) close(fd);
-            runForm(schema, typed[static_cast<size_t>(f)], startPipe[0], out[1]);
+            const std::chrono::microseconds pace(settings.paceMs * 1000);
+            runForm(schema, typed[static_cast<size_t>(f)], pace, pace * f / forms, readyPipe[1], startPipe[0],
+                    out[1]);
         }
         close(out[1]);
         children.push_back(child);
         outputs.push_back(out[0]);
     }
+    close(readyPipe[1]);
     close(startPipe[0]);
-    // Give every form time to connect, then start them all at once.
-    usleep(500'000);
+    // Every form connected (or gone), then all start at once.
+    int readyForms = 0;
+    for (char c; readyForms < forms && read(readyPipe[0], &c, 1) == 1;) ++readyForms;
+    close(readyPipe[0]);
+    ServerSessions sessions;
+    const bool counting = sessions.start();
     const auto typing = Clock::now();
     close(startPipe[1]);
 
@@ -237,7 +279,9 @@ int main(int argc, char** argv) {
         results.push_back(readForm(fd, settings.keystrokes));
         close(fd);
     }
-    bool ok = true;
+    const double typingSeconds = seconds(typing);
+    const int serverSessions = sessions.stop();
+    bool ok = readyForms == forms;
     for (size_t f = 0; f < children.size(); ++f) {
         int status = 0;
         waitpid(children[f], &status, 0);
@@ -246,7 +290,6 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
-    const double typingSeconds = seconds(typing);
 
     std::vector<uint64_t> latencies;
     uint64_t failures = 0;
@@ -277,13 +320,90 @@ int main(int argc, char** argv) {
     }
     std::sort(latencies.begin(), latencies.end());
     auto at = [&](double q) {
-        return latencies.empty() ? 0.0 : static_cast<double>(latencies[static_cast<size_t>(q * (latencies.size() - 1))]) / 1e3;
+        return latencies.empty() ? 0.0
+                                 : static_cast<double>(latencies[static_cast<size_t>(q * (latencies.size() - 1))]) / 1e3;
     };
-    std::printf("%d forms x %d keystrokes on %zu rows, %llu store calls: p50 %.0f us, p99 %.0f us, max %.0f us; "
-                "%.1f s of typing, %.1f s in all\n",
-                settings.forms, settings.keystrokes, settings.rows, static_cast<unsigned long long>(reads), at(0.50),
-                at(0.99), at(1.0), typingSeconds, seconds(began));
+    const std::string connections =
+        counting ? std::to_string(serverSessions) + " server connections at most" : "server connections not counted";
+    const std::string pace =
+        settings.paceMs > 0 ? ", a key every " + std::to_string(settings.paceMs) + " ms" : ", keys back to back";
+    std::printf("%d forms x %d keystrokes%s on %zu rows%s, %llu store calls: p50 %.0f us, p99 %.0f us, max %.0f us; "
+                "%s; %.1f s of typing\n",
+                forms, settings.keystrokes, pace.c_str(), settings.rows,
+                std::getenv("LOOKUP_PG_POOLED") ? " through the pooler" : "",
+                static_cast<unsigned long long>(reads), at(0.50), at(0.99), at(1.0), connections.c_str(),
+                typingSeconds);
+    std::fflush(stdout);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    if (parse(argc, argv, settings) != 0) {
+        std::fprintf(stderr, "usage: postgres_load_test [--forms N[,N...]] [--keystrokes N] [--rows N] [--pace-ms N]\n");
+        return 2;
+    }
+    if (std::getenv("PGHOST") == nullptr) {
+        std::printf("SKIP: runs under tests/pg/with-server\n");
+        return 77;
+    }
+    const auto began = Clock::now();
+    const int mostForms = *std::max_element(settings.forms.begin(), settings.forms.end());
+    const std::vector<std::string> keys = bench::makeKeys(bench::Dataset::Synthetic, settings.rows);
+    std::vector<std::vector<bench::TypedKey>> typed;
+    for (int f = 0; f < mostForms; ++f) {
+        typed.push_back(bench::makeTypedKeys(keys, static_cast<size_t>(settings.keystrokes), 1000 + f));
+    }
+
+    // The table, made through the store as a scenario makes its own, on the
+    // server itself (an index of 10^6 rows takes longer than a pooler lets
+    // one statement run).
+    const std::string schema = "load_" + std::to_string(getpid());
+    Connection admin(serverConninfo());
+    if (!admin.connect() || !admin.run("CREATE SCHEMA " + quoteIdentifier(schema))) {
+        std::fprintf(stderr, "load test: %s\n", admin.lastError().c_str());
+        return 1;
+    }
+    auto cleanUp = [&] {
+        if (admin.alive() || admin.connect()) admin.run("DROP SCHEMA " + quoteIdentifier(schema) + " CASCADE");
+    };
+    const auto making = Clock::now();
+    try {
+        KeyedFile file("names");
+        pgtest::declareNames(file);
+        standin::createPostgresTable(file, standin::makePostgresConnections(), serverConninfo(), "names", true,
+                                     schema);
+        fill(file, keys);
+        file.finishFilling();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "load test: %s\n", e.what());
+        cleanUp();
+        return 1;
+    }
+    std::printf("table of %zu rows made in %.1f s\n", settings.rows, seconds(making));
+
+    // What the same keys show on the in-memory store.
+    std::vector<std::vector<std::string>> expected(static_cast<size_t>(mostForms));
+    {
+        auto file = std::make_unique<KeyedFile>("names");
+        pgtest::declareNames(*file);
+        fill(*file, keys);
+        pgtest::LookupForm form(std::move(file));
+        for (int f = 0; f < mostForms; ++f) {
+            for (const bench::TypedKey& t : typed[static_cast<size_t>(f)]) {
+                expected[static_cast<size_t>(f)].push_back(form.keystroke(t.prefix, t.byte));
+            }
+        }
+    }
+
+    // The forms: no connection of this process crosses the fork.
+    admin.drop();
+    bool ok = true;
+    for (int forms : settings.forms) ok = runRound(settings, forms, schema, typed, expected) && ok;
     cleanUp();
+    std::printf("%.1f s in all\n", seconds(began));
     std::printf("%s\n", ok ? "every form showed what the in-memory store shows" : "FAILED");
     return ok ? 0 : 1;
 }

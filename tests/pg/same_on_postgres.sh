@@ -5,6 +5,10 @@
 # checks that no run left a schema behind.
 #
 #   same_on_postgres.sh LOOKUP_SIM SCENARIO...   (under with-server)
+#
+# The store's connection string is LOOKUP_PG_STORE_CONNINFO when set (what
+# with-pooler sets, to run the suite through a pooler), else the server's
+# database.
 set -uo pipefail
 sim=$1
 shift
@@ -18,7 +22,7 @@ failed=0
 for scenario in "$@"; do
     "$sim" run "$scenario" >"$work/memory.out" 2>"$work/memory.err"
     memory=$?
-    "$sim" run --store "postgres=dbname=$PGDATABASE" "$scenario" >"$work/pg.out" 2>"$work/pg.err"
+    "$sim" run --store "postgres=${LOOKUP_PG_STORE_CONNINFO:-dbname=$PGDATABASE}" "$scenario" >"$work/pg.out" 2>"$work/pg.err"
     pg=$?
     if [ "$memory" -ne 0 ]; then
         echo "in memory, $scenario exits $memory:"
@@ -37,5 +41,5 @@ if [ "$left" != "0" ]; then
     echo "$left scratch schemas were left behind"
     failed=1
 fi
-[ "$failed" -eq 0 ] && echo "$# scenarios print the same on PostgreSQL as in memory"
+[ "$failed" -eq 0 ] && echo "$# scenarios print the same on PostgreSQL${LOOKUP_PG_POOLED:+ through the pooler} as in memory"
 exit "$failed"

@@ -347,6 +347,35 @@ class WindowTest : public QObject {
     void init() { unexpectedLists_ = 0; }
     void cleanup() { QCOMPARE(unexpectedLists_, 0); }
 
+    // The keys' hints stay in view after the form's first words in the
+    // status bar, wrapped (not cut) in a narrow window, and the window keeps
+    // its size as the focus walks the form (bold captions, hot key marks).
+    void hintsStayAndTheWindowKeepsItsSize() {
+        ShownWindow shown(formPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        FormWindow& window = *shown.window;
+        const QString hints = window.hintsText();
+        QVERIFY(hints.contains(QStringLiteral("F2 library state")));
+        // Once round the form (every control shown once), then round again:
+        // nothing it shows on the way makes the window wider or taller.
+        for (int round = 0; round < 7; ++round) QTest::keyClick(keyTarget(window), Qt::Key_Tab);
+        QApplication::processEvents();
+        const QSize size = window.size();
+        for (int round = 0; round < 7; ++round) {
+            QTest::keyClick(keyTarget(window), Qt::Key_Tab);
+            QApplication::processEvents();
+            QCOMPARE(window.size(), size);
+        }
+        // A refused character: the status bar says so, the hints stay.
+        typeInto(window, QStringLiteral("ж"));
+        QVERIFY(window.statusText().startsWith(QStringLiteral("Refused")));
+        QCOMPARE(window.hintsText(), hints);
+        QCOMPARE(window.size(), size);
+        window.resize(160, window.height());
+        QApplication::processEvents();
+        QCOMPARE(window.hintsText(), hints);
+    }
+
     // The example form: a strict field that opens its list on a miss, a
     // free field, lookup buttons that follow the focus.
     void keysOnTheExampleFormLeaveItAsRunDoes() {

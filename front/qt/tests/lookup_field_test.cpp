@@ -270,7 +270,8 @@ void LookupFieldTest::twoWindowsAtOnce() {
     LookupOptions options;
     options.key = "name";
     AppWindow first(countries(), options, "alpha2");
-    AppWindow second(languages(), LookupOptions{}, "code");
+    // A store of the registry by name.
+    AppWindow second(LookupData::store("sqlite:" + kExamples + "/languages.db", "languages"), LookupOptions{}, "code");
     first.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&first.window));
     first.field->setFocus();
@@ -340,7 +341,10 @@ void LookupFieldTest::designerForm() {
     ui.setupUi(&window);
     LookupOptions options;
     options.pickListOnMiss = true;
-    LookupField language(ui.language, languages(), options);
+    // The table's own fields, as the import made them: none declared.
+    LookupField language(ui.language, LookupData::sqlite(kExamples + "/languages.db", "languages"), options);
+    QVERIFY2(language.isValid(), qPrintable(language.errorString()));
+    QCOMPARE(language.fieldNames(), (QStringList{"language", "code"}));
     language.setRelatedField("code", ui.code);
     language.setLookupButton(ui.chooseLanguage);
     window.show();
@@ -392,6 +396,22 @@ void LookupFieldTest::defaultPickList() {
     bool opened = false;
     whenPickListOpens([](gui::PickListDialog& dialog) {
         QCOMPARE(dialog.currentKey(), QStringLiteral("Germany"));
+        // Every value held fits its column uncut (codes of wide capitals too).
+        QTableView& table = dialog.table();
+        const QFontMetrics metrics(table.font());
+        QAbstractItemModel* model = table.model();
+        for (int column = 0; column + 1 < model->columnCount(); ++column) {
+            // A short field's column holds its width in wide capitals.
+            const int characters = static_cast<int>(dialog.model().widthOf(column));
+            if (characters <= 8) {
+                QVERIFY(metrics.horizontalAdvance(QString(characters, QLatin1Char('W'))) + 8 <=
+                        table.columnWidth(column));
+            }
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString value = model->index(row, column).data().toString();
+                QVERIFY2(metrics.horizontalAdvance(value) + 8 <= table.columnWidth(column), qPrintable(value));
+            }
+        }
         for (char c : std::string("cu")) QTest::keyClick(&dialog.table(), c);
         QTest::keyClick(&dialog.table(), Qt::Key_Return);
     }, &opened);

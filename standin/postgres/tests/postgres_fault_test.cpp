@@ -134,6 +134,47 @@ TEST(Conninfo, DescriptionsLeaveSecretsOut) {
     EXPECT_EQ(standin::postgres::redacted("a hunter2 b hunter2", "hunter2"), "a **** b ****");
 }
 
+// The store's own keyword comes out of the string before libpq reads it,
+// wherever it stands and however it is written; libpq's keywords and any
+// value that merely looks like it stay as they were.
+TEST(Conninfo, ThePoolerKeywordIsTheStoresOwn) {
+    struct Case {
+        const char* conninfo;
+        const char* libpq;  // nullptr: refused
+        bool pooled;
+    };
+    const Case cases[] = {
+        {"dbname=shop", "dbname=shop", false},
+        {"dbname=shop lookup_pooled=transaction", "dbname=shop", true},
+        {"lookup_pooled = 'transaction'  host=/tmp/x", "host=/tmp/x", true},
+        {"host=/tmp/x lookup_pooled=no", "host=/tmp/x", false},
+        {"host=/tmp/x lookup_pooled=session", "host=/tmp/x", false},
+        {"application_name='lookup_pooled=transaction'", "application_name='lookup_pooled=transaction'", false},
+        {"options=-c\\ lookup_pooled=transaction", "options=-c\\ lookup_pooled=transaction", false},
+        {"postgresql://db.example/shop?lookup_pooled=transaction", "postgresql://db.example/shop", true},
+        {"postgresql:///shop?connect_timeout=3&lookup_pooled=transaction&target_session_attrs=any",
+         "postgresql:///shop?connect_timeout=3&target_session_attrs=any", true},
+        {"dbname=shop lookup_pooled=yes", nullptr, false},
+        {"postgresql:///shop?lookup_pooled=", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conninfo);
+        const auto split = standin::postgres::splitStoreOptions(c.conninfo);
+        if (c.libpq == nullptr) {
+            EXPECT_FALSE(split.has_value());
+            EXPECT_FALSE(standin::postgres::parseConninfo(c.conninfo).has_value());
+            continue;
+        }
+        ASSERT_TRUE(split.has_value());
+        EXPECT_EQ(split->first, c.libpq);
+        EXPECT_EQ(split->second.transactionPooled, c.pooled);
+        EXPECT_TRUE(standin::postgres::parseConninfo(c.conninfo).has_value());
+        EXPECT_EQ(Connection(c.conninfo).pooled(), c.pooled);
+    }
+    EXPECT_EQ(standin::postgres::describeConninfo("host=/tmp/x lookup_pooled=transaction"),
+              "host=/tmp/x lookup_pooled=transaction");
+}
+
 }  // namespace
 }  // namespace postgres_test
 
