@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,24 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Seconds `lookup-sim import` takes for a CSV file of `rows` names.
-double importSeconds(size_t rows, const std::string& schema) {
+struct ImportFigures {
+    double seconds = -1;        // lookup-sim import
+    double floorSeconds = -1;   // psql's \copy into a plain table, and its index
+    double bytes = -1;          // pg_total_relation_size of each
+    double floorBytes = -1;
+};
+
+double totalSize(Connection& admin, const std::string& table) {
+    standin::postgres::Result size = admin.run("SELECT pg_total_relation_size($1)::text", {table});
+    return size && size.rows() == 1 && !size.isNull(0, 0) ? std::stod(size.text(0, 0)) : -1;
+}
+
+// The import of a CSV file of `rows` names, and in the same run its floor:
+// psql's `\copy` of the same file into a plain table of the same columns,
+// then `CREATE INDEX` on the key's column, as a whole; and the sizes of the
+// two tables with their indexes.
+ImportFigures importFigures(size_t rows, const std::string& schema, Connection& admin) {
+    ImportFigures figures;
     const sim::ScratchFolder folder;
     const std::string csv = folder.path() + "/names.csv";
     {
@@ -98,13 +115,26 @@ double importSeconds(size_t rows, const std::string& schema) {
         out << "name,code\n";
         for (size_t i = 0; i < keys.size(); ++i) out << keys[i] << ',' << i + 1 << '\n';
     }
+    const auto copying = Clock::now();
+    if (FILE* psql = popen("psql -X -q -v ON_ERROR_STOP=1 >/dev/null", "w")) {
+        std::fprintf(psql,
+                     "SET search_path = %s;\n"
+                     "CREATE TABLE plain (name text NOT NULL, code text NOT NULL);\n"
+                     "\\copy plain FROM '%s' WITH (FORMAT csv, HEADER true)\n"
+                     "CREATE INDEX ON plain (name);\n",
+                     schema.c_str(), csv.c_str());
+        if (pclose(psql) == 0) figures.floorSeconds = seconds(copying);
+    }
     const std::string conninfo = "options='-c search_path=" + schema + "'";
     const auto began = Clock::now();
+    std::ostringstream described;
     const int status = sim::runCommandLine({"import", csv, conninfo, "imported", "--key", "name", "--type",
                                             "name:string:24", "--type", "code:string:8", "--replace"},
-                                           std::cout, std::cerr);
-    const double took = seconds(began);
-    return status == 0 ? took : -1;
+                                           described, std::cerr);
+    if (status == 0) figures.seconds = seconds(began);
+    figures.bytes = totalSize(admin, quoteIdentifier(schema) + ".imported");
+    figures.floorBytes = totalSize(admin, quoteIdentifier(schema) + ".plain");
+    return figures;
 }
 
 }  // namespace
@@ -164,7 +194,7 @@ int main(int argc, char** argv) {
     const double floorMedian = median(floorUs);
     const double keystrokeMedian = median(keystrokeUs);
 
-    const double importTook = importRows > 0 ? importSeconds(importRows, schema) : -1;
+    const ImportFigures imported = importRows > 0 ? importFigures(importRows, schema, admin) : ImportFigures{};
     admin.run("DROP SCHEMA " + quoteIdentifier(schema) + " CASCADE");
 
     std::printf("\nPostgreSQL store, %zu rows, Unix socket (median of %d rounds of %zu keystrokes)\n", rows, kRounds,
@@ -175,8 +205,15 @@ int main(int argc, char** argv) {
     std::printf("%-52s %10.1f s\n", ("table of " + std::to_string(rows) + " rows made by the store").c_str(),
                 makeSeconds);
     if (importRows > 0) {
-        std::printf("%-52s %10.1f s    (target <= 90)\n",
-                    ("lookup-sim import of " + std::to_string(importRows) + " rows").c_str(), importTook);
+        const std::string n = std::to_string(importRows);
+        std::printf("%-52s %10.1f s    (target <= 90)\n", ("lookup-sim import of " + n + " rows").c_str(),
+                    imported.seconds);
+        std::printf("%-52s %10.1f s\n", ("floor: psql \\copy + CREATE INDEX, " + n + " rows").c_str(),
+                    imported.floorSeconds);
+        std::printf("%-52s %10.2f    (target <= 1.2)\n", "import / floor", imported.seconds / imported.floorSeconds);
+        std::printf("%-52s %10.1f MiB\n", "table with its indexes (pg_total_relation_size)", imported.bytes / (1 << 20));
+        std::printf("%-52s %10.1f MiB\n", "floor: the plain table with its index", imported.floorBytes / (1 << 20));
+        std::printf("%-52s %10.2f    (target <= 1.5)\n", "size / floor", imported.bytes / imported.floorBytes);
     }
     return 0;
 }

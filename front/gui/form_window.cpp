@@ -12,9 +12,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "front/gui/host_text.h"
-#include "front/gui/key_mapping.h"
-#include "front/gui/pick_list_dialog.h"
+#include "front/qt/entry_view.h"
+#include "front/qt/host_text.h"
+#include "front/qt/key_mapping.h"
+#include "front/qt/pick_list_dialog.h"
 #include "host/host_codes.h"
 #include "standin/values/charset.h"
 #include "standin/window/visible_selection.h"
@@ -207,27 +208,11 @@ void FormWindow::showStatus(bool afterInput) {
 }
 
 void FormWindow::showEntries() {
+    // Drawn as the Qt library draws an application's lookup field.
     const int16_t focus = session_.focus();
     for (const auto& [number, control] : session_.controls()) {
         auto* edit = qobject_cast<QLineEdit*>(controls_[number].widget);
-        if (edit == nullptr) continue;
-        const QString text = shownText(control.screen);
-        if (edit->text() != text) edit->setText(text);
-        const standin::VisibleSelection visible = standin::visibleSelection(control);
-        const int cursor = static_cast<int>(visible.cursor - 1);
-        if (number != focus) {
-            // Only the focused entry shows a selection and a cursor.
-            edit->deselect();
-            edit->setCursorPosition(0);
-        } else if (visible.any()) {
-            // Selected backwards, so the cursor stands at its start, where
-            // the next key acts.
-            const int length = static_cast<int>(visible.length());
-            edit->setSelection(cursor + length, -length);
-        } else {
-            edit->deselect();
-            edit->setCursorPosition(cursor);
-        }
+        if (edit != nullptr) showEntry(*edit, control, number == focus);
     }
 }
 
@@ -306,7 +291,7 @@ bool FormWindow::mouseInEntry(int16_t number, QEvent* event) {
     if (mouse->button() != Qt::LeftButton) return true;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return true;
     QLineEdit* edit = entry(number);
-    const int64_t position = edit->cursorPositionAt(mouse->position().toPoint()) + 1;
+    const int64_t position = entryPositionAt(*edit, mouse->position().toPoint());
     take({sim::ui::UserInput::clickInEntry(number, position, event->type() == QEvent::MouseButtonDblClick)});
     return true;
 }

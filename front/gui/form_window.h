@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "front/gui/key_mapping.h"
+#include "front/qt/key_mapping.h"
 #include "sim/form/session.h"
 #include "front/core/form_driver.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "front/gui/form_window.h"
-#include "front/gui/pick_list_dialog.h"
+#include "front/qt/pick_list_dialog.h"
 
 namespace gui {
 namespace {

@@ -14,11 +14,12 @@
 #include <map>
 
 #include "front/qt/data_file.h"
+#include "front/qt/entry_view.h"
 #include "front/qt/hosted_form.h"
 #include "front/qt/pick_source.h"
-#include "front/gui/host_text.h"
-#include "front/gui/key_mapping.h"
-#include "front/gui/pick_list_dialog.h"
+#include "front/qt/host_text.h"
+#include "front/qt/key_mapping.h"
+#include "front/qt/pick_list_dialog.h"
 #include "standin/values/charset.h"
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
@@ -291,7 +292,7 @@ bool LookupField::Private::keyPressed(QKeyEvent* event) {
 bool LookupField::Private::mouse(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return true;
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return true;
-    const int64_t position = edit->cursorPositionAt(event->position().toPoint()) + 1;
+    const int64_t position = gui::entryPositionAt(*edit, event->position().toPoint());
     take({sim::ui::UserInput::clickInEntry(entry, position, event->type() == QEvent::MouseButtonDblClick)});
     return true;
 }
@@ -382,24 +383,7 @@ void LookupField::Private::refreshed() {
     const standin::Control* entryControl = control();
     if (entryControl == nullptr || !edit) return;
     standin::Host& host = standin::host();
-    const QString text = gui::shownText(entryControl->screen);
-    if (edit->text() != text) edit->setText(text);
-    if (host.focus() == entry && edit->hasFocus()) {
-        const standin::VisibleSelection visible = standin::visibleSelection(*entryControl);
-        const int cursor = static_cast<int>(visible.cursor - 1);
-        if (visible.any()) {
-            // Selected backwards, so the cursor stands at its start, where
-            // the next key acts.
-            const int length = static_cast<int>(visible.length());
-            edit->setSelection(cursor + length, -length);
-        } else {
-            edit->deselect();
-            edit->setCursorPosition(cursor);
-        }
-    } else {
-        edit->deselect();
-        edit->setCursorPosition(0);
-    }
+    gui::showEntry(*edit, *entryControl, host.focus() == entry && edit->hasFocus());
     if (button) {
         const standin::Control* buttonControl = host.control(static_cast<int16_t>(entry + 1));
         button->setVisible(buttonControl->visible);

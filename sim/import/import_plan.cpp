@@ -53,6 +53,9 @@ ImportPlan planImport(const ImportArgs& args) {
 
     ImportPlan plan;
     std::vector<size_t> longest;
+    // Only a field without --type needs its longest value now; the load
+    // checks every value as it goes (and a failed load leaves nothing).
+    std::vector<bool> measured;
     bool header = true;
     try {
         forEachCsvRow(content, [&](const CsvRow& row) {
@@ -72,6 +75,12 @@ ImportPlan planImport(const ImportArgs& args) {
                     plan.fields.push_back(FieldDecl{name, {standin::ValueType::String, 1}, 0});
                 }
                 longest.assign(plan.fields.size(), 1);
+                measured.assign(plan.fields.size(), true);
+                for (const ImportArgs::Type& type : args.types) {
+                    for (size_t i = 0; i < plan.fields.size(); ++i) {
+                        if (plan.fields[i].name == type.field) measured[i] = false;
+                    }
+                }
                 header = false;
                 return;
             }
@@ -81,6 +90,7 @@ ImportPlan planImport(const ImportArgs& args) {
                                         std::to_string(plan.fields.size()));
             }
             for (size_t i = 0; i < row.values.size(); ++i) {
+                if (!measured[i]) continue;
                 auto converted = utf8ToWindows1252(row.values[i]);
                 if (!converted) {
                     throw ScenarioError(args.csv, row.line, invalidUtf8Message(plan.rows + 1, i + 1, plan.fields[i].name));

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "front/gui/form_window.h"
-#include "front/gui/host_text.h"
-#include "front/gui/pick_list_dialog.h"
+#include "front/qt/host_text.h"
+#include "front/qt/pick_list_dialog.h"
 #include "front/gui/screenshot.h"
 #include "sim/form/session.h"
 #include "sim/scenario/text_quoting.h"

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "front/qt/lookup_field.h"
-#include "front/gui/host_text.h"
-#include "front/gui/pick_list_dialog.h"
+#include "front/qt/host_text.h"
+#include "front/qt/pick_list_dialog.h"
 #include "sim/scenario/text_quoting.h"
 #include "sim/scenario/windows1252.h"
 #include "standin/values/charset.h"

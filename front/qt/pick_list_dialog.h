@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <optional>
 
-#include "front/gui/pick_list_table_model.h"
+#include "front/qt/pick_list_table_model.h"
 #include "sim/form/select_procedure.h"
 #include "front/core/pick_list_model.h"
 

@@ -1,4 +1,4 @@
-#include "front/gui/key_mapping.h"
+#include "front/qt/key_mapping.h"
 
 #include <QKeySequence>
 

@@ -1,4 +1,4 @@
-#include "front/gui/pick_list_dialog.h"
+#include "front/qt/pick_list_dialog.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "front/gui/host_text.h"
+#include "front/qt/host_text.h"
 
 namespace gui {
 namespace {

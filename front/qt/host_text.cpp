@@ -1,4 +1,4 @@
-#include "front/gui/host_text.h"
+#include "front/qt/host_text.h"
 
 #include "sim/scenario/windows1252.h"
 

@@ -1,6 +1,6 @@
-#include "front/gui/pick_list_table_model.h"
+#include "front/qt/pick_list_table_model.h"
 
-#include "front/gui/host_text.h"
+#include "front/qt/host_text.h"
 
 namespace gui {
 namespace {

@@ -1,0 +1,21 @@
+// A line edit drawn from the entry control the runtime holds, as every Qt
+// front end draws one (the window's scenario form and an application's own
+// lookup fields): the runtime's text, and only while the entry has the
+// focus its selection and cursor, the cursor at the selection's start,
+// where the next key acts.
+#pragma once
+
+#include <QLineEdit>
+#include <QPoint>
+#include <cstdint>
+
+#include "standin/window/host_model.h"
+
+namespace gui {
+
+void showEntry(QLineEdit& edit, const standin::Control& control, bool focused);
+
+// The runtime's text position (1-based) a click at `point` stands for.
+int64_t entryPositionAt(QLineEdit& edit, QPoint point);
+
+}  // namespace gui
