@@ -4,18 +4,13 @@
 #include <vector>
 
 #include "sim/scenario/text_quoting.h"
+#include "standin/keyed/database_layout.h"
 
 namespace sim {
 namespace {
 
-std::string typeWords(const standin::FieldSpec& field) {
-    switch (field.type) {
-        case standin::ValueType::String: return "string " + std::to_string(field.width);
-        case standin::ValueType::Long: return "long";
-        case standin::ValueType::Real: return "real";
-    }
-    return "";
-}
+// A `field` line's words: the type words every database store records.
+std::string typeWords(const standin::FieldSpec& field) { return standin::layout::typeText(field); }
 
 // A name no field, key or file of the scenario has yet, from `wanted`.
 std::string unused(std::string wanted, std::vector<std::string>& taken, const char* suffix) {

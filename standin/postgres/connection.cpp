@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "standin/keyed/database_layout.h"
 #include "standin/postgres/big_endian.h"
 #include "standin/postgres/conninfo.h"
 
@@ -309,15 +310,7 @@ void Connection::copyAbort() {
     awaitResult("COPY");
 }
 
-std::string quoteIdentifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
+std::string quoteIdentifier(std::string_view name) { return layout::quoted(name); }
 
 std::shared_ptr<Connection> Connections::forDatabase(const std::string& conninfo) {
     // Keyed by the database the string reaches: libpq's defaults (the PG*

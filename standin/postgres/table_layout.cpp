@@ -2,9 +2,20 @@
 
 #include <stdexcept>
 
+#include "standin/keyed/database_layout.h"
 #include "standin/postgres/connection.h"
 
 namespace standin::postgres {
+namespace {
+
+// What PostgreSQL tables call things; the rest of the layout is every
+// database store's (standin/keyed/database_layout.h).
+const layout::Names kNames{"_sort_", "_sortnc_", "lookup_fields"};
+
+// Parameters in binary form, typed where the planner must know them.
+const layout::Parameters kParameters{"$1::bytea", "$2::bigint", "$1::bigint"};
+
+}  // namespace
 
 TableLayout::TableLayout(const FileSchema& schema, TableName name) : schema_(schema), name_(std::move(name)) {
     if (name_.schema.empty()) throw StoreError("a table's schema must be known");
@@ -20,35 +31,26 @@ TableLayout::TableLayout(const FileSchema& schema, TableName name) : schema_(sch
                              StoreError::Part::Field, i);
         }
     }
-    for (const KeySpec& key : schema_.keys) {
-        const std::string column = sortKeyColumn(schema_.fields.at(key.field), key.nocase);
-        size_t at = 0;
-        while (at < sortColumns_.size() && sortColumns_[at].name != column) ++at;
-        if (at == sortColumns_.size()) sortColumns_.push_back({column, key.field, key.nocase});
-        keySortColumn_.push_back(at);
+    layout::SortColumns columns = layout::sortColumns(kNames, schema_);
+    for (layout::SortColumn& column : columns.columns) {
+        sortColumns_.push_back({std::move(column.name), column.field, column.nocase});
     }
+    keySortColumn_ = std::move(columns.ofKey);
 }
 
 std::string TableLayout::table() const { return quoteIdentifier(name_.schema) + "." + quoteIdentifier(name_.table); }
 
-std::string TableLayout::fieldsTable() const { return quoteIdentifier(name_.schema) + ".lookup_fields"; }
-
-std::string TableLayout::countsTable() const { return quoteIdentifier(name_.schema) + "._lookupfield_counts"; }
-
-namespace {
-
-// A text as an SQL string literal (standard_conforming_strings, the default
-// since PostgreSQL 9.1: only the quote is doubled).
-std::string literal(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return out + "'";
+std::string TableLayout::fieldsTable() const {
+    return quoteIdentifier(name_.schema) + "." + quoteIdentifier(kNames.fieldsTable);
 }
 
-}  // namespace
+std::string TableLayout::countsTable() const {
+    return quoteIdentifier(name_.schema) + "." + quoteIdentifier(layout::kCountsTable);
+}
+
+// standard_conforming_strings (the default since PostgreSQL 9.1): only the
+// quote is doubled.
+using layout::literal;
 
 std::vector<std::string> TableLayout::countTriggers() {
     return {"_lookupfield_count_insert", "_lookupfield_count_delete", "_lookupfield_count_truncate"};
@@ -93,9 +95,7 @@ std::vector<std::string> TableLayout::keepCount(uint32_t records) const {
 }
 
 std::string TableLayout::sortKeyColumn(const FieldSpec& field, bool nocase) {
-    // Numbers have no case: one column serves both spellings of their key.
-    const bool folded = nocase && field.type == ValueType::String;
-    return (folded ? "_sortnc_" : "_sort_") + field.name;
+    return layout::sortColumn(kNames, field, nocase);
 }
 
 std::string TableLayout::formerSortKeyColumn(const FieldSpec& field, bool nocase) {
@@ -117,17 +117,7 @@ const char* TableLayout::sqlType(ValueType type) {
     return "text";
 }
 
-const char* TableLayout::typeWord(ValueType type) {
-    switch (type) {
-        case ValueType::String:
-            return "string";
-        case ValueType::Long:
-            return "long";
-        case ValueType::Real:
-            return "real";
-    }
-    return "string";
-}
+const char* TableLayout::typeWord(ValueType type) { return layout::typeWord(type); }
 
 std::string TableLayout::createTable() const {
     std::string sql = "CREATE TABLE " + table() + " (";
@@ -185,32 +175,28 @@ std::string TableLayout::rowColumns() const {
     return columns + recordColumn();
 }
 
-namespace {
-std::string orderBy(const std::string& column, bool descending) {
-    const char* direction = descending ? " DESC" : "";
-    return " ORDER BY " + column + direction + ", _record" + direction + " LIMIT 1";
+layout::KeyReads TableLayout::keyReads(size_t key) const {
+    const std::string column = quoteIdentifier(sortColumns_[keySortColumn_.at(key)].name);
+    return layout::keyReads("SELECT " + rowColumns() + " FROM " + table(), column, kParameters);
 }
-}  // namespace
 
 std::string TableLayout::selectEnd(size_t key, bool last) const {
-    const std::string column = quoteIdentifier(sortColumns_[keySortColumn_.at(key)].name);
-    return "SELECT " + rowColumns() + " FROM " + table() + orderBy(column, last);
+    const layout::KeyReads reads = keyReads(key);
+    return last ? reads.last : reads.first;
 }
 
 std::string TableLayout::selectSeek(size_t key, bool forward) const {
-    const std::string column = quoteIdentifier(sortColumns_[keySortColumn_.at(key)].name);
-    return "SELECT " + rowColumns() + " FROM " + table() + " WHERE " + column + (forward ? " >= " : " <= ") +
-           "$1::bytea" + orderBy(column, !forward);
+    const layout::KeyReads reads = keyReads(key);
+    return forward ? reads.atOrAfter : reads.atOrBefore;
 }
 
 std::string TableLayout::selectStep(size_t key, bool forward) const {
-    const std::string column = quoteIdentifier(sortColumns_[keySortColumn_.at(key)].name);
-    return "SELECT " + rowColumns() + " FROM " + table() + " WHERE (" + column + ", _record) " +
-           (forward ? ">" : "<") + " ($1::bytea, $2::bigint)" + orderBy(column, !forward);
+    const layout::KeyReads reads = keyReads(key);
+    return forward ? reads.after : reads.before;
 }
 
 std::string TableLayout::selectRecord() const {
-    return "SELECT " + rowColumns() + " FROM " + table() + " WHERE _record = $1::bigint";
+    return layout::recordRead("SELECT " + rowColumns() + " FROM " + table(), kParameters);
 }
 
 std::string TableLayout::selectKeptCount() const {

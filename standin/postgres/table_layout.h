@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/keyed/database_layout.h"
 #include "standin/keyed/record_store.h"
 
 namespace standin::postgres {
@@ -57,7 +58,7 @@ class TableLayout {
     // The column a table made before stored sort keys had for the key.
     static std::string formerSortKeyColumn(const FieldSpec& field, bool nocase);
     static std::string bytesColumn(const FieldSpec& field);
-    static const char* recordColumn() { return "_record"; }
+    static const char* recordColumn() { return layout::kRecordColumn; }
     static const char* sqlType(ValueType type);
     static const char* typeWord(ValueType type);  // as lookup_fields writes it
 
@@ -96,6 +97,8 @@ class TableLayout {
     std::string selectCountedRows() const;
 
   private:
+    layout::KeyReads keyReads(size_t key) const;
+
     FileSchema schema_;
     TableName name_;
     std::vector<SortColumn> sortColumns_;

@@ -9,18 +9,12 @@
 #include <optional>
 #include <thread>
 
+#include "standin/keyed/database_layout.h"
 #include "standin/keyed/record_store.h"
 
 namespace standin::sqlite {
 
-std::string quoted(std::string_view identifier) {
-    std::string out = "\"";
-    for (char c : identifier) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    return out + "\"";
-}
+std::string quoted(std::string_view identifier) { return layout::quoted(identifier); }
 
 std::string lastError(sqlite3* db) { return db == nullptr ? "out of memory" : sqlite3_errmsg(db); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "standin/keyed/database_layout.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/sqlite/sqlite_handles.h"
 
@@ -30,20 +31,16 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-const char* const kFieldsTable = "_lookupfield_fields";
-const char* const kCountsTable = "_lookupfield_counts";
+// What SQLite tables call things; the rest of the layout is every
+// database store's (standin/keyed/database_layout.h).
+const layout::Names kNames{"_sort_", "_sortnc_", "_lookupfield_fields"};
+
+const char* const kFieldsTable = kNames.fieldsTable;
+const char* const kCountsTable = layout::kCountsTable;
 
 namespace {
 
-// A text as an SQL string literal (a trigger's body cannot take parameters).
-std::string literal(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return out + "'";
-}
+using layout::literal;
 
 std::string countTrigger(const std::string& table, bool insert) {
     return "_lookupfield_count_" + table + (insert ? "_insert" : "_delete");
@@ -98,12 +95,7 @@ Statement keptCountQuery(sqlite3* db, const std::string& table, const std::strin
     return kept;  // a reset keeps its binding
 }
 
-std::string orderColumn(const FieldSpec& field, bool nocase) {
-    // A field name starts with a letter, so `_sortnc_F` is never the column
-    // `_sort_` of another field. Numbers have no case: one column serves
-    // both spellings of their key.
-    return (nocase && field.type == ValueType::String ? "_sortnc_" : "_sort_") + field.name;
-}
+std::string orderColumn(const FieldSpec& field, bool nocase) { return layout::sortColumn(kNames, field, nocase); }
 
 namespace {
 
@@ -124,16 +116,9 @@ std::string indexName(const std::string& table, const std::string& column) {
     return "index" + std::to_string(table.size()) + "_" + table + "_" + column;
 }
 
-std::string typeText(const FieldSpec& field) {
-    switch (field.type) {
-        case ValueType::String: return "string " + std::to_string(field.width);
-        case ValueType::Long: return "long";
-        case ValueType::Real: return "real";
-    }
-    return "";
-}
+std::string typeText(const FieldSpec& field) { return layout::typeText(field); }
 
-const char* const kRecordColumn = "_record";
+const char* const kRecordColumn = layout::kRecordColumn;
 
 const char* keyIndexQuery() {
     return "SELECT il.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS first,"
@@ -144,21 +129,13 @@ const char* keyIndexQuery() {
 
 std::vector<size_t> orderColumnKeys(const FileSchema& schema) {
     std::vector<size_t> keys;
-    std::vector<std::string> columns;
-    for (size_t k = 0; k < schema.keys.size(); ++k) {
-        std::string column = orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase);
-        if (std::find(columns.begin(), columns.end(), column) != columns.end()) continue;
-        columns.push_back(std::move(column));
-        keys.push_back(k);
-    }
+    for (const layout::SortColumn& column : layout::sortColumns(kNames, schema).columns) keys.push_back(column.firstKey);
     return keys;
 }
 
 std::vector<std::string> orderColumns(const FileSchema& schema) {
     std::vector<std::string> columns;
-    for (size_t k : orderColumnKeys(schema)) {
-        columns.push_back(orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase));
-    }
+    for (const layout::SortColumn& column : layout::sortColumns(kNames, schema).columns) columns.push_back(column.name);
     return columns;
 }
 

@@ -11,6 +11,7 @@
 
 #include "standin/values/charset.h"
 #include "standin/keyed/sort_key.h"
+#include "standin/keyed/database_layout.h"
 #include "standin/sqlite/sqlite_schema.h"
 #include "standin/values/windows1252.h"
 
@@ -22,6 +23,9 @@ std::string fieldList(const FileSchema& schema) {
     for (const FieldSpec& field : schema.fields) list += ", " + sqlite::quoted(field.name);
     return list;
 }
+
+// SQLite's numbered parameters, its blobs and integers as they are.
+const layout::Parameters kParameters{"?1", "?2", "?1"};
 
 bool isReadError(int rc) { return rc != SQLITE_ROW && rc != SQLITE_DONE; }
 
@@ -159,19 +163,17 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
         // INDEXED BY: a statement that could not use the index fails to
         // prepare rather than scan the table.
         const std::string source = from + " INDEXED BY " + sqlite::quoted(indexes[k]);
-        const std::string up = " ORDER BY " + column + ", _record LIMIT 1";
-        const std::string down = " ORDER BY " + column + " DESC, _record DESC LIMIT 1";
-        const std::string place = " WHERE (" + column + ", _record) ";
+        const layout::KeyReads sql = layout::keyReads(source, column, kParameters);
         KeyReads reads;
-        reads.first = sqlite::prepare(db, source + up, what);
-        reads.last = sqlite::prepare(db, source + down, what);
-        reads.atOrAfter = sqlite::prepare(db, source + " WHERE " + column + " >= ?1" + up, what);
-        reads.atOrBefore = sqlite::prepare(db, source + " WHERE " + column + " <= ?1" + down, what);
-        reads.after = sqlite::prepare(db, source + place + "> (?1, ?2)" + up, what);
-        reads.before = sqlite::prepare(db, source + place + "< (?1, ?2)" + down, what);
+        reads.first = sqlite::prepare(db, sql.first, what);
+        reads.last = sqlite::prepare(db, sql.last, what);
+        reads.atOrAfter = sqlite::prepare(db, sql.atOrAfter, what);
+        reads.atOrBefore = sqlite::prepare(db, sql.atOrBefore, what);
+        reads.after = sqlite::prepare(db, sql.after, what);
+        reads.before = sqlite::prepare(db, sql.before, what);
         reading.keys.push_back(std::move(reads));
     }
-    reading.byRecord = sqlite::prepare(db, from + " WHERE _record = ?1", what);
+    reading.byRecord = sqlite::prepare(db, layout::recordRead(from, kParameters), what);
     reading.begin = sqlite::prepare(db, "BEGIN", what);
     reading.commit = sqlite::prepare(db, "COMMIT", what);
     // The count the triggers keep; a table made before they were counts its
