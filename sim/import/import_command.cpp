@@ -38,14 +38,17 @@ class InterruptScope {
 
 class Interrupted : public std::runtime_error {
   public:
-    Interrupted() : std::runtime_error("interrupted; the database is as it was") {}
+    Interrupted() : std::runtime_error("interrupted; the table is as it was") {}
 };
 
 void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan, ValueLosses& losses) {
     KeyedFile file(args.table);
     for (const FieldDecl& field : plan.fields) file.addField(field.name, makeValue(field.declared));
     for (const KeyDecl& key : plan.keys) file.addKey(key.name, key.field, key.nocase);
+    InterruptScope scope;
     standin::FormStores stores;
+    // A server that does not answer is given up on at Ctrl+C too.
+    stores.stopRequested = [] { return interrupted != 0; };
     try {
         target.store->create(file, target.location, args.table, args.replace, stores);
     } catch (const standin::StoreError& e) {
@@ -53,7 +56,6 @@ void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan
         if (!args.replace && message.find("already exists") != std::string::npos) message += " (--replace replaces it)";
         throw std::runtime_error(message);
     }
-    InterruptScope scope;
     ProgressBar progress(stderr, plan.rows);
     loadCsvInto(args.csv, file, [&](size_t done) {
         if (interrupted) throw Interrupted();
@@ -96,7 +98,9 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     } catch (const std::bad_alloc&) {
         err << "lookup-sim import: out of memory while " << doing << "; the database is as it was\n";
     } catch (const std::exception& e) {
-        err << "lookup-sim import: " << e.what() << '\n';
+        // Ctrl+C may end a wait for the server first, which then fails in
+        // its own words: the interrupt is what the user should read.
+        err << "lookup-sim import: " << (interrupted ? Interrupted().what() : e.what()) << '\n';
     }
     return kError;
 }

@@ -9,6 +9,7 @@
 // registerStore call (builtin_stores.cpp, or a host's or a test's own).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,11 @@ class FormStores {
     // Kind's share for this form (made on first use; null when the kind
     // shares nothing).
     StoreShare* shareOf(const StoreKind& kind);
+
+    // Asked while a store waits for a server (at least every 100 ms): true
+    // gives the wait up at once and abandons what it was part of (an
+    // import's Ctrl+C). Nothing: waits end only by their time limits.
+    std::function<bool()> stopRequested;
 
   private:
     std::map<const StoreKind*, std::unique_ptr<StoreShare>> shares_;

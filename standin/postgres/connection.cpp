@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <bit>
@@ -69,6 +70,10 @@ Connection::Connection(std::string conninfo, Timeouts timeouts)
 Connection::~Connection() { drop(); }
 
 void Connection::drop() {
+    // A connection given up on while the server does not answer is shut
+    // first: the goodbye PQfinish sends would otherwise wait for room on a
+    // full socket.
+    if (conn_ != nullptr && stopNow()) ::shutdown(PQsocket(conn_), SHUT_RDWR);
     if (conn_ != nullptr) PQfinish(conn_);
     conn_ = nullptr;
     prepared_.clear();
@@ -163,13 +168,43 @@ void Connection::fail(const std::string& what, std::string message) {
 
 bool Connection::waitSocket(bool forWrite, std::chrono::steady_clock::time_point deadline) {
     for (;;) {
+        if (stopNow()) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                                std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd fd{PQsocket(conn_), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
-        const int ready = poll(&fd, 1, static_cast<int>(std::min<int64_t>(left.count(), 60'000)));
+        const int ready = poll(&fd, 1, static_cast<int>(std::min<int64_t>(left.count(), 100)));
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+void Connection::noAnswer(const std::string& what) {
+    lastError_ = what + " on " + described_ + (stopNow() ? ": interrupted" : ": no answer from the server in time");
+    drop();  // what is still in flight would confuse the next call
+}
+
+bool Connection::flushWithin(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const int left = PQflush(conn_);
+        if (left == 0) return true;
+        if (left < 0) {
+            fail("COPY", PQerrorMessage(conn_));
+            return false;
+        }
+        // Room to write, or the server saying something (an error) first.
+        pollfd fd{PQsocket(conn_), POLLIN | POLLOUT, 0};
+        while (!stopNow() && std::chrono::steady_clock::now() < deadline) {
+            if (poll(&fd, 1, 100) > 0) break;
+        }
+        if (stopNow() || std::chrono::steady_clock::now() >= deadline) {
+            noAnswer("COPY");
+            return false;
+        }
+        if ((fd.revents & POLLIN) != 0 && PQconsumeInput(conn_) == 0) {
+            fail("COPY", PQerrorMessage(conn_));
+            return false;
+        }
     }
 }
 
@@ -187,8 +222,7 @@ Result Connection::awaitResult(const std::string& what) {
     for (;;) {
         while (PQisBusy(conn_)) {
             if (!waitSocket(false, deadline)) {
-                lastError_ = what + " on " + described_ + ": no answer from the server in time";
-                drop();  // what is still in flight would confuse the next call
+                noAnswer(what);
                 return {};
             }
             if (PQconsumeInput(conn_) == 0) {
@@ -280,30 +314,52 @@ bool Connection::copyStart(const std::string& sql) {
         lastError_ = "COPY did not start on " + described_;
         return false;
     }
+    // Rows go out without blocking, so that a server that stops reading
+    // holds the import only as long as the call may wait (and a stop
+    // request ends it), not in libpq's own endless wait for room.
+    PQsetnonblocking(conn_, 1);
     return true;
 }
 
 bool Connection::copySend(std::string_view data) {
     if (conn_ == nullptr) return false;
-    if (PQputCopyData(conn_, data.data(), static_cast<int>(data.size())) != 1) {
-        fail("COPY", PQerrorMessage(conn_));
-        return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeouts_.answerWithin;
+    for (;;) {
+        const int queued = PQputCopyData(conn_, data.data(), static_cast<int>(data.size()));
+        if (queued == 1) return true;
+        if (queued < 0) {
+            fail("COPY", PQerrorMessage(conn_));
+            return false;
+        }
+        if (!flushWithin(deadline)) return false;  // libpq's buffer is full
     }
+}
+
+bool Connection::copyFinish(const char* abandon) {
+    const auto deadline = std::chrono::steady_clock::now() + timeouts_.answerWithin;
+    for (;;) {
+        const int queued = PQputCopyEnd(conn_, abandon);
+        if (queued == 1) break;
+        if (queued < 0) {
+            fail("COPY", PQerrorMessage(conn_));
+            return false;
+        }
+        if (!flushWithin(deadline)) return false;
+    }
+    if (!flushWithin(deadline)) return false;
+    PQsetnonblocking(conn_, 0);  // nothing left to send: no wait
     return true;
 }
 
 bool Connection::copyEnd() {
     if (conn_ == nullptr) return false;
-    if (PQputCopyEnd(conn_, nullptr) != 1) {
-        fail("COPY", PQerrorMessage(conn_));
-        return false;
-    }
+    if (!copyFinish(nullptr)) return false;
     return static_cast<bool>(awaitSuccess("COPY"));
 }
 
 void Connection::copyAbort() {
     if (conn_ == nullptr) return;
-    if (PQputCopyEnd(conn_, "abandoned") != 1) {
+    if (stopNow() || !copyFinish("abandoned")) {
         drop();
         return;
     }
@@ -337,7 +393,10 @@ std::shared_ptr<Connection> Connections::forDatabase(const std::string& conninfo
         }
     }
     auto& slot = byDatabase_[key];
-    if (!slot) slot = std::make_shared<Connection>(conninfo, timeouts_);
+    if (!slot) {
+        slot = std::make_shared<Connection>(conninfo, timeouts_);
+        slot->setStopRequested(stopRequested_);
+    }
     return slot;
 }
 

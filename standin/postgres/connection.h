@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,6 +98,8 @@ class Connection {
     bool copyEnd();
     // Ends a COPY so that nothing of it is kept.
     void copyAbort();
+    // Whether a stop was asked for (setStopRequested).
+    bool stopRequested() const { return stopNow(); }
 
     const std::string& lastError() const { return lastError_; }
     // The connection string described for messages, without secrets.
@@ -105,6 +108,11 @@ class Connection {
     // longer than a read).
     std::chrono::milliseconds answerLimit() const { return timeouts_.answerWithin; }
     void setAnswerLimit(std::chrono::milliseconds limit) { timeouts_.answerWithin = limit; }
+    // Asked at least every 100 ms while a call waits for the server: true
+    // ends the wait at once and drops the connection, so that the server
+    // abandons what the call was part of (an import's transaction), even
+    // while it does not answer.
+    void setStopRequested(std::function<bool()> check) { stopRequested_ = std::move(check); }
     // A pooler in transaction mode is in between (lookup_pooled=transaction).
     bool pooled() const { return options_.transactionPooled; }
     // How many times this object made a connection (for the tests).
@@ -117,12 +125,22 @@ class Connection {
     // the server's message in lastError().
     Result awaitSuccess(const std::string& what);
     bool waitSocket(bool forWrite, std::chrono::steady_clock::time_point deadline);
+    // Sends what libpq holds for the server, waiting for room as long as the
+    // call may wait (the connection is non-blocking during COPY).
+    bool flushWithin(std::chrono::steady_clock::time_point deadline);
+    bool stopNow() const { return stopRequested_ && stopRequested_(); }
+    // The message of a wait that ended without an answer; drops the
+    // connection.
+    void noAnswer(const std::string& what);
+    // Sends the end of a COPY (or its abandonment, with a reason).
+    bool copyFinish(const char* abandon);
     void fail(const std::string& what, std::string message);
 
     std::string conninfo_;
     std::string described_;
     StoreOptions options_;
     Timeouts timeouts_;
+    std::function<bool()> stopRequested_;
     pg_conn* conn_ = nullptr;
     std::string secret_;  // what redaction hides: the password libpq used
     std::map<std::string, std::string> prepared_;  // SQL -> statement name, this connection's
@@ -140,9 +158,15 @@ class Connections {
   public:
     explicit Connections(Timeouts timeouts = {}) : timeouts_(timeouts) {}
     std::shared_ptr<Connection> forDatabase(const std::string& conninfo);
+    // For the connections made and to be made (Connection::setStopRequested).
+    void setStopRequested(const std::function<bool()>& check) {
+        stopRequested_ = check;
+        for (auto& [key, connection] : byDatabase_) connection->setStopRequested(check);
+    }
 
   private:
     Timeouts timeouts_;
+    std::function<bool()> stopRequested_;
     std::map<std::string, std::shared_ptr<Connection>> byDatabase_;
 };
 

@@ -14,7 +14,9 @@ struct SharedConnections final : StoreShare {
 };
 
 const std::shared_ptr<Connections>& databasesOf(const StoreKind& kind, FormStores& form) {
-    return static_cast<SharedConnections*>(form.shareOf(kind))->databases;
+    const std::shared_ptr<Connections>& databases = static_cast<SharedConnections*>(form.shareOf(kind))->databases;
+    if (form.stopRequested) databases->setStopRequested(form.stopRequested);
+    return databases;
 }
 
 class ScratchSchema final : public StoreScratch {
