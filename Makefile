@@ -104,14 +104,25 @@ test-no-stores:
 	ctest --test-dir build-no-stores --output-on-failure -j $(JOBS)
 
 # The PostgreSQL store on a throwaway server: a keystroke against one
-# prepared index lookup, the import of 10^7 rows, then 50 forms at once.
+# prepared index lookup, the import of 10^7 rows, then 50 forms at once;
+# then through a throwaway PgBouncer (transaction mode): how a statement is
+# sent, 50 to 500 forms back to back, 50 and 500 at a typist's pace; and a
+# primary with a hot standby through their stops.
 # Skipped (not failed) where no PostgreSQL server is installed.
 bench-postgres:
 	@scripts/install-deps bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target postgres_bench postgres_load_test
+	cmake --build build-bench -j $(JOBS) --target postgres_bench postgres_load_test postgres_pooler_bench \
+	  postgres_replica_test
 	tests/pg/with-server build-bench/bin/postgres_bench $(PG_BENCH_ARGS) || [ $$? -eq 77 ]
 	tests/pg/with-server build-bench/bin/postgres_load_test || [ $$? -eq 77 ]
+	tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_pooler_bench || [ $$? -eq 77 ]
+	tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_load_test --forms 50,100,200,500 \
+	  || [ $$? -eq 77 ]
+	tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_load_test --forms 50,500 \
+	  --keystrokes 300 --pace-ms 100 || [ $$? -eq 77 ]
+	tests/pg/with-server tests/pg/with-standby build-bench/bin/postgres_replica_test --rows 1000000 \
+	  --keys 2000 || [ $$? -eq 77 ]
 
 # The libFuzzer targets, built with clang into build-fuzz/ and run for
 # FUZZ_SECONDS each; the corpora grow in build-fuzz/corpus/.

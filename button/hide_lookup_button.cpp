@@ -7,6 +7,8 @@
 
 namespace lookup {
 
+using namespace hostcodes;
+
 namespace {
 
 void setHotKey(int16_t button, int32_t key) {

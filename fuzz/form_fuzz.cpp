@@ -219,8 +219,8 @@ class Run {
                 // A low-level call: any screen, selection, event and key code.
                 const int16_t control = host.focus();
                 if (in_.flag()) host.setScreen(control, in_.text(30), in_.number(), in_.number());
-                if (in_.flag()) host.setProperty(control, standin::kPropSelStart, in_.number());
-                if (in_.flag()) host.setProperty(control, standin::kPropSelEnd, in_.number());
+                if (in_.flag()) host.setProperty(control, hostcodes::kPropSelStart, in_.number());
+                if (in_.flag()) host.setProperty(control, hostcodes::kPropSelEnd, in_.number());
                 const int32_t event = in_.flag() ? static_cast<int32_t>(in_.u32())
                                                  : std::array<int32_t, 4>{2, 15, 257, 1}[in_.byte() % 4];
                 const int32_t key = in_.flag() ? static_cast<int32_t>(in_.u32()) : static_cast<int32_t>(in_.u16() % 300);

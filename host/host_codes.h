@@ -1,6 +1,6 @@
 // The numbers the host runtime and the library agree on: the events a
-// control's handler is called with, the key codes the keyboard reports, and
-// the property numbers of controls and files. Both sides take them from here.
+// control's handler is called with, the key codes the keyboard reports, the
+// alert sounds, and the property numbers of controls and files. Both sides take them from here.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,13 @@ constexpr int32_t kKeyAltDown = 0x0428;
 // other base plus the byte.
 constexpr int32_t kCapitalBase = 256;
 constexpr int32_t kOtherByteBase = 8192;
+
+// --- alert sounds (the sound argument of Cla$BEEP) ----------------------------
+constexpr uint32_t kSoundDefault = 0x00;
+constexpr uint32_t kSoundHand = 0x10;
+constexpr uint32_t kSoundQuestion = 0x20;
+constexpr uint32_t kSoundExclamation = 0x30;
+constexpr uint32_t kSoundAsterisk = 0x40;
 
 // --- properties -----------------------------------------------------------------
 constexpr int32_t kPropSelStart = 0x7C8F;   // an entry's selection start

@@ -4,6 +4,8 @@
 
 namespace lookup {
 
+using namespace hostcodes;
+
 namespace {
 
 constexpr uint32_t kPropertyTextCapacity = 64;

@@ -9,9 +9,6 @@
 
 namespace lookup {
 
-// The host's event numbers, key codes and property numbers.
-using namespace hostcodes;
-
 constexpr uint32_t kOpenReadWriteDenyNone = 0x22;
 constexpr uint32_t kBeepStyle = 16;
 

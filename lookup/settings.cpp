@@ -1,5 +1,7 @@
 #include "lookup/settings.h"
 
+#include "host/host_codes.h"
+
 namespace lookup {
 
 void initLookup(LookupState& state, uint32_t options) {
@@ -8,7 +10,9 @@ void initLookup(LookupState& state, uint32_t options) {
         uint32_t bit;
         uint16_t sound;
     } kSounds[] = {
-        {kBeepDefault, 0x00}, {kBeepHand, 0x10}, {kBeepQuestion, 0x20}, {kBeepExclamation, 0x30}, {kBeepAsterisk, 0x40},
+        {kBeepDefault, hostcodes::kSoundDefault},         {kBeepHand, hostcodes::kSoundHand},
+        {kBeepQuestion, hostcodes::kSoundQuestion},       {kBeepExclamation, hostcodes::kSoundExclamation},
+        {kBeepAsterisk, hostcodes::kSoundAsterisk},
     };
     state.beepOnMiss = 0;
     for (const auto& choice : kSounds) {

@@ -17,7 +17,8 @@ constexpr uint32_t kBeepQuestion = 0x40;
 constexpr uint32_t kBeepExclamation = 0x80;
 constexpr uint32_t kBeepAsterisk = 0x100;
 
-constexpr const char* kLibraryVersion = "4.1";
+// The project's version (CMakeLists.txt), which the build passes in.
+constexpr const char* kLibraryVersion = LOOKUP_LIBRARY_VERSION;
 
 void initLookup(LookupState& state, uint32_t options);
 

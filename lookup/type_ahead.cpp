@@ -8,6 +8,8 @@
 
 namespace lookup {
 
+using namespace hostcodes;
+
 namespace {
 
 // Upper-cases a copy of `length` bytes the host's way.

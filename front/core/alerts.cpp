@@ -3,15 +3,17 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/host_codes.h"
+
 namespace sim::ui {
 
 std::string soundName(uint32_t sound) {
     switch (sound) {
-        case 0x00: return "default";
-        case 0x10: return "hand";
-        case 0x20: return "question";
-        case 0x30: return "exclamation";
-        case 0x40: return "asterisk";
+        case hostcodes::kSoundDefault: return "default";
+        case hostcodes::kSoundHand: return "hand";
+        case hostcodes::kSoundQuestion: return "question";
+        case hostcodes::kSoundExclamation: return "exclamation";
+        case hostcodes::kSoundAsterisk: return "asterisk";
         default: break;
     }
     char text[24];

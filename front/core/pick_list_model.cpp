@@ -24,7 +24,7 @@ PickListModel::PickListModel(KeyedFile& file, FileKey* key, std::string_view cur
     selected_ = window_.openOn(current, viewRows_ + margin());
     // The entry's record in the middle of the view at first.
     top_ = selected_ > viewRows_ / 2 ? selected_ - viewRows_ / 2 : 0;
-    settle();
+    keepHighlightInView();
 }
 
 std::string PickListModel::value(size_t row, size_t field) const {
@@ -33,7 +33,7 @@ std::string PickListModel::value(size_t row, size_t field) const {
 
 void PickListModel::setViewRows(size_t rows) {
     viewRows_ = std::max<size_t>(1, rows);
-    settle();
+    keepHighlightInView();
 }
 
 size_t PickListModel::grow(bool forward, size_t count) {
@@ -66,7 +66,7 @@ size_t PickListModel::reopen(Open&& open) {
     return row;
 }
 
-void PickListModel::settle() {
+void PickListModel::keepHighlightInView() {
     if (empty()) {
         selected_ = top_ = 0;
         return;
@@ -119,7 +119,7 @@ void PickListModel::moveBy(long rows) {
         if (back > selected_ && !window_.atStart()) grow(false, back - selected_ + margin());
         selected_ = selected_ > back ? selected_ - back : 0;
     }
-    settle();
+    keepHighlightInView();
 }
 
 void PickListModel::movePage(bool down) {
@@ -133,14 +133,14 @@ void PickListModel::moveToEnd(bool last) {
     const size_t row = reopen([&] { return window_.openAtEnd(last, viewRows_ + margin()); });
     selected_ = last && !empty() ? size() - 1 : row;
     top_ = last ? (selected_ >= viewRows_ ? selected_ - viewRows_ + 1 : 0) : 0;
-    settle();
+    keepHighlightInView();
 }
 
 void PickListModel::select(size_t row) {
     typed_.clear();
     found_ = 0;
     selected_ = row;
-    settle();
+    keepHighlightInView();
 }
 
 void PickListModel::scrollTo(size_t top) {
@@ -171,13 +171,13 @@ bool PickListModel::type(char32_t character) {
     for (size_t row = 0; row < size(); ++row) {
         if (window_.record(row) == found->record) {
             selected_ = row;
-            settle();
+            keepHighlightInView();
             return true;
         }
     }
     selected_ = reopen([&] { return window_.openOnRow(std::move(*found), viewRows_ + margin()); });
     top_ = selected_ > viewRows_ / 2 ? selected_ - viewRows_ / 2 : 0;
-    settle();
+    keepHighlightInView();
     return true;
 }
 

@@ -102,7 +102,7 @@ class PickListModel {
     size_t margin() const { return viewRows_; }
     // Keeps the highlight in view and the view filled, reading what it
     // lacks, and lets go of rows far from the view.
-    void settle();
+    void keepHighlightInView();
     // Lets go of rows far from the view, once the list holds too many.
     void trim();
     // Reads up to `count` rows after the last held (`forward`) or before

@@ -23,7 +23,7 @@ std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin()
 
 std::wstring hotKeyMark(int64_t hotKey) {
     if (hotKey == 0) return {};
-    if (hotKey == standin::kKeyAltDown) return L"  Alt+Down";
+    if (hotKey == hostcodes::kKeyAltDown) return L"  Alt+Down";
     return L"  hot key " + widen(std::to_string(hotKey));
 }
 

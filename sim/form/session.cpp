@@ -57,7 +57,7 @@ std::vector<standin::LogEntry> Session::takeLog() {
     return taken;
 }
 
-std::string Session::show(const ShowItem& item) { return showLine(form_, item); }
+std::string Session::show(const ShowItem& item) { return printedLine(form_, item); }
 
 const std::map<int16_t, standin::Control>& Session::controls() const { return standin::host().controls(); }
 

@@ -104,7 +104,7 @@ struct ItemWords {
 
 }  // namespace
 
-std::string showLine(Form& form, const ShowItem& item) { return std::visit(LineMaker{form}, item); }
+std::string printedLine(Form& form, const ShowItem& item) { return std::visit(LineMaker{form}, item); }
 
 size_t itemWordCount(const ShowItem& item) { return std::visit(ItemWords{}, item); }
 

@@ -10,8 +10,9 @@
 
 namespace sim {
 
-// Showing the log takes its entries: the next shows only what came after.
-std::string showLine(Form& form, const ShowItem& item);
+// The line `show ITEM` prints. Showing the log takes its entries: the next
+// shows only what came after.
+std::string printedLine(Form& form, const ShowItem& item);
 
 size_t itemWordCount(const ShowItem& item);
 

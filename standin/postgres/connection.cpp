@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -58,8 +57,6 @@ int64_t Result::int64At(int row, int column) const {
 }
 
 Param int64Param(int64_t value) { return {bigEndian(static_cast<uint64_t>(value), 8)}; }
-Param int32Param(int32_t value) { return {bigEndian(static_cast<uint32_t>(value), 4)}; }
-Param float64Param(double value) { return {bigEndian(std::bit_cast<uint64_t>(value), 8)}; }
 Param bytesParam(std::string_view bytes) { return {std::string(bytes)}; }
 
 Connection::Connection(std::string conninfo, Timeouts timeouts)

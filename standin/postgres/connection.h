@@ -62,8 +62,6 @@ struct Param {
     bool null = false;
 };
 Param int64Param(int64_t value);
-Param int32Param(int32_t value);
-Param float64Param(double value);
 Param bytesParam(std::string_view bytes);
 
 class Connection {

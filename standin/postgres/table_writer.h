@@ -43,7 +43,6 @@ class TableWriter {
     uint32_t rows() const { return rows_; }
     // Commits. Throws PostgresError (and then nothing was kept).
     void finish(const std::function<void()>& beforeCommit = {});
-    bool finished() const { return finished_; }
 
   private:
     void require(bool ok, const std::string& what);

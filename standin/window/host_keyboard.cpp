@@ -7,6 +7,8 @@
 #include "standin/window/visible_selection.h"
 
 namespace standin {
+
+using namespace hostcodes;
 namespace {
 
 // A number's text never needs more, sign and exponent included.

@@ -13,6 +13,8 @@
 #include "standin/window/host_model.h"
 
 namespace standin {
+
+using namespace hostcodes;
 namespace {
 
 bool canTakeFocus(const Control& c) { return c.visible && c.enabled; }

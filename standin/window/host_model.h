@@ -19,9 +19,6 @@
 
 namespace standin {
 
-// The event numbers, key codes and property numbers the library knows too.
-using namespace hostcodes;
-
 // Items worked off for one key or action before the queue counts as stuck.
 constexpr int kQueueLimit = 1000;
 

@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
         BoundValue name = BoundValue::makeString(pgtest::kNameWidth);
         name.assignText(kNewName);
         standin::sortKeyOfValue(name, false, pgtest::kNameWidth, sortKey);
+        sortKey = standin::storedSortKey(standin::ValueType::String, sortKey);
         const auto inserted = primary.run(
             "INSERT INTO " + layout.table() + " (name, code, " + TableLayout::recordColumn() + ", " +
                 quoteIdentifier(TableLayout::sortKeyColumn(form.form->file().schema().fields[0], false)) +

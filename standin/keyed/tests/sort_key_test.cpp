@@ -120,11 +120,11 @@ TEST(SortKey, APrefixKeyIsTheLowestKeyBeginningWithIt) {
 }
 
 // The stored form against the padded one, over every string of a small
-// width made of the bytes where padding decides: below, at and above the
-// blank, and the two ends.
+// width made of the bytes where it decides: the lowest, the two it escapes
+// (below the blank), the blank and the highest.
 TEST(SortKey, AStoredKeyOrdersExactlyAsThePaddedOne) {
     constexpr uint32_t kWidth = 5;
-    const std::string alphabet("\x00\x1E\x1F\x20\x21\xFF", 6);
+    const std::string alphabet("\x00\x1E\x1F\x20\xFF", 5);
     std::vector<std::string> padded;
     std::string value(kWidth, ' ');
     const auto fill = [&](auto&& self, uint32_t at) -> void {

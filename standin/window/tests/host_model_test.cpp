@@ -12,11 +12,11 @@ using standin::host;
 using standin::Host;
 using standin::LogEntry;
 namespace logged = standin::logged;
-using standin::kEventAccepted;
-using standin::kEventAlertKey;
-using standin::kEventNewSelection;
-using standin::kEventSelected;
-using standin::kKeyAltDown;
+using hostcodes::kEventAccepted;
+using hostcodes::kEventAlertKey;
+using hostcodes::kEventNewSelection;
+using hostcodes::kEventSelected;
+using hostcodes::kKeyAltDown;
 using standin::keyCodeOfByte;
 using standin::NamedKey;
 
@@ -538,15 +538,15 @@ TEST_F(Form, RefreshRedrawsEveryEntryButTheFocusedOne) {
 }
 
 TEST_F(Form, PropertiesAreStoredAsGiven) {
-    h().setProperty(1, standin::kPropSelStart, -7);
-    h().setProperty(1, standin::kPropSelEnd, 5'000'000'000);
-    h().setProperty(4, standin::kPropHotKey, kKeyAltDown);
+    h().setProperty(1, hostcodes::kPropSelStart, -7);
+    h().setProperty(1, hostcodes::kPropSelEnd, 5'000'000'000);
+    h().setProperty(4, hostcodes::kPropHotKey, kKeyAltDown);
     h().setProperty(1, 0x7C00, 42);
-    EXPECT_EQ(h().property(1, standin::kPropSelStart), "-7");
-    EXPECT_EQ(h().property(1, standin::kPropSelEnd), "5000000000");
-    EXPECT_EQ(h().property(4, standin::kPropHotKey), "1064");
+    EXPECT_EQ(h().property(1, hostcodes::kPropSelStart), "-7");
+    EXPECT_EQ(h().property(1, hostcodes::kPropSelEnd), "5000000000");
+    EXPECT_EQ(h().property(4, hostcodes::kPropHotKey), "1064");
     EXPECT_EQ(h().property(1, 0x7C00), "");
-    EXPECT_EQ(h().property(99, standin::kPropSelStart), "");
+    EXPECT_EQ(h().property(99, hostcodes::kPropSelStart), "");
     EXPECT_EQ(entry(1).selStart, -7);
 }
 
@@ -562,7 +562,7 @@ TEST_F(Form, HandlersMayCallBackIntoTheHost) {
     entry(1).onEvent = [&](int32_t event, int32_t) {
         if (event == kEventNewSelection) {
             h().change(1, "SMITH");
-            h().setProperty(1, standin::kPropSelEnd, 5);
+            h().setProperty(1, hostcodes::kPropSelEnd, 5);
             h().queueSelect(3);
         }
     };

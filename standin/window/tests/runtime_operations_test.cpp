@@ -132,20 +132,20 @@ TEST_F(Operations, PropertiesTakeTextsAndBoundValuesTruncated) {
     };
     const Case texts[] = {{"12", "12"}, {" 3 ", "3"}, {"abc", "0"}, {"7.9", "7"}, {"-2.5", "-2"}, {"", "0"}};
     for (const Case& c : texts) {
-        ClaSetPropS(1, standin::kPropSelStart, c.text, static_cast<uint32_t>(std::strlen(c.text)));
-        EXPECT_EQ(host().property(1, standin::kPropSelStart), c.stored) << '"' << c.text << '"';
+        ClaSetPropS(1, hostcodes::kPropSelStart, c.text, static_cast<uint32_t>(std::strlen(c.text)));
+        EXPECT_EQ(host().property(1, hostcodes::kPropSelStart), c.stored) << '"' << c.text << '"';
     }
     BoundValue r = BoundValue::makeReal();
     r.realValue = -7.9;
-    ClaSetPropV(1, standin::kPropSelEnd, &r);
+    ClaSetPropV(1, hostcodes::kPropSelEnd, &r);
     EXPECT_EQ(host().control(1)->selEnd, -7);
     BoundValue s = BoundValue::makeString(4);
     s.assignText("1064");
-    ClaSetPropV(2, standin::kPropHotKey, &s);
-    EXPECT_EQ(host().control(2)->hotKey, standin::kKeyAltDown);
+    ClaSetPropV(2, hostcodes::kPropHotKey, &s);
+    EXPECT_EQ(host().control(2)->hotKey, hostcodes::kKeyAltDown);
 
     char out[3];
-    EXPECT_EQ(ClaGetPropS(2, standin::kPropHotKey, out, sizeof out), 4u);
+    EXPECT_EQ(ClaGetPropS(2, hostcodes::kPropHotKey, out, sizeof out), 4u);
     EXPECT_EQ(std::string(out, 3), "106");
     EXPECT_EQ(ClaGetPropS(2, 0x7000, out, sizeof out), 0u);
 }
@@ -187,11 +187,11 @@ TEST_F(Operations, EventAndKeyCodeAsTheHandlerSeesThem) {
         seenField = ClaField();
     };
     host().moveFocus(1);
-    EXPECT_EQ(seenEvent, standin::kEventSelected);
+    EXPECT_EQ(seenEvent, hostcodes::kEventSelected);
     EXPECT_EQ(seenKey, 0);
     EXPECT_EQ(seenField, 1);
     host().typeByte('s');
-    EXPECT_EQ(seenEvent, standin::kEventNewSelection);
+    EXPECT_EQ(seenEvent, hostcodes::kEventNewSelection);
     EXPECT_EQ(seenKey, 'S');
 }
 
