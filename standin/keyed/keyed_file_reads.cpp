@@ -174,7 +174,8 @@ void KeyedFile::take(const standin::StoreRow& row) {
 void KeyedFile::placeBeforeReading() {
     // The row is about to be overwritten; a read that then fails leaves the
     // sequence on the current record, whose place must outlive the row.
-    if (sequence_ == Sequence::OnRecord) here();
+    // (Reads of the file's own memory store step from the record alone.)
+    if (sequence_ == Sequence::OnRecord && memory_ == nullptr) here();
 }
 
 const standin::KeyPlace& KeyedFile::here() {
