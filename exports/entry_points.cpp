@@ -65,7 +65,9 @@ LOOKUP_EXPORT const char* LookupVersion(void) { return lookup::kLibraryVersion; 
 
 // The entry points carry the host's encoding of their parameter lists as ELF
 // symbol versions, under which hosts find them in the shared object; code
-// linked with the objects directly binds to the same names (exports/lookup.h).
+// linked with the objects directly (lookup_static) uses the plain names.
+#if defined(LOOKUP_VERSIONED_ENTRY_POINTS)
 __asm__(".symver LOOKUPFIELD, LOOKUPFIELD@FPURUPUBFBKPUOSBOULOS, remove");
 __asm__(".symver InitLookup, InitLookup@FUl, remove");
 __asm__(".symver LookupVersion, LookupVersion@F, remove");
+#endif

@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -495,6 +497,28 @@ void LookupFieldTest::refusedCharacter() {
     QCOMPARE(app.field->text(), QString());
     typeInto(app.field, QStringLiteral("é"));
     QCOMPARE(app.field->text(), QStringLiteral("Émile"));
+}
+
+// A composed text from an input method is typed as its keys would type it;
+// Ctrl+C copies the entry's text, Ctrl+V types the clipboard's first line.
+void LookupFieldTest::inputMethodAndClipboard() {
+    AppWindow app(countries(), LookupOptions{}, "alpha2");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("ger"));
+    QApplication::sendEvent(app.field, &composed);
+    QCOMPARE(app.field->text(), QStringLiteral("Germany"));
+    QCOMPARE(app.field->selectedText(), QStringLiteral("many"));
+    QCOMPARE(app.related->text(), QStringLiteral("DE"));
+
+    QTest::keyClick(app.field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Germany"));
+    QTest::keyClick(app.field, Qt::Key_End);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(app.field, Qt::Key_Backspace);
+    QCOMPARE(app.field->text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("fra\nsecond line"));
+    QTest::keyClick(app.field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(app.field->text(), QStringLiteral("France"));
+    QCOMPARE(app.related->text(), QStringLiteral("FR"));
 }
 
 // On a throwaway PostgreSQL server (run under tests/pg/with-server): the

@@ -18,6 +18,7 @@ class LookupFieldTest : public QObject {
     void ownPickList();
     void plainWidgetsAndTabOrder();
     void refusedCharacter();
+    void inputMethodAndClipboard();
     void storeUnavailableAndBack();
     void accessibilityEvents();
 
