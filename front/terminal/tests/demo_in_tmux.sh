@@ -13,24 +13,9 @@ set -uo pipefail
 sim=$1
 examples=$2
 socket="lookup-demo-test-$$"
-work=""
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tmux_ kill-server >/dev/null 2>&1
-    [ -z "$work" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-if ! command -v tmux >/dev/null 2>&1; then
-    echo "SKIP: tmux is not installed"
-    exit 77
-fi
-if ! tmux_ new-session -d -s probe -x 20 -y 5 "sleep 5" >/dev/null 2>&1; then
-    echo "SKIP: tmux cannot start a session here"
-    exit 77
-fi
-tmux_ kill-session -t probe
-work=$(mktemp -d)
+# shellcheck source=tmux_screen.sh
+source "$(dirname "$0")/tmux_screen.sh"
+tmux_start
 
 # The demo shows wide characters in a UTF-8 locale and ASCII in any other.
 if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
@@ -39,57 +24,14 @@ else
     locale=C marker=">" times="x"
 fi
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
 # Starts the demo in session $1 on scenario $2; the shell reports its exit.
 start_demo() {
     tmux_ new-session -d -s "$1" -x 100 -y 30 \
         "env LANG=$locale LC_ALL=$locale LOOKUP_SIM_DEMO_PROBE=1 '$sim' demo '$2'; echo \"demo exited \$?\"; sleep 60"
 }
 
-screen() { tmux_ capture-pane -p -t "$1"; }
 # The screen with its attributes, as escape sequences.
 screen_attributes() { tmux_ capture-pane -p -e -t "$1"; }
-
-# Waits until the screen of session $1 shows every fixed text that follows.
-wait_for() {
-    local session=$1
-    shift
-    local deadline=$((SECONDS + 10)) shown missing
-    while :; do
-        shown=$(screen "$session")
-        missing=""
-        for text in "$@"; do
-            [[ "$shown" == *"$text"* ]] || missing="$text"
-        done
-        [ -z "$missing" ] && return 0
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            fail "screen never showed: $missing"
-            echo "--- the screen:"
-            echo "$shown"
-            echo "---"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
-
-# Waits until the screen of session $1 no longer shows text $2.
-wait_gone() {
-    local deadline=$((SECONDS + 10))
-    while [[ "$(screen "$1")" == *"$2"* ]]; do
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            fail "screen still shows: $2"
-            screen "$1"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
 
 keys() { local s=$1; shift; tmux_ send-keys -t "$s" "$@"; }
 typed() { tmux_ send-keys -t "$1" -l "$2"; }

@@ -14,58 +14,11 @@ if [ -z "${PGHOST:-}" ] || [ -z "${LOOKUP_PG_CTL:-}" ]; then
     exit 77
 fi
 socket="lookup-demo-pg-test-$$"
-work=""
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-    tmux_ kill-server >/dev/null 2>&1
-    [ -z "$work" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-if ! command -v tmux >/dev/null 2>&1 || ! tmux_ new-session -d -s probe -x 20 -y 5 "sleep 5" >/dev/null 2>&1; then
-    echo "SKIP: tmux cannot run here"
-    exit 77
-fi
-tmux_ kill-session -t probe
-work=$(mktemp -d)
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-screen() { tmux_ capture-pane -p -t "$1"; }
-wait_for() {
-    local session=$1
-    shift
-    local deadline=$((SECONDS + 20)) shown missing
-    while :; do
-        shown=$(screen "$session")
-        missing=""
-        for text in "$@"; do
-            [[ "$shown" == *"$text"* ]] || missing="$text"
-        done
-        [ -z "$missing" ] && return 0
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            fail "screen never showed: $missing"
-            echo "--- the screen:"
-            echo "$shown"
-            echo "---"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
-wait_gone() {
-    local deadline=$((SECONDS + 20))
-    while [[ "$(screen "$1")" == *"$2"* ]]; do
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            fail "screen still shows: $2"
-            screen "$1"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
+# A server stopped or started under the demo can take a while to answer.
+wait_seconds=20
+# shellcheck source=tmux_screen.sh
+source "$(dirname "$0")/tmux_screen.sh"
+tmux_start
 
 printf 'name,town\nAdams,Derby\nBaker,Bath\nCooper,Leeds\n' >"$work/people.csv"
 if ! "$sim" import "$work/people.csv" "dbname=$PGDATABASE" people --key name:nocase >"$work/import.out" 2>&1; then

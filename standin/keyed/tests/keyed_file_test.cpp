@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "standin/keyed/tests/people_records.h"
 #include "standin/values/charset.h"
 
 namespace {
@@ -22,58 +23,19 @@ using standin::kNoError;
 using standin::kRecordNotAvailable;
 using standin::kRecordNotFound;
 
-// A read's outcome: the record it gave, or 0 with the error code.
-struct Read {
-    int32_t code;
-    uint32_t record;
-    bool operator==(const Read&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Read& r) {
-    return out << "{code " << r.code << ", record " << r.record << "}";
-}
-
-constexpr Read fails{kRecordNotAvailable, 0};
-Read gives(uint32_t record) { return {kNoError, record}; }
+using keyed_tests::fails;
+using keyed_tests::gives;
+using keyed_tests::Read;
 
 // Records are told apart by their `id` field, which holds the record number.
-class PeopleFile : public ::testing::Test {
+class PeopleFile : public ::testing::Test, protected keyed_tests::PeopleRecords {
   protected:
     void SetUp() override {
-        name = file.addField("name", BoundValue::makeString(8));
-        id = file.addField("id", BoundValue::makeLong());
-        byName = file.addKey("byName", name, false);
-        for (const char* n : {"BROWN", "SMITH", "ADAMS", "SMITH", "JONES"}) {
+        declare();
+        for (const char* n : keyed_tests::kPeopleNames) {
             add(n);
         }
     }
-
-    void add(const char* n) {
-        file.field(name).assignText(n);
-        file.field(id).assignInteger(file.recordCount() + 1);
-        file.appendBuffer();
-    }
-
-    int32_t startAt(const char* value, FileKey* key = nullptr) {
-        file.field(name).assignText(value);
-        return file.setKey(key != nullptr ? key : byName);
-    }
-
-    // What the buffer holds after a read: the record it came from, by its id.
-    Read next() { return outcome(file.next()); }
-    Read prev() { return outcome(file.previous()); }
-    Read outcome(int32_t code) {
-        if (code != kNoError) {
-            return {code, 0};
-        }
-        EXPECT_EQ(static_cast<uint32_t>(file.field(id).longValue), file.currentRecord());
-        return gives(file.currentRecord());
-    }
-
-    KeyedFile file{"people"};
-    size_t name = 0;
-    size_t id = 0;
-    FileKey* byName = nullptr;
 };
 
 TEST_F(PeopleFile, RecordsAddedMidSequenceTakeTheirPlaceInTheKey) {

@@ -19,6 +19,7 @@
 #include "standin/keyed/keyed_file.h"
 #include "standin/keyed/memory_store.h"
 #include "standin/keyed/store_registry.h"
+#include "standin/keyed/tests/people_records.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -161,69 +162,37 @@ struct StoreNames {
     }
 };
 
-// A read's outcome: the record it gave, or 0 with the error code.
-struct Read {
-    int32_t code;
-    uint32_t record;
-    bool operator==(const Read&) const = default;
+using keyed_tests::fails;
+using keyed_tests::gives;
+using keyed_tests::Read;
+
+// The store a test's file lives on, and the form's store connections.
+template <typename Store>
+struct StoreUnderTest {
+    Store store;
+    standin::FormStores stores;
 };
-
-std::ostream& operator<<(std::ostream& out, const Read& r) {
-    return out << "{code " << r.code << ", record " << r.record << "}";
-}
-
-constexpr Read fails{kRecordNotAvailable, 0};
-Read gives(uint32_t record) { return {kNoError, record}; }
 
 // Records are told apart by their `id` field, which holds the record number.
 // The file is made on the store through the registry, as a form makes it.
+// (The store comes first among the bases, so that the file is closed
+// before the store and its connections go.)
 template <typename Store>
-class PeopleFile : public ::testing::Test {
+class PeopleFile : public ::testing::Test, protected StoreUnderTest<Store>, protected keyed_tests::PeopleRecords {
   protected:
     void SetUp() override {
         faults() = Faults{};
-        name = file.addField("name", BoundValue::makeString(8));
-        id = file.addField("id", BoundValue::makeLong());
-        byName = file.addKey("byName", name, false);
+        declare();
         const standin::StoreKind* kind = standin::findStore(Store::kScheme);
         if (kind == nullptr) GTEST_SKIP() << "no " << Store::kScheme << " store in this build";
-        const std::optional<std::string> location = store.location();
+        const std::optional<std::string> location = this->store.location();
         if (!location) GTEST_SKIP() << "runs under tests/pg/with-server";
-        kind->create(file, *location, "people", true, stores);
-        for (const char* n : {"BROWN", "SMITH", "ADAMS", "SMITH", "JONES"}) {
+        kind->create(file, *location, "people", true, this->stores);
+        for (const char* n : keyed_tests::kPeopleNames) {
             add(n);
         }
         file.finishFilling();
     }
-
-    void add(const char* n) {
-        file.field(name).assignText(n);
-        file.field(id).assignInteger(file.recordCount() + 1);
-        file.appendBuffer();
-    }
-
-    int32_t startAt(const char* value, FileKey* key = nullptr) {
-        file.field(name).assignText(value);
-        return file.setKey(key != nullptr ? key : byName);
-    }
-
-    // What the buffer holds after a read: the record it came from, by its id.
-    Read next() { return outcome(file.next()); }
-    Read prev() { return outcome(file.previous()); }
-    Read outcome(int32_t code) {
-        if (code != kNoError) {
-            return {code, 0};
-        }
-        EXPECT_EQ(static_cast<uint32_t>(file.field(id).longValue), file.currentRecord());
-        return gives(file.currentRecord());
-    }
-
-    Store store;
-    standin::FormStores stores;
-    KeyedFile file{"people"};
-    size_t name = 0;
-    size_t id = 0;
-    FileKey* byName = nullptr;
 };
 
 using Stores = ::testing::Types<OnMemory, OnSqlite, OnPostgres, OnTestStore>;

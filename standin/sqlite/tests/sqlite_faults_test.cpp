@@ -15,60 +15,18 @@
 #include <vector>
 
 #include "host/host_runtime.h"
-#include "tests/support/temp_folder.h"
-#include "standin/window/host_model.h"
 #include "standin/keyed/keyed_file.h"
 #include "standin/sqlite/sqlite_file.h"
+#include "standin/sqlite/tests/people_database.h"
 
 namespace {
 
-using Read = std::pair<int32_t, uint32_t>;
+using sqlite_tests::People;
+using sqlite_tests::Read;
 
 int exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
 
-// people: name string 8 (key byName), id long.
-struct People {
-    People() : file("people") {
-        nameField = file.addField("name", BoundValue::makeString(8));
-        idField = file.addField("id", BoundValue::makeLong());
-        byName = file.addKey("byName", nameField, false);
-    }
-    void add(const std::vector<std::string>& names) {
-        for (const std::string& n : names) {
-            file.field(nameField).assignText(n);
-            file.field(idField).assignInteger(file.recordCount() + 1);
-            file.appendBuffer();
-        }
-    }
-    Read first(const std::string& from) {
-        file.field(nameField).assignText(from);
-        ClaFileSetKeyKey(byName, byName);
-        ClaFileNext(&file);
-        return {ClaErrCode(), ClaErrCode() == standin::kNoError ? file.currentRecord() : 0};
-    }
-    KeyedFile file;
-    size_t nameField = 0;
-    size_t idField = 0;
-    FileKey* byName = nullptr;
-};
-
-class SqliteFaults : public ::testing::Test {
-  protected:
-    void SetUp() override { standin::resetHost(); }
-    void TearDown() override { standin::resetHost(); }
-
-    std::string makeDatabase(const std::string& name, const std::vector<std::string>& names) {
-        const std::string path = folder.write(name, "");
-        std::filesystem::remove(path);
-        People made;
-        standin::createSqliteTable(made.file, path, "people", false);
-        made.add(names);
-        made.file.finishFilling();
-        return path;
-    }
-
-    sim::testing::TempFolder folder;
-};
+class SqliteFaults : public sqlite_tests::PeopleDatabaseTest {};
 
 // A writer killed in the middle of a transaction leaves a hot journal (in
 // a database in rollback-journal mode, as other programs make them). The

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "host/host_runtime.h"
-#include "tests/support/temp_folder.h"
-#include "standin/window/host_model.h"
 #include "standin/keyed/keyed_file.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/sqlite/sqlite_file.h"
 #include "standin/sqlite/sqlite_schema.h"
 #include "standin/sqlite/sqlite_store.h"
+#include "standin/sqlite/tests/people_database.h"
 
 namespace {
 
@@ -26,7 +25,8 @@ constexpr int32_t kFileNotFound = standin::kFileNotFound;
 constexpr int32_t kNoError = standin::kNoError;
 constexpr int32_t kRecordNotAvailable = standin::kRecordNotAvailable;
 
-using Read = std::pair<int32_t, uint32_t>;
+using sqlite_tests::People;
+using sqlite_tests::Read;
 
 // A second connection, as another process would have.
 class OtherConnection {
@@ -55,57 +55,7 @@ class OtherConnection {
     sqlite3* db_ = nullptr;
 };
 
-// people: name string 8 (key byName), id long (the record number).
-struct People {
-    explicit People(const std::string& name = "people") : file(name) {
-        nameField = file.addField("name", BoundValue::makeString(8));
-        idField = file.addField("id", BoundValue::makeLong());
-        byName = file.addKey("byName", nameField, false);
-    }
-    void add(const std::vector<std::string>& names) {
-        for (const std::string& n : names) {
-            file.field(nameField).assignText(n);
-            file.field(idField).assignInteger(file.recordCount() + 1);
-            file.appendBuffer();
-        }
-    }
-    // The record a read of the runtime leaves, or 0 with the error code.
-    std::pair<int32_t, uint32_t> read(bool forward) {
-        if (forward) {
-            ClaFileNext(&file);
-        } else {
-            ClaFilePrev(&file);
-        }
-        return {ClaErrCode(), ClaErrCode() == kNoError ? file.currentRecord() : 0};
-    }
-    void startAt(const std::string& value) {
-        file.field(nameField).assignText(value);
-        ClaFileSetKeyKey(byName, byName);
-    }
-    KeyedFile file;
-    size_t nameField = 0;
-    size_t idField = 0;
-    FileKey* byName = nullptr;
-};
-
-class SqliteFile : public ::testing::Test {
-  protected:
-    void SetUp() override { standin::resetHost(); }
-    void TearDown() override { standin::resetHost(); }
-
-    // A database holding people with these names, made through the runtime.
-    std::string makeDatabase(const std::string& name, const std::vector<std::string>& names) {
-        const std::string path = folder.write(name, "");
-        std::filesystem::remove(path);
-        People made;
-        standin::createSqliteTable(made.file, path, "people", false);
-        made.add(names);
-        made.file.finishFilling();
-        return path;
-    }
-
-    sim::testing::TempFolder folder;
-};
+class SqliteFile : public sqlite_tests::PeopleDatabaseTest {};
 
 // --- the same reads on both stores ------------------------------------------
 
