@@ -147,6 +147,7 @@ struct KeyedFile {
     const standin::KeyPlace& here();
     void placeBeforeReading();
     int32_t read(bool forward);
+    int32_t readInMemory(bool forward);
     standin::StoreResult readSequence(bool forward);
     // Asks the store (`ask` returns its answer) and keeps its trouble: set
     // by the first failure or throw (which goes on) after an answer,

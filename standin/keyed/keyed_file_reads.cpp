@@ -12,6 +12,7 @@
 
 #include "standin/values/charset.h"
 #include "standin/keyed/keyed_file.h"
+#include "standin/keyed/memory_store.h"
 #include "standin/keyed/sort_key.h"
 
 using standin::kFileAlreadyOpen;
@@ -35,7 +36,8 @@ int32_t KeyedFile::open(uint32_t /*accessMode: the model has no sharing to refus
     const std::string_view requested = standin::clipped(propertyName_);
     const bool declared = requested.empty() || requested == name_;
     const auto name = declared ? std::nullopt : std::optional<std::string_view>(requested);
-    if (asked([&] { return store_->open(name); }) != StoreResult::Ok) {
+    // The file's own memory store is asked without the interface.
+    if (asked([&] { return memory_ != nullptr ? memory_->open(name) : store_->open(name); }) != StoreResult::Ok) {
         return kFileNotFound;
     }
     open_ = true;
@@ -93,6 +95,9 @@ int32_t KeyedFile::read(bool forward) {
     if (sequence_ == Sequence::None) {
         return kRecordNotAvailable;
     }
+    if (memory_ != nullptr) {
+        return readInMemory(forward);
+    }
     shapeRow(row_);
     placeBeforeReading();
     const StoreResult got = asked([&] { return readSequence(forward); });
@@ -104,6 +109,43 @@ int32_t KeyedFile::read(bool forward) {
         return kRecordNotAvailable;
     }
     take(row_);
+    return kNoError;
+}
+
+// The file's own memory store, read without the store interface: it answers
+// a record number and the buffer is decoded straight from the record, which
+// cannot fail once found. A step starts from the current record alone, as
+// a record in memory never changes; row_ and the place are not needed.
+int32_t KeyedFile::readInMemory(bool forward) {
+    const size_t key = sequenceKey_->index;
+    uint32_t record = 0;
+    const StoreResult got = asked([&] {
+        switch (sequence_) {
+            case Sequence::Fresh:
+                record = memory_->seekRecord(key, startKey_, forward);
+                break;
+            case Sequence::OnRecord:
+                record = memory_->stepRecord(key, current_, forward);
+                break;
+            case Sequence::PastEnd:
+                if (!forward) record = memory_->endRecord(key, true);
+                break;
+            case Sequence::BeforeStart:
+                if (forward) record = memory_->endRecord(key, false);
+                break;
+            case Sequence::None:
+                break;
+        }
+        return record == 0 ? StoreResult::None : StoreResult::Ok;
+    });
+    if (got != StoreResult::Ok) {
+        sequence_ = forward ? Sequence::PastEnd : Sequence::BeforeStart;
+        return kRecordNotAvailable;
+    }
+    memory_->decode(record, buffer_);
+    current_ = record;
+    herePlaced_ = false;
+    sequence_ = Sequence::OnRecord;
     return kNoError;
 }
 
@@ -132,7 +174,8 @@ void KeyedFile::take(const standin::StoreRow& row) {
 void KeyedFile::placeBeforeReading() {
     // The row is about to be overwritten; a read that then fails leaves the
     // sequence on the current record, whose place must outlive the row.
-    if (sequence_ == Sequence::OnRecord) here();
+    // (Reads of the file's own memory store step from the record alone.)
+    if (sequence_ == Sequence::OnRecord && memory_ == nullptr) here();
 }
 
 const standin::KeyPlace& KeyedFile::here() {

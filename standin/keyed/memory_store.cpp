@@ -24,10 +24,6 @@ void MemoryStore::layOut() {
     recordSize_ = static_cast<uint32_t>(size);
 }
 
-const char* MemoryStore::storedField(uint32_t record, size_t field) const {
-    return records_.data() + static_cast<size_t>(record - 1) * recordSize_ + fieldOffset_[field];
-}
-
 void MemoryStore::append(RecordValues values) {
     layOut();
     if (recordCount_ == std::numeric_limits<uint32_t>::max()) throw std::length_error("too many records");
@@ -43,10 +39,6 @@ void MemoryStore::reserve(size_t records) {
     layOut();
     records = std::min<size_t>(records, std::numeric_limits<uint32_t>::max());
     records_.reserve(records * recordSize_);
-}
-
-StoreResult MemoryStore::open(std::optional<std::string_view> otherName) {
-    return otherName ? StoreResult::Failed : StoreResult::Ok;
 }
 
 StoreResult MemoryStore::read(uint32_t record, StoreRow& row) {
@@ -139,40 +131,67 @@ size_t MemoryStore::search(size_t key, const KeyIndex& index, std::string_view s
     return low;
 }
 
-StoreResult MemoryStore::give(KeyIndex& index, size_t at, StoreRow& row) {
-    if (at >= index.order.size()) return StoreResult::None;
-    index.hint = at;
-    return read(index.order[at], row);
-}
-
-StoreResult MemoryStore::end(size_t key, bool last, StoreRow& row) {
-    KeyIndex& found = index(key);
-    if (found.order.empty()) return StoreResult::None;
-    return give(found, last ? found.order.size() - 1 : 0, row);
-}
+StoreResult MemoryStore::end(size_t key, bool last, StoreRow& row) { return answer(endRecord(key, last), row); }
 
 StoreResult MemoryStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
-    KeyIndex& found = index(key);
-    if (forward) return give(found, search(key, found, sortKey, 0), row);
-    const size_t above = search(key, found, sortKey, std::numeric_limits<uint64_t>::max());
-    return above == 0 ? StoreResult::None : give(found, above - 1, row);
+    return answer(seekRecord(key, sortKey, forward), row);
 }
 
 StoreResult MemoryStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
+    return answer(stepped(key, index(key), from.sortKey, from.record, forward), row);
+}
+
+uint32_t MemoryStore::endRecord(size_t key, bool last) {
     KeyIndex& found = index(key);
+    if (found.order.empty()) return 0;
+    return recordAt(found, last ? found.order.size() - 1 : 0);
+}
+
+uint32_t MemoryStore::seekRecord(size_t key, std::string_view sortKey, bool forward) {
+    KeyIndex& found = index(key);
+    if (forward) return recordAt(found, search(key, found, sortKey, 0));
+    const size_t above = search(key, found, sortKey, std::numeric_limits<uint64_t>::max());
+    return above == 0 ? 0 : recordAt(found, above - 1);
+}
+
+uint32_t MemoryStore::stepRecord(size_t key, uint32_t from, bool forward) {
+    KeyIndex& found = index(key);
+    const size_t here = found.hint;
+    if (here < found.order.size() && found.order[here] == from) {
+        if (forward) return recordAt(found, here + 1);
+        return here == 0 ? 0 : recordAt(found, here - 1);
+    }
+    // Read by another key since: the record's place is its stored key.
+    if (from < 1 || from > recordCount_) return 0;
+    const KeySpec& spec = schema_.keys[key];
+    const FieldSpec& field = schema_.fields[spec.field];
+    placeKey_.resize(sortKeyWidth(field.type, field.width));
+    sortKeyOfStored(field.type, spec.nocase, storedField(from, spec.field), field.width, placeKey_.data());
+    return stepped(key, found, placeKey_, from, forward);
+}
+
+uint32_t MemoryStore::stepped(size_t key, KeyIndex& index, std::string_view sortKey, uint32_t record, bool forward) {
     // Records never change here, so the entry the last read stood on is
     // where the place is, when it still holds the place's record.
-    size_t here = found.hint;
-    if (here >= found.order.size() || found.order[here] != from.record) {
-        here = search(key, found, from.sortKey, from.record);
-        if (here >= found.order.size() || found.order[here] != from.record) {
+    size_t here = index.hint;
+    if (here >= index.order.size() || index.order[here] != record) {
+        here = search(key, index, sortKey, record);
+        if (here >= index.order.size() || index.order[here] != record) {
             // Not a record of this file: step from where it would stand.
-            if (forward) return give(found, here, row);
-            return here == 0 ? StoreResult::None : give(found, here - 1, row);
+            if (forward) return recordAt(index, here);
+            return here == 0 ? 0 : recordAt(index, here - 1);
         }
     }
-    if (forward) return give(found, here + 1, row);
-    return here == 0 ? StoreResult::None : give(found, here - 1, row);
+    if (forward) return recordAt(index, here + 1);
+    return here == 0 ? 0 : recordAt(index, here - 1);
+}
+
+void MemoryStore::decode(uint32_t record, const std::vector<std::unique_ptr<BoundValue>>& values) const {
+    const char* stored = records_.data() + static_cast<size_t>(record - 1) * recordSize_;
+    const size_t fields = std::min(values.size(), fieldOffset_.size());
+    for (size_t i = 0; i < fields; ++i) {
+        decodeField(stored + fieldOffset_[i], schema_.fields[i].width, *values[i]);
+    }
 }
 
 }  // namespace standin

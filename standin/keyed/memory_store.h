@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "standin/keyed/record_store.h"
@@ -24,10 +26,23 @@ class MemoryStore final : public RecordReader {
     StoreResult read(uint32_t record, StoreRow& row) override;
     std::optional<uint32_t> recordCount() override { return recordCount_; }
     // Memory holds one file: another name names nothing.
-    StoreResult open(std::optional<std::string_view> otherName) override;
+    StoreResult open(std::optional<std::string_view> otherName) override {
+        return otherName ? StoreResult::Failed : StoreResult::Ok;
+    }
     std::string failureReason() const override { return "memory holds no file of that name"; }
     void append(RecordValues values);
     void reserve(size_t records);
+
+    // The same reads for the keyed file that owns the store, without the
+    // interface: each answers the record found (0: none), which `decode`
+    // then writes into the file's buffer straight from where it is kept. A
+    // step needs only the record it starts from: a record here never
+    // changes, so its place is its own.
+    uint32_t endRecord(size_t key, bool last);
+    uint32_t seekRecord(size_t key, std::string_view sortKey, bool forward);
+    uint32_t stepRecord(size_t key, uint32_t from, bool forward);
+    // Record r (one the reads above answered) into one value per field.
+    void decode(uint32_t record, const std::vector<std::unique_ptr<BoundValue>>& values) const;
 
   private:
     struct KeyIndex {
@@ -37,7 +52,9 @@ class MemoryStore final : public RecordReader {
     };
 
     void layOut();
-    const char* storedField(uint32_t record, size_t field) const;
+    const char* storedField(uint32_t record, size_t field) const {
+        return records_.data() + static_cast<size_t>(record - 1) * recordSize_ + fieldOffset_[field];
+    }
     KeyIndex& index(size_t key) {
         // Records are only ever appended, so an index is current exactly
         // when it holds every record.
@@ -50,7 +67,16 @@ class MemoryStore final : public RecordReader {
     // key; entries equal to it count as below while their record number is
     // below `tieLimit` (0: none does, so the first equal entry is found).
     size_t search(size_t key, const KeyIndex& index, std::string_view sortKey, uint64_t tieLimit) const;
-    StoreResult give(KeyIndex& index, size_t at, StoreRow& row);
+    // The record at `at` of the index (0 past its end), kept as the hint.
+    static uint32_t recordAt(KeyIndex& index, size_t at) {
+        if (at >= index.order.size()) return 0;
+        index.hint = at;
+        return index.order[at];
+    }
+    // The record just after or before the place, 0 when none.
+    uint32_t stepped(size_t key, KeyIndex& index, std::string_view sortKey, uint32_t record, bool forward);
+    StoreResult answer(uint32_t record, StoreRow& row) { return record == 0 ? StoreResult::None : read(record, row); }
+    std::string placeKey_;  // a step's sort key, when the hint is elsewhere
 
     const FileSchema& schema_;
     std::vector<uint32_t> fieldOffset_;

@@ -84,25 +84,6 @@ void encodeField(const BoundValue& value, char* out, uint32_t width) {
     }
 }
 
-void decodeField(const char* in, uint32_t width, BoundValue& value) {
-    switch (value.type) {
-        case ValueType::String:
-            // A field's value already has its width: copied over in place.
-            if (value.bytes.size() == width) {
-                std::memcpy(value.bytes.data(), in, width);
-            } else {
-                value.bytes.assign(in, width);
-            }
-            break;
-        case ValueType::Long:
-            value.longValue = load<int32_t>(in);
-            break;
-        case ValueType::Real:
-            value.realValue = load<double>(in);
-            break;
-    }
-}
-
 int compareStored(ValueType type, bool nocase, const char* a, const char* b, uint32_t width) {
     switch (type) {
         case ValueType::String: {

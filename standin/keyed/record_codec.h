@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "standin/values/bound_value.h"
 
@@ -13,7 +14,28 @@ namespace standin {
 uint32_t storedWidth(const BoundValue& value);
 void encodeField(const BoundValue& value, char* out, uint32_t width);
 // `value` already has the field's type (and, for a string, its length).
-void decodeField(const char* in, uint32_t width, BoundValue& value);
+// Inline: every read of a record decodes each of its fields.
+inline void decodeField(const char* in, uint32_t width, BoundValue& value) {
+    switch (value.type) {
+        case ValueType::String:
+            // A field's value already has its width: copied over in place.
+            if (value.bytes.size() == width) {
+                std::memcpy(value.bytes.data(), in, width);
+            } else {
+                value.bytes.assign(in, width);
+            }
+            break;
+        case ValueType::Long: {
+            int32_t number;
+            std::memcpy(&number, in, sizeof number);
+            value.longValue = number;
+            break;
+        }
+        case ValueType::Real:
+            std::memcpy(&value.realValue, in, sizeof value.realValue);
+            break;
+    }
+}
 
 // Key order of two stored values of one field: strings bytewise unsigned
 // (after upper-casing when `nocase`), numbers numerically with NaN lowest.

@@ -72,14 +72,6 @@ std::string sortKeyOfPrefix(std::string_view text, bool nocase, uint32_t width) 
     return out;
 }
 
-uint64_t sortKeyPrefix(std::string_view sortKey) {
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        prefix = prefix << 8 | (i < sortKey.size() ? static_cast<uint8_t>(sortKey[i]) : 0);
-    }
-    return prefix;
-}
-
 void storedSortKey(ValueType type, std::string_view sortKey, std::string& out) {
     out.clear();
     if (type != ValueType::String) {

@@ -32,8 +32,15 @@ void sortKeyOfValue(const BoundValue& value, bool nocase, uint32_t width, std::s
 std::string sortKeyOfPrefix(std::string_view text, bool nocase, uint32_t width);
 
 // Its first eight bytes as a number, zeros past the end: a lower number is a
-// lower key.
-uint64_t sortKeyPrefix(std::string_view sortKey);
+// lower key. Inline: every search takes one.
+inline uint64_t sortKeyPrefix(std::string_view sortKey) {
+    const auto byte = [&](size_t i) -> uint64_t {
+        return i < sortKey.size() ? static_cast<unsigned char>(sortKey[i]) : 0;
+    };
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | byte(i);
+    return prefix;
+}
 
 // A sort key as a database stores it: as long as the value, not the field's
 // width, in exactly the same bytewise order (and equal exactly when the sort

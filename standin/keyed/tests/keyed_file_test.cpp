@@ -49,6 +49,26 @@ TEST_F(PeopleFile, RecordsAddedMidSequenceTakeTheirPlaceInTheKey) {
     EXPECT_EQ(next(), gives(7));
 }
 
+// A step finds the current record again wherever the store last stood: a
+// host's browse of the same key (a pick list) moves the store elsewhere, and
+// the buffer may have been changed since the read; duplicates still go by
+// record number.
+TEST_F(PeopleFile, StepsMoveOnFromTheCurrentRecordAfterABrowseElsewhere) {
+    startAt("SMITH");
+    EXPECT_EQ(next(), gives(2));
+    standin::StoreRow row = file.makeRow();
+    ASSERT_EQ(file.browseEnd(byName, false, row), standin::StoreResult::Ok);  // ADAMS, 3
+    file.field(name).assignText("ZZZ");
+    EXPECT_EQ(next(), gives(4));
+    ASSERT_EQ(file.browseEnd(byName, true, row), standin::StoreResult::Ok);  // SMITH, 4: the last
+    EXPECT_EQ(prev(), gives(2));
+    ASSERT_EQ(file.browseEnd(byName, false, row), standin::StoreResult::Ok);
+    EXPECT_EQ(prev(), gives(5));
+    EXPECT_TRUE(file.readRecord(3));
+    EXPECT_EQ(prev(), fails);
+    EXPECT_EQ(next(), gives(3));
+}
+
 TEST(KeyedFileStorage, EveryTypeRoundTripsThroughARecord) {
     KeyedFile file("t");
     const size_t s = file.addField("s", BoundValue::makeString(4));
