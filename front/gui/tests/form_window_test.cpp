@@ -31,6 +31,7 @@
 #include "sim/scenario/windows1252.h"
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
+#include "tests/support/qt_keys.h"
 
 namespace {
 
@@ -79,15 +80,7 @@ std::string typeLine(const QString& text) {
 // Typed one character at a time as a keyboard sends them.
 void typeInto(FormWindow& window, const QString& text) {
     for (QChar c : text) {
-        QWidget* target = keyTarget(window);
-        if (c.unicode() < 0x80 && c.isPrint()) {
-            QTest::keyClick(target, c.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &press);
-            QApplication::sendEvent(target, &release);
-        }
+        sim::testing::typeCharacter(keyTarget(window), c);
     }
 }
 

@@ -34,6 +34,7 @@
 #include "standin/values/windows1252.h"
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
+#include "tests/support/qt_keys.h"
 #include "ui_order_form.h"
 
 #if defined(LOOKUPFIELD_QT_TEST_ACCESSIBILITY)
@@ -100,14 +101,7 @@ struct AppWindow {
 
 void typeInto(QWidget* target, const QString& text) {
     for (QChar c : text) {
-        if (c.unicode() < 0x80 && c.isPrint()) {
-            QTest::keyClick(target, c.toLatin1());
-        } else {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(target, &press);
-            QApplication::sendEvent(target, &release);
-        }
+        sim::testing::typeCharacter(target, c);
     }
 }
 
