@@ -32,10 +32,12 @@
 #include "standin/postgres/table_layout.h"
 #include "standin/postgres/table_writer.h"
 #include "tests/pg/lookup_form.h"
+#include "tests/pg/names_table.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using pgtest::env;
 using standin::postgres::Connection;
 using standin::postgres::Connections;
 using standin::postgres::PostgresStore;
@@ -43,11 +45,6 @@ using standin::postgres::quoteIdentifier;
 
 constexpr int kRounds = 5;
 constexpr size_t kTyped = 4096;
-
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 // Microseconds per call of `each` over `count` calls: the median of the rounds.
 double perCall(size_t count, const std::function<void(size_t)>& each) {
@@ -121,14 +118,6 @@ class RawLookup {
     Way way_;
 };
 
-void fill(KeyedFile& file, const std::vector<std::string>& keys) {
-    for (size_t i = 0; i < keys.size(); ++i) {
-        file.field(0).assignText(keys[i]);
-        file.field(1).assignInteger(static_cast<int64_t>(i + 1));
-        file.appendBuffer();
-    }
-}
-
 // A keystroke's time in a form over the table through `conninfo`.
 double keystrokeUs(const std::string& conninfo, const std::string& schema,
                    const std::vector<bench::TypedKey>& typed) {
@@ -151,7 +140,7 @@ int main(int argc, char** argv) {
         std::printf("SKIP: runs under tests/pg/with-server tests/pg/with-pooler\n");
         return 77;
     }
-    const std::string direct = "host='" + env("LOOKUP_PG_SERVER_HOST") + "' port=" + env("LOOKUP_PG_SERVER_PORT");
+    const std::string direct = pgtest::serverConninfo(env("LOOKUP_PG_SERVER_HOST"), env("LOOKUP_PG_SERVER_PORT"));
     const std::string pooled = env("LOOKUP_PG_STORE_CONNINFO");
     const std::string pooledLibpq = "dbname=" + env("PGDATABASE");
     const std::string schema = "pooler_bench_" + std::to_string(getpid());
@@ -168,12 +157,9 @@ int main(int argc, char** argv) {
             standin::ValueType::String, standin::sortKeyOfPrefix(t.prefix + t.byte, false, pgtest::kNameWidth)));
     }
     try {
+        pgtest::makeNamesTable(direct, schema, keys);
         KeyedFile file("names");
         pgtest::declareNames(file);
-        standin::createPostgresTable(file, standin::makePostgresConnections(), direct, "names", true, schema);
-        fill(file, keys);
-        file.finishFilling();
-
         const std::string seek =
             standin::postgres::TableLayout(file.schema(), {schema, "names"}).selectSeek(0, true);
         auto raw = [&](const std::string& conninfo, RawLookup::Way way) {

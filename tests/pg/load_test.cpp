@@ -36,6 +36,7 @@
 #include "standin/postgres/table_writer.h"
 #include "standin/postgres/postgres_file.h"
 #include "tests/pg/lookup_form.h"
+#include "tests/pg/names_table.h"
 
 namespace {
 
@@ -62,15 +63,6 @@ struct FormResult {
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// The records: each key with its number as the code.
-void fill(KeyedFile& file, const std::vector<std::string>& keys) {
-    for (size_t i = 0; i < keys.size(); ++i) {
-        file.field(0).assignText(keys[i]);
-        file.field(1).assignInteger(static_cast<int64_t>(i + 1));
-        file.appendBuffer();
-    }
-}
-
 bool writeAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -93,7 +85,7 @@ std::string serverConninfo() {
     const char* host = std::getenv("LOOKUP_PG_SERVER_HOST");
     const char* port = std::getenv("LOOKUP_PG_SERVER_PORT");
     if (host == nullptr || port == nullptr) return "";
-    return "host='" + std::string(host) + "' port=" + port;
+    return pgtest::serverConninfo(host, port);
 }
 
 // One form in a child process: connects, says it is ready, waits for the
@@ -371,12 +363,7 @@ int main(int argc, char** argv) {
     };
     const auto making = Clock::now();
     try {
-        KeyedFile file("names");
-        pgtest::declareNames(file);
-        standin::createPostgresTable(file, standin::makePostgresConnections(), serverConninfo(), "names", true,
-                                     schema);
-        fill(file, keys);
-        file.finishFilling();
+        pgtest::makeNamesTable(serverConninfo(), schema, keys);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "load test: %s\n", e.what());
         cleanUp();
@@ -389,7 +376,7 @@ int main(int argc, char** argv) {
     {
         auto file = std::make_unique<KeyedFile>("names");
         pgtest::declareNames(*file);
-        fill(*file, keys);
+        pgtest::fillNames(*file, keys);
         pgtest::LookupForm form(std::move(file));
         for (int f = 0; f < mostForms; ++f) {
             for (const bench::TypedKey& t : typed[static_cast<size_t>(f)]) {

@@ -32,10 +32,13 @@
 #include "standin/postgres/table_layout.h"
 #include "standin/postgres/table_writer.h"
 #include "tests/pg/lookup_form.h"
+#include "tests/pg/names_table.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using pgtest::env;
+using pgtest::fillNames;
 using standin::postgres::Connection;
 using standin::postgres::Connections;
 using standin::postgres::PostgresStore;
@@ -45,26 +48,9 @@ using standin::postgres::TableLayout;
 const char* const kNewName = "Zz added on the primary";
 const char* const kNewCode = "NEW";
 
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-std::string server(const std::string& host, const std::string& port) {
-    return "host='" + host + "' port=" + port;
-}
-
 bool ctl(const std::string& which, const char* what) {
     const std::string command = "'" + env(which.c_str()) + "' " + what + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
-}
-
-void fill(KeyedFile& file, const std::vector<std::string>& keys) {
-    for (size_t i = 0; i < keys.size(); ++i) {
-        file.field(0).assignText(keys[i]);
-        file.field(1).assignInteger(static_cast<int64_t>(i + 1));
-        file.appendBuffer();
-    }
 }
 
 // What the keys show on the in-memory store, with the added record or not.
@@ -72,7 +58,7 @@ std::vector<std::string> onMemory(const std::vector<std::string>& keys, bool add
                                   const std::vector<bench::TypedKey>& typed) {
     auto file = std::make_unique<KeyedFile>("names");
     pgtest::declareNames(*file);
-    fill(*file, keys);
+    fillNames(*file, keys);
     if (added) {
         file->field(0).assignText(kNewName);
         file->field(1).assignText(kNewCode);
@@ -188,8 +174,8 @@ int main(int argc, char** argv) {
         std::printf("SKIP: runs under tests/pg/with-server tests/pg/with-standby\n");
         return 77;
     }
-    const std::string primaryInfo = server(env("LOOKUP_PG_PRIMARY_HOST"), env("LOOKUP_PG_PRIMARY_PORT"));
-    const std::string standbyInfo = server(env("LOOKUP_PG_STANDBY_HOST"), env("LOOKUP_PG_STANDBY_PORT"));
+    const std::string primaryInfo = pgtest::serverConninfo(env("LOOKUP_PG_PRIMARY_HOST"), env("LOOKUP_PG_PRIMARY_PORT"));
+    const std::string standbyInfo = pgtest::serverConninfo(env("LOOKUP_PG_STANDBY_HOST"), env("LOOKUP_PG_STANDBY_PORT"));
     const std::string both = "host='" + env("LOOKUP_PG_STANDBY_HOST") + "," + env("LOOKUP_PG_PRIMARY_HOST") +
                              "' port=" + env("LOOKUP_PG_STANDBY_PORT") + "," + env("LOOKUP_PG_PRIMARY_PORT") +
                              " target_session_attrs=prefer-standby";
@@ -202,11 +188,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> keys = bench::makeKeys(bench::Dataset::Synthetic, rows);
     try {
-        KeyedFile file("names");
-        pgtest::declareNames(file);
-        standin::createPostgresTable(file, standin::makePostgresConnections(), primaryInfo, "names", true, schema);
-        fill(file, keys);
-        file.finishFilling();
+        pgtest::makeNamesTable(primaryInfo, schema, keys);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "replica test: %s\n", e.what());
         return 1;
