@@ -49,7 +49,9 @@ int32_t KeyedFile::open(uint32_t /*accessMode: the model has no sharing to refus
 }
 
 int32_t KeyedFile::setProperty(int32_t property, std::string_view text) {
-    if (property == standin::kFileNameProperty) {
+    // The library names the file again on every keystroke, nearly always
+    // with the same text: comparing is cheaper than copying it anew.
+    if (property == standin::kFileNameProperty && propertyName_ != text) {
         propertyName_.assign(text);
     }
     return kNoError;

@@ -105,28 +105,37 @@ size_t MemoryStore::search(size_t key, const KeyIndex& index, std::string_view s
     const uint64_t* prefixes = index.prefixes.data();
     size_t low = 0;
     size_t count = index.order.size();
-    while (count > 0) {
-        const size_t half = count / 2;
-        const size_t at = low + half;
-        // Both places the next step may look at, fetched while this one
-        // compares: a big index lies mostly outside the caches.
-        __builtin_prefetch(prefixes + low + half / 2);
-        __builtin_prefetch(prefixes + at + 1 + (count - half - 1) / 2);
-        // Most steps are settled by the prefixes alone.
-        bool below = prefixes[at] < prefix;
-        if (prefixes[at] == prefix) {
-            const int c = decided ? 0
-                                  : compareStoredWithSortKey(spec.nocase,
-                                                             storedField(index.order[at], spec.field) + kPrefixBytes,
-                                                             sortKey.data() + kPrefixBytes, width - kPrefixBytes);
-            below = c < 0 || (c == 0 && index.order[at] < tieLimit);
-        }
-        if (below) {
-            low = at + 1;
+    // Whether the entry at `at` is below the sought place; most steps are
+    // settled by the prefixes alone.
+    const auto below = [&](size_t at) {
+        if (prefixes[at] != prefix) return prefixes[at] < prefix;
+        const int c = decided ? 0
+                              : compareStoredWithSortKey(spec.nocase,
+                                                         storedField(index.order[at], spec.field) + kPrefixBytes,
+                                                         sortKey.data() + kPrefixBytes, width - kPrefixBytes);
+        return c < 0 || (c == 0 && index.order[at] < tieLimit);
+    };
+    const auto narrow = [&](size_t half, bool isBelow) {
+        if (isBelow) {
+            low += half + 1;
             count -= half + 1;
         } else {
             count = half;
         }
+    };
+    // While the range is wider than the caches hold, both places the next
+    // step may look at are fetched while this one compares; the last steps
+    // stay within lines already fetched, where a prefetch only costs.
+    constexpr size_t kPrefetchAbove = 4096;
+    while (count > kPrefetchAbove) {
+        const size_t half = count / 2;
+        __builtin_prefetch(prefixes + low + half / 2);
+        __builtin_prefetch(prefixes + low + half + 1 + (count - half - 1) / 2);
+        narrow(half, below(low + half));
+    }
+    while (count > 0) {
+        const size_t half = count / 2;
+        narrow(half, below(low + half));
     }
     return low;
 }

@@ -69,6 +69,18 @@ bool isDecimalNumber(std::string_view text) {
 }
 
 double parseDecimal(std::string_view text) {
+    // Bare digits, as a selection position is written, read at once without
+    // trimming; anything else (blanks, a sign, a point) takes the full way.
+    constexpr size_t kExactDigits = 15;  // a whole number this long is exact as a double
+    if (!text.empty() && text.size() <= kExactDigits) {
+        int64_t whole = 0;
+        size_t d = 0;
+        while (d < text.size() && isDigit(text[d])) {
+            whole = whole * 10 + (text[d] - '0');
+            ++d;
+        }
+        if (d == text.size()) return static_cast<double>(whole);
+    }
     const std::string_view s = trimmed(text);
     size_t i = 0;
     bool negative = false;
@@ -78,9 +90,7 @@ double parseDecimal(std::string_view text) {
     }
     const size_t unsignedStart = i;
     const size_t integerEnd = skipDigits(s, i);
-    // A whole number of up to 15 digits is exact as a double: the common
-    // case (selection positions, record numbers) needs no conversion.
-    constexpr size_t kExactDigits = 15;
+    // A whole number of up to 15 digits needs no conversion either.
     if (integerEnd == s.size() && integerEnd > unsignedStart && integerEnd - unsignedStart <= kExactDigits) {
         int64_t whole = 0;
         for (size_t d = unsignedStart; d < integerEnd; ++d) {

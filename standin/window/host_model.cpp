@@ -63,9 +63,14 @@ Control& Host::addButton(int16_t number) {
     return controls_.at(number);
 }
 
-Control* Host::control(int16_t number) {
+Control* Host::findControl(int16_t number) const {
     auto it = controls_.find(number);
-    return it == controls_.end() ? nullptr : &it->second;
+    if (it == controls_.end()) return nullptr;
+    // The map's elements are the host's own, so handing them out mutable is
+    // sound; the constness is only that of the lookup.
+    recent_.number = number;
+    recent_.control = const_cast<Control*>(&it->second);
+    return recent_.control;
 }
 
 void Host::runHandler(int16_t number, int32_t eventNumber, int32_t code) {
@@ -257,11 +262,12 @@ std::string Host::property(int16_t number, int32_t which) const {
 }
 
 std::string_view Host::propertyText(int16_t number, int32_t which, char* scratch) const {
-    auto it = controls_.find(number);
-    if (it == controls_.end()) {
+    const Control* found = recent_.control != nullptr && recent_.number == number ? recent_.control
+                                                                                    : findControl(number);
+    if (found == nullptr) {
         return {};
     }
-    const Control& c = it->second;
+    const Control& c = *found;
     int64_t value = 0;
     switch (which) {
         case kPropSelStart:

@@ -57,7 +57,13 @@ class Host {
     // --- the form --------------------------------------------------------
     Control& addEntry(int16_t number, BoundValue* variable);
     Control& addButton(int16_t number);
-    Control* control(int16_t number);  // nullptr when none
+    // nullptr when none. A keystroke asks for the same control many times
+    // over, so the last one found is kept at hand; controls are never
+    // removed, and a map's elements stay where they are as others join.
+    Control* control(int16_t number) {
+        if (recent_.control != nullptr && recent_.number == number) return recent_.control;
+        return findControl(number);
+    }
     const std::map<int16_t, Control>& controls() const { return controls_; }
     int16_t focus() const { return focus_; }
 
@@ -114,7 +120,23 @@ class Host {
     void acceptControl(int16_t number);
     void runHandler(int16_t number, int32_t eventNumber, int32_t code);
 
+    Control* findControl(int16_t number) const;
+
+    // The last control found. A copied or moved host starts without one, so
+    // that it never points into another host's controls.
+    struct RecentControl {
+        int16_t number = 0;
+        Control* control = nullptr;
+        RecentControl() = default;
+        RecentControl(const RecentControl&) {}
+        RecentControl& operator=(const RecentControl&) {
+            control = nullptr;
+            return *this;
+        }
+    };
+
     std::map<int16_t, Control> controls_;
+    mutable RecentControl recent_;
     int16_t focus_ = 0;
     std::deque<QueueItem> queue_;
     bool settling_ = false;
