@@ -40,6 +40,20 @@ std::optional<StoreError> checkRecordedFields(const Names& names, const FileSche
     return std::nullopt;
 }
 
+std::optional<StoreError> checkFormerLayout(const Names& names, const FileSchema& schema, const TableFacts& facts,
+                                            FormerColumn former) {
+    for (const KeySpec& key : schema.keys) {
+        const FieldSpec& field = schema.fields.at(key.field);
+        if (!facts.columns.contains(sortColumn(names, field, key.nocase)) &&
+            facts.columns.contains(former(field, key.nocase))) {
+            return StoreError("table " + facts.table + facts.where +
+                              " was made by an earlier lookup-sim import, whose layout this one no longer reads;"
+                              " import it again (lookup-sim import ... --replace)");
+        }
+    }
+    return std::nullopt;
+}
+
 const TableIndex* indexBeginningWith(const TableFacts& facts, const std::vector<std::string>& leading) {
     for (const TableIndex& index : facts.indexes) {
         if (index.columns.size() >= leading.size() &&

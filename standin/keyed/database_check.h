@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,16 @@ struct TableFacts {
     // whose older tables were made before widths were recorded says no).
     bool everyFieldRecorded = false;
     std::vector<TableIndex> indexes;  // in the order a store prefers them
+    std::set<std::string> columns;    // the table's column names
 };
+
+// The name a key's sort key column had in a store's earlier layout.
+using FormerColumn = std::string (*)(const FieldSpec& field, bool nocase);
+// A table an earlier import made, whose sort keys this layout does not read
+// (some key's sort key column is missing and its former one is there):
+// the error that says to import it again.
+std::optional<StoreError> checkFormerLayout(const Names& names, const FileSchema& schema, const TableFacts& facts,
+                                            FormerColumn former);
 
 // Field `field` of the schema as the fields table records it: its type,
 // and a string's width. Nothing when they agree with the schema.

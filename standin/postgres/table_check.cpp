@@ -89,6 +89,7 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     facts.where = where;
     // Every table this store makes records each of its fields.
     facts.everyFieldRecorded = true;
+    for (const auto& [name, column] : byName) facts.columns.insert(name);
     Result widths = connection.run("SELECT field, type, width::text FROM " + layout.fieldsTable() +
                                        " WHERE table_name = $1",
                                    {table});
@@ -114,14 +115,8 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     if (layout::indexBeginningWith(facts, {TableLayout::recordColumn()}) == nullptr) {
         return wrongFile("table " + table + " has no index on _record" + where);
     }
-    for (const KeySpec& key : schema.keys) {
-        const FieldSpec& field = schema.fields[key.field];
-        if (!byName.contains(TableLayout::sortKeyColumn(field, key.nocase)) &&
-            byName.contains(TableLayout::formerSortKeyColumn(field, key.nocase))) {
-            return wrongFile("table " + table + where +
-                             " was made by an earlier lookup-sim import, whose sort keys this one no longer reads;"
-                             " import it again (lookup-sim import ... --replace)");
-        }
+    if (auto wrong = layout::checkFormerLayout(TableLayout::kNames, schema, facts, TableLayout::formerSortKeyColumn)) {
+        return wrong;
     }
     for (size_t k = 0; k < schema.keys.size(); ++k) {
         const TableLayout::SortColumn& column = layout.sortColumns()[layout.sortColumnOfKey(k)];

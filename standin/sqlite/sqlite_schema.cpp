@@ -220,18 +220,14 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
     }
     if (columns.empty()) throw StoreError("no table " + table + " in database " + path);
+    layout::TableFacts facts;
+    facts.table = table;
+    for (const auto& [name, type] : columns) facts.columns.insert(name);
     if (!columns.contains(kRecordColumn)) {
-        for (const KeySpec& key : schema.keys) {
-            if (columns.contains(formerOrderColumn(schema.fields[key.field], key.nocase))) {
-                throw StoreError("table " + table + " was made by an earlier lookup-sim import, whose layout this one"
-                                 " no longer reads; import it again (lookup-sim import ... --replace)");
-            }
-        }
+        if (auto wrong = layout::checkFormerLayout(kNames, schema, facts, formerOrderColumn)) throw *wrong;
         throw StoreError("table " + table + " has no column _record (the record number)");
     }
 
-    layout::TableFacts facts;
-    facts.table = table;
     // Tables made before the fields table recorded widths lack some rows:
     // their columns' types are checked alone.
     facts.everyFieldRecorded = false;

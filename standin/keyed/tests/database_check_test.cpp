@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,42 @@ TEST(KeyIndexesTest, AnIndexServesAKeyWhenItBeginsWithTheSortKeyAndRecord) {
     EXPECT_EQ(missing.error->part, StoreError::Part::Key);
     EXPECT_EQ(missing.error->index, 1u);
     EXPECT_TRUE(missing.names.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string formerColumn(const standin::FieldSpec& field, bool nocase) {
+    return (nocase ? "_old_nc_" : "_old_") + field.name;
+}
+
+TEST(FormerLayoutTest, ATableOfAnEarlierImportIsToldToBeImportedAgain) {
+    struct Case {
+        const char* name;
+        std::set<std::string> columns;
+        bool former;
+    };
+    const std::vector<Case> cases{
+        {"as made", {"name", "age", "_sortnc_name", "_sort_age"}, false},
+        {"an earlier import's", {"name", "age", "_old_nc_name", "_old_age"}, true},
+        {"one key's column earlier", {"name", "age", "_sortnc_name", "_old_age"}, true},
+        // Both there: the current one is read.
+        {"both", {"name", "age", "_sortnc_name", "_old_nc_name", "_sort_age"}, false},
+        // Neither: some other fault, which another check names.
+        {"neither", {"name", "age"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout::TableFacts made = facts(true);
+        made.columns = c.columns;
+        const auto wrong = layout::checkFormerLayout(kNames, people(), made, formerColumn);
+        ASSERT_EQ(wrong.has_value(), c.former);
+        if (!wrong) continue;
+        EXPECT_EQ(wrong->what(), std::string("table people on test was made by an earlier lookup-sim import, whose layout "
+                                             "this one no longer reads; import it again (lookup-sim import ... --replace)"));
+        EXPECT_EQ(wrong->part, StoreError::Part::File);
+    }
 }
 
 }  // namespace
