@@ -1,9 +1,12 @@
 #include "standin/postgres/table_check.h"
 
-#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <vector>
+
+#include "standin/keyed/database_check.h"
 
 namespace standin::postgres {
 namespace {
@@ -19,6 +22,14 @@ std::vector<int> columnNumbers(const std::string& listed) {
     std::vector<int> numbers;
     for (int n = 0; in >> n;) numbers.push_back(n);
     return numbers;
+}
+
+// A width as the fields table holds it; anything else is no width a field
+// has, so it never agrees.
+int64_t wholeNumber(const std::string& text) {
+    int64_t n = -1;
+    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return failed == std::errc() && end == text.data() + text.size() ? n : -1;
 }
 
 }  // namespace
@@ -73,52 +84,36 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
         return wrongFile("no lookup_fields table beside table " + table + " records its fields' types and widths" +
                          where + " (lookup-sim import makes it)");
     }
+    layout::TableFacts facts;
+    facts.table = table;
+    facts.where = where;
+    // Every table this store makes records each of its fields.
+    facts.everyFieldRecorded = true;
     Result widths = connection.run("SELECT field, type, width::text FROM " + layout.fieldsTable() +
                                        " WHERE table_name = $1",
                                    {table});
     if (!widths) return wrongFile(connection.lastError());
-    std::map<std::string, std::pair<std::string, std::string>> declared;
-    for (int r = 0; r < widths.rows(); ++r) declared[widths.text(r, 0)] = {widths.text(r, 1), widths.text(r, 2)};
-    for (size_t i = 0; i < schema.fields.size(); ++i) {
-        const FieldSpec& field = schema.fields[i];
-        auto it = declared.find(field.name);
-        const std::string type = TableLayout::typeWord(field.type);
-        const std::string width = std::to_string(field.width);
-        if (it == declared.end()) {
-            return StoreError("lookup_fields records no field " + field.name + " of table " + table + where,
-                              Part::Field, i);
-        }
-        if (it->second.first != type) {
-            return StoreError("field " + field.name + " of table " + table + " is " + it->second.first + ", not " +
-                                  type + where,
-                              Part::Field, i);
-        }
-        if (field.type == ValueType::String && it->second.second != width) {
-            return StoreError("field " + field.name + " of table " + table + " is a string " + it->second.second +
-                                  ", not a string " + width + where,
-                              Part::Field, i);
-        }
+    for (int r = 0; r < widths.rows(); ++r) {
+        facts.recorded[widths.text(r, 0)] = {widths.text(r, 1), wholeNumber(widths.text(r, 2))};
     }
+    if (auto wrong = layout::checkRecordedFields(TableLayout::kNames, schema, facts)) return wrong;
 
     Result indexes = connection.run(
-        "SELECT i.indkey::text FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid"
+        "SELECT c.relname, i.indkey::text FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid"
         " JOIN pg_am am ON am.oid = c.relam WHERE i.indrelid = $1::oid AND am.amname = 'btree'"
-        " AND i.indisvalid AND i.indpred IS NULL AND i.indexprs IS NULL",
+        " AND i.indisvalid AND i.indpred IS NULL AND i.indexprs IS NULL ORDER BY c.relname",
         {oid});
     if (!indexes) return wrongFile(connection.lastError());
-    std::vector<std::vector<int>> indexColumns;
-    for (int r = 0; r < indexes.rows(); ++r) indexColumns.push_back(columnNumbers(indexes.text(r, 0)));
-    const int record = byName[TableLayout::recordColumn()].number;
-    // Some index begins with these columns.
-    auto indexed = [&](std::vector<int> leading) {
-        for (const std::vector<int>& numbers : indexColumns) {
-            if (numbers.size() >= leading.size() && std::equal(leading.begin(), leading.end(), numbers.begin())) {
-                return true;
-            }
-        }
-        return false;
-    };
-    if (!indexed({record})) return wrongFile("table " + table + " has no index on _record" + where);
+    std::map<int, std::string> nameOf;
+    for (const auto& [name, column] : byName) nameOf[column.number] = name;
+    for (int r = 0; r < indexes.rows(); ++r) {
+        layout::TableIndex index{indexes.text(r, 0), {}};
+        for (int number : columnNumbers(indexes.text(r, 1))) index.columns.push_back(nameOf[number]);
+        facts.indexes.push_back(std::move(index));
+    }
+    if (layout::indexBeginningWith(facts, {TableLayout::recordColumn()}) == nullptr) {
+        return wrongFile("table " + table + " has no index on _record" + where);
+    }
     for (const KeySpec& key : schema.keys) {
         const FieldSpec& field = schema.fields[key.field];
         if (!byName.contains(TableLayout::sortKeyColumn(field, key.nocase)) &&
@@ -135,11 +130,8 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
                                   (column.nocase ? " nocase" : "") + " is not indexed)",
                               Part::Key, k);
         }
-        if (!indexed({byName[column.name].number, record})) {
-            return StoreError("table " + table + " has no index on (" + column.name + ", _record) for the key on " +
-                                  schema.fields[column.field].name + where,
-                              Part::Key, k);
-        }
+        std::string indexName;
+        if (auto wrong = layout::checkKeyIndex(TableLayout::kNames, schema, k, facts, indexName)) return wrong;
     }
     return std::nullopt;
 }

@@ -6,11 +6,12 @@
 #include "standin/postgres/connection.h"
 
 namespace standin::postgres {
-namespace {
 
 // What PostgreSQL tables call things; the rest of the layout is every
 // database store's (standin/keyed/database_layout.h).
-const layout::Names kNames{"_sort_", "_sortnc_", "lookup_fields"};
+const layout::Names TableLayout::kNames{"_sort_", "_sortnc_", "lookup_fields"};
+
+namespace {
 
 // Parameters in binary form, typed where the planner must know them.
 const layout::Parameters kParameters{"$1::bytea", "$2::bigint", "$1::bigint"};

@@ -54,6 +54,7 @@ class TableLayout {
     // and go: "schema"._lookupfield_counts.
     std::string countsTable() const;
 
+    static const layout::Names kNames;
     static std::string sortKeyColumn(const FieldSpec& field, bool nocase);
     // The column a table made before stored sort keys had for the key.
     static std::string formerSortKeyColumn(const FieldSpec& field, bool nocase);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "standin/keyed/database_check.h"
 #include "standin/keyed/database_layout.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/sqlite/sqlite_handles.h"
@@ -229,13 +230,40 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         throw StoreError("table " + table + " has no column _record (the record number)");
     }
 
-    const bool described = tableExists(db, kFieldsTable);
-    Statement recorded;
-    if (described) {
-        recorded = prepare(db, std::string("SELECT type, width FROM ") + kFieldsTable +
-                                   " WHERE table_name = ?1 COLLATE NOCASE AND field = ?2",
-                           unreadable);
+    layout::TableFacts facts;
+    facts.table = table;
+    // Tables made before the fields table recorded widths lack some rows:
+    // their columns' types are checked alone.
+    facts.everyFieldRecorded = false;
+    if (tableExists(db, kFieldsTable)) {
+        Statement recorded = prepare(db, std::string("SELECT field, type, width FROM ") + kFieldsTable +
+                                             " WHERE table_name = ?1 COLLATE NOCASE",
+                                     unreadable);
+        bindText(recorded.get(), 1, table);
+        int rc;
+        while ((rc = sqlite3_step(recorded.get())) == SQLITE_ROW) {
+            facts.recorded[columnText(recorded.get(), 0)] = {columnText(recorded.get(), 1),
+                                                             sqlite3_column_int64(recorded.get(), 2)};
+        }
+        if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
     }
+    {
+        // Plain indexes only: a partial one does not hold every record.
+        Statement listed = prepare(db,
+                                   "SELECT il.name, ii.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name)"
+                                   " AS ii WHERE il.partial = 0 ORDER BY il.name, ii.seqno",
+                                   unreadable);
+        bindText(listed.get(), 1, table);
+        int rc;
+        while ((rc = sqlite3_step(listed.get())) == SQLITE_ROW) {
+            const std::string name = columnText(listed.get(), 0);
+            if (facts.indexes.empty() || facts.indexes.back().name != name) facts.indexes.push_back({name, {}});
+            // An expression's column has no name: it is no column's.
+            facts.indexes.back().columns.push_back(columnText(listed.get(), 1));
+        }
+        if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
+    }
+
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const FieldSpec& field = schema.fields[i];
         auto column = columns.find(field.name);
@@ -248,46 +276,12 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
                                  " is " + typeText(field),
                              StoreError::Part::Field, i);
         }
-        if (!described) continue;
-        sqlite3_bind_text(recorded.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(recorded.get(), 2, field.name.data(), static_cast<int>(field.name.size()), SQLITE_TRANSIENT);
-        ResetOnExit reset(recorded.get());
-        const int rc = sqlite3_step(recorded.get());
-        if (rc == SQLITE_ROW) {
-            FieldSpec holds = field;
-            const std::string type = columnText(recorded.get(), 0);
-            holds.type = type == "long" ? ValueType::Long : type == "real" ? ValueType::Real : ValueType::String;
-            if (holds.type == ValueType::String) holds.width = static_cast<uint32_t>(sqlite3_column_int64(recorded.get(), 1));
-            if (typeText(holds) != typeText(field)) {
-                throw StoreError("column " + field.name + " of table " + table + " holds " + typeText(holds) +
-                                     ", field " + field.name + " is " + typeText(field),
-                                 StoreError::Part::Field, i);
-            }
-        } else if (rc != SQLITE_DONE) {
-            throw StoreError(unreadable + ": " + lastError(db));
-        }
+        if (auto wrong = layout::checkRecordedField(kNames, schema, i, facts)) throw *wrong;
     }
 
-    std::vector<std::string> indexes;
-    Statement indexed = prepare(db, keyIndexQuery(), unreadable);
-    for (size_t k = 0; k < schema.keys.size(); ++k) {
-        const std::string column = orderColumn(schema.fields[schema.keys[k].field], schema.keys[k].nocase);
-        sqlite3_bind_text(indexed.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(indexed.get(), 2, column.data(), static_cast<int>(column.size()), SQLITE_TRANSIENT);
-        ResetOnExit reset(indexed.get());
-        const int rc = sqlite3_step(indexed.get());
-        if (rc == SQLITE_ROW) {
-            indexes.push_back(columnText(indexed.get(), 0));
-            continue;
-        }
-        if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
-        const std::string how = schema.fields[schema.keys[k].field].name + (schema.keys[k].nocase ? ":nocase" : "");
-
-        throw StoreError("table " + table + " has no index for this key (column " + column +
-                             "; lookup-sim import makes it with --key " + how + ")",
-                         StoreError::Part::Key, k);
-    }
-    return indexes;
+    layout::KeyIndexes indexes = layout::checkKeyIndexes(kNames, schema, facts);
+    if (indexes.error) throw *indexes.error;
+    return indexes.names;
 }
 
 }  // namespace standin::sqlite

@@ -72,7 +72,7 @@ fi
 scenario missing nobody 5
 expect_run 2 "missing.scenario:1: table nobody does not exist" run "$work/missing.scenario"
 scenario wide people 7
-expect_run 2 "wide.scenario:2: field name of table people is a string 5, not a string 7" run "$work/wide.scenario"
+expect_run 2 "wide.scenario:2: column name of table people holds string 5, field name is string 7" run "$work/wide.scenario"
 sed 's/dbname=[a-z]*/host=\/nonexistent-lookup-folder/' "$work/fits.scenario" >"$work/noserver.scenario"
 expect_run 2 "noserver.scenario:1: cannot connect to host=/nonexistent-lookup-folder" run "$work/noserver.scenario"
 sed 's/dbname=[a-z]*/dbname=postgres password=hunter2/' "$work/fits.scenario" >"$work/secret.scenario"

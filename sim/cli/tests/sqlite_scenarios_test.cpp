@@ -102,7 +102,7 @@ TEST_F(SqliteScenarios, ATableThatDoesNotFitStopsTheScenarioAtTheLineItConcerns)
         {"another type", "file people sqlite \"people.db\"\nfield id string 3\n", 2,
          "column id of table people is INTEGER, field id is string 3"},
         {"key not indexed", std::string(kDeclared) + "key byId id\n", 6,
-         "table people has no index for this key (column _sort_id; lookup-sim import makes it with --key id)"},
+         "table people has no index on (_sort_id, _record) for the key on id; lookup-sim import makes it with --key id"},
         {"table named", "file p sqlite \"people.db\" staff\nfield name string 5\n", 1,
          "no table staff in database @/people.db"},
         {"not sqlite", "file p postgre \"x\"\n", 1, "expected sqlite or postgres, got postgre"},

@@ -71,7 +71,7 @@ TEST_F(ExistingTable, EachMismatchIsNamedAtOnce) {
         {{"fewer fields", {{"name", name20}}, {{0, true}}}, "customers", ""},
         {{"no such table", {{"name", name20}}, {}}, "nobody", "table nobody does not exist"},
         {{"no such column", {{"city", name20}}, {}}, "customers", "has no column city"},
-        {{"another width", {{"name", BoundValue::makeString(12)}}, {}}, "customers", "is a string 20, not a string 12"},
+        {{"another width", {{"name", BoundValue::makeString(12)}}, {}}, "customers", "column name of table customers holds string 20, field name is string 12"},
         {{"another type", {{"age", BoundValue::makeReal()}}, {}}, "customers", "column age of table customers is integer, not double precision"},
         {{"a string over a long", {{"age", BoundValue::makeString(4)}}, {}}, "customers", "is integer, not text"},
         {{"a key not indexed", {{"name", name20}}, {{0, false}}}, "customers", "has no column _sort_name"},

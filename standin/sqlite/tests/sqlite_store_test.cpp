@@ -192,8 +192,8 @@ TEST_F(SqliteFile, OpeningSaysWhatDoesNotFit) {
          "(lookup-sim import ... --replace)",
          standin::StoreError::Part::File, 0},
         {"key not indexed", good, "key",
-         "table people has no index for this key (column _sortnc_name; lookup-sim import makes it with --key "
-         "name:nocase)",
+         "table people has no index on (_sortnc_name, _record) for the key on name; lookup-sim import makes it with --key "
+         "name:nocase",
          standin::StoreError::Part::Key, 1},
     };
     for (const Case& c : cases) {
