@@ -55,6 +55,10 @@ TEST(ParseDecimal, AcceptsOnlyAWholeDecimalNumber) {
         {"1e", 0, false},      {"1e+", 0, false},        {"--1", 0, false},      {"+-1", 0, false},
         {"\t5", 0, false},     {"1,5", 0, false},        {"- 1", 0, false},      {"inf", 0, false},
         {"nan", 0, false},     {"1.5e2x", 0, false},     {"+", 0, false},        {"-.e1", 0, false},
+        // Around the whole numbers read digit by digit: blanks and more
+        // digits than a double holds exactly take the general way.
+        {"42  ", 42, true},    {"999999999999999", 999999999999999.0, true},
+        {"9007199254740993", 9007199254740992.0, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseDecimal(c.text), c.value) << '"' << c.text << '"';
