@@ -90,8 +90,6 @@ std::string hostBytes(const QString& text) {
     return bytes;
 }
 
-QString fromHostBytes(std::string_view bytes) { return QString::fromStdString(sim::windows1252ToUtf8(bytes)); }
-
 DataFile openDataFile(const LookupData& data, const LookupOptions& options) {
     DataFile made;
     const bool table = data.kind == LookupData::Kind::Sqlite || data.kind == LookupData::Kind::Postgres ||

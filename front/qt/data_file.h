@@ -20,8 +20,8 @@ struct DataFile {
 
 DataFile openDataFile(const LookupData& data, const LookupOptions& options);
 
-// UTF-8 and the runtime's Windows-1252 texts.
+// A UTF-8 text as the runtime's Windows-1252 bytes, `?` where it has none
+// (gui::plainText in front/qt/host_text.h is the way back).
 std::string hostBytes(const QString& text);
-QString fromHostBytes(std::string_view bytes);
 
 }  // namespace lookupfield::qt::detail

@@ -7,6 +7,7 @@
 #include "exports/lookup.h"
 #include "exports/process_state.h"
 #include "sim/form/form_actions.h"
+#include "sim/form/show_output.h"
 #include "standin/window/host_model.h"
 
 namespace lookupfield::qt::detail {
@@ -293,13 +294,6 @@ void HostedForm::refreshAll() {
     }
 }
 
-std::string HostedForm::stateText() const {
-    const lookup::LookupState& state = lookup::processLookupState();
-    auto number = [](unsigned value) { return std::to_string(value); };
-    return "state positioned=" + number(state.positioned) + " atEnd=" + number(state.atEnd) +
-           " typedBlanks=" + number(state.typedBlanks) + " buttonMode=" + number(state.buttonMode) +
-           " openOnMiss=" + number(state.openOnMiss) + " beepOnMiss=" + number(state.beepOnMiss) +
-           " missSound=" + number(state.missSound);
-}
+std::string HostedForm::stateText() const { return sim::lookupStateLine(); }
 
 }  // namespace lookupfield::qt::detail

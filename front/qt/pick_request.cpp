@@ -1,10 +1,11 @@
 #include "front/qt/data_file.h"
 #include "front/qt/pick_source.h"
 #include "front/core/browse_window.h"
+#include "front/qt/host_text.h"
 
 namespace lookupfield::qt {
 
-QString PickRequest::current() const { return detail::fromHostBytes(source_->current); }
+QString PickRequest::current() const { return gui::plainText(source_->current); }
 
 QStringList PickRequest::fieldNames() const {
     QStringList names;
@@ -25,7 +26,7 @@ QList<PickRecord> PickRequest::records(const QString& from, int count) const {
         PickRecord record;
         record.id = window.record(row);
         for (size_t field = 0; field < source_->file->fieldCount(); ++field) {
-            record.values << detail::fromHostBytes(window.value(row, field));
+            record.values << gui::plainText(window.value(row, field));
         }
         records.push_back(record);
     }

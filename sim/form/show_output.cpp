@@ -8,6 +8,15 @@
 #include "standin/window/host_model.h"
 
 namespace sim {
+
+std::string lookupStateLine() {
+    const lookup::LookupState& state = lookup::processLookupState();
+    auto number = [](unsigned value) { return std::to_string(value); };
+    return "state positioned=" + number(state.positioned) + " atEnd=" + number(state.atEnd) +
+           " typedBlanks=" + number(state.typedBlanks) + " buttonMode=" + number(state.buttonMode) +
+           " openOnMiss=" + number(state.openOnMiss) + " beepOnMiss=" + number(state.beepOnMiss) +
+           " missSound=" + number(state.missSound);
+}
 namespace {
 
 std::string clipped(std::string text) {
@@ -57,14 +66,7 @@ struct LineMaker {
                                      : value.text();
         return "var " + item.name + " " + shownValue;
     }
-    std::string operator()(const shown::State&) const {
-        const lookup::LookupState& state = lookup::processLookupState();
-        auto number = [](unsigned value) { return std::to_string(value); };
-        return "state positioned=" + number(state.positioned) + " atEnd=" + number(state.atEnd) +
-               " typedBlanks=" + number(state.typedBlanks) + " buttonMode=" +
-               number(state.buttonMode) + " openOnMiss=" + number(state.openOnMiss) +
-               " beepOnMiss=" + number(state.beepOnMiss) + " missSound=" + number(state.missSound);
-    }
+    std::string operator()(const shown::State&) const { return lookupStateLine(); }
     std::string operator()(const shown::Control& item) const {
         const standin::Control& control = controlOf(item.control);
         return "control " + std::to_string(item.control) +

@@ -16,4 +16,7 @@ std::string printedLine(Form& form, const ShowItem& item);
 
 size_t itemWordCount(const ShowItem& item);
 
+// The library's process state as `show state` prints it.
+std::string lookupStateLine();
+
 }  // namespace sim
