@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "front/core/alerts.h"
+#include "front/core/wide_text.h"
 #include "sim/scenario/windows1252.h"
 
 namespace sim::ui {
 namespace {
-
-std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 // A host text (Windows-1252) as characters.
 std::wstring fromHostText(const std::string& bytes) {

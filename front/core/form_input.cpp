@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "front/core/wide_text.h"
 #include "sim/form/form_actions.h"
 #include "sim/scenario/windows1252.h"
 
@@ -13,8 +14,6 @@ std::wstring codePoint(char32_t c) {
     std::swprintf(text, 16, L"U+%04X", static_cast<unsigned>(c));
     return text;
 }
-
-std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 bool buttonHasFocus(int16_t focus, const std::map<int16_t, standin::Control>& controls) {
     auto found = controls.find(focus);

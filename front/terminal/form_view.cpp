@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "front/core/wide_text.h"
 #include "front/terminal/screen_text.h"
 #include "front/terminal/terminal.h"
 #include "standin/window/visible_selection.h"
 
 namespace sim::demo {
+using sim::ui::widen;
+
 namespace {
 
 void put(int row, int column, const std::wstring& text, attr_t attributes, short pair = 0) {
@@ -18,8 +21,6 @@ void put(int row, int column, const std::wstring& text, attr_t attributes, short
     mvaddnwstr(row, column, text.c_str(), std::min<int>(room, static_cast<int>(text.size())));
     attr_set(A_NORMAL, 0, nullptr);
 }
-
-std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 std::wstring hotKeyMark(int64_t hotKey) {
     if (hotKey == 0) return {};

@@ -262,8 +262,7 @@ std::string Host::property(int16_t number, int32_t which) const {
 }
 
 std::string_view Host::propertyText(int16_t number, int32_t which, char* scratch) const {
-    const Control* found = recent_.control != nullptr && recent_.number == number ? recent_.control
-                                                                                    : findControl(number);
+    const Control* found = cachedControl(number);
     if (found == nullptr) {
         return {};
     }

@@ -60,10 +60,7 @@ class Host {
     // nullptr when none. A keystroke asks for the same control many times
     // over, so the last one found is kept at hand; controls are never
     // removed, and a map's elements stay where they are as others join.
-    Control* control(int16_t number) {
-        if (recent_.control != nullptr && recent_.number == number) return recent_.control;
-        return findControl(number);
-    }
+    Control* control(int16_t number) { return cachedControl(number); }
     const std::map<int16_t, Control>& controls() const { return controls_; }
     int16_t focus() const { return focus_; }
 
@@ -121,6 +118,10 @@ class Host {
     void runHandler(int16_t number, int32_t eventNumber, int32_t code);
 
     Control* findControl(int16_t number) const;
+    Control* cachedControl(int16_t number) const {
+        if (recent_.control != nullptr && recent_.number == number) return recent_.control;
+        return findControl(number);
+    }
 
     // The last control found. A copied or moved host starts without one, so
     // that it never points into another host's controls.
