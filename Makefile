@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The builds CMake runs are make's children: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: build test run gui screenshots asan bench bench-build bench-postgres test-no-stores fuzz clean
+.PHONY: build test run gui screenshots asan bench bench-build bench-configure bench-postgres test-no-stores fuzz clean
 
 # Every job first installs the Debian packages it needs and the machine
 # lacks (scripts/install-deps, the one list CI uses too): silent and quick
@@ -90,10 +90,13 @@ bench: bench-build
 	$(MAKE) bench-postgres
 
 # Every benchmark built, none run (CI builds them so that none breaks unseen).
-bench-build:
+bench-build: bench-configure
+	cmake --build build-bench -j $(JOBS) --target benchmarks
+
+# The benchmarks' own optimised build, configured once for all of them.
+bench-configure:
 	@scripts/install-deps bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
-	cmake --build build-bench -j $(JOBS) --target benchmarks
 
 # The build without its database stores (-DLOOKUP_SQLITE=OFF
 # -DLOOKUP_POSTGRES=OFF) and the tests it keeps, in build-no-stores/.
@@ -109,9 +112,7 @@ test-no-stores:
 # sent, 50 to 500 forms back to back, 50 and 500 at a typist's pace; and a
 # primary with a hot standby through their stops.
 # Skipped (not failed) where no PostgreSQL server is installed.
-bench-postgres:
-	@scripts/install-deps bench
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLOOKUP_BENCH=ON -DLOOKUP_TESTS=OFF
+bench-postgres: bench-configure
 	cmake --build build-bench -j $(JOBS) --target postgres_bench postgres_load_test postgres_pooler_bench \
 	  postgres_replica_test
 	tests/pg/with-server build-bench/bin/postgres_bench $(PG_BENCH_ARGS) || [ $$? -eq 77 ]
