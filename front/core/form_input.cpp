@@ -60,14 +60,11 @@ FormInput formInputFor(const UserInput& input, int16_t focus, const std::map<int
     return result;
 }
 
-std::wstring performInput(Session& session, const FormInput& input) {
+std::wstring performInput(const FormInput& input, const std::function<Performed(const Action&)>& perform) {
     for (const Action& action : input.actions) {
-        if (std::holds_alternative<action::Click>(action) &&
-            session.focus() != input.clickedEntry) {
-            break;
-        }
+        if (std::holds_alternative<action::Click>(action) && standin::host().focus() != input.clickedEntry) break;
         try {
-            if (session.perform(action) == Performed::Refused) {
+            if (perform(action) == Performed::Refused) {
                 return L"Refused: the form is busy with the action before";
             }
         } catch (const RunError& e) {
@@ -75,6 +72,10 @@ std::wstring performInput(Session& session, const FormInput& input) {
         }
     }
     return {};
+}
+
+std::wstring performInput(Session& session, const FormInput& input) {
+    return performInput(input, [&session](const Action& action) { return session.perform(action); });
 }
 
 }  // namespace sim::ui

@@ -10,9 +10,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 #include <map>
 
+#include "front/core/alerts.h"
 #include "front/qt/data_file.h"
 #include "front/qt/entry_view.h"
 #include "front/qt/hosted_form.h"
@@ -20,6 +22,8 @@
 #include "front/qt/host_text.h"
 #include "front/qt/key_mapping.h"
 #include "front/qt/pick_list_dialog.h"
+#include "lookup/lookup_context.h"
+#include "lookup/settings.h"
 #include "standin/values/charset.h"
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
@@ -31,23 +35,23 @@ using detail::HostedForm;
 
 uint32_t fieldOptionsOf(const LookupOptions& options) {
     uint32_t bits = 0;
-    if (!options.strict) bits |= 0x01;
-    if (options.stepByKeyValue) bits |= 0x200;
+    if (!options.strict) bits |= lookup::kFreeEntry;
+    if (options.stepByKeyValue) bits |= lookup::kStepByKeyValue;
     return bits;
 }
 
 uint32_t libraryOptionsOf(const LookupOptions& options) {
     uint32_t bits = 0;
-    if (options.pickListOnMiss) bits |= 0x02;
-    if (options.buttonMode == LookupOptions::ButtonMode::HiddenOffFocus) bits |= 0x04;
-    if (options.buttonMode == LookupOptions::ButtonMode::AlwaysOn) bits |= 0x08;
+    if (options.pickListOnMiss) bits |= lookup::kOpenOnMiss;
+    if (options.buttonMode == LookupOptions::ButtonMode::HiddenOffFocus) bits |= lookup::kButtonHide;
+    if (options.buttonMode == LookupOptions::ButtonMode::AlwaysOn) bits |= lookup::kButtonAlwaysOn;
     switch (options.missSound) {
         case LookupOptions::MissSound::None: break;
-        case LookupOptions::MissSound::Default: bits |= 0x10; break;
-        case LookupOptions::MissSound::Hand: bits |= 0x20; break;
-        case LookupOptions::MissSound::Question: bits |= 0x40; break;
-        case LookupOptions::MissSound::Exclamation: bits |= 0x80; break;
-        case LookupOptions::MissSound::Asterisk: bits |= 0x100; break;
+        case LookupOptions::MissSound::Default: bits |= lookup::kBeepDefault; break;
+        case LookupOptions::MissSound::Hand: bits |= lookup::kBeepHand; break;
+        case LookupOptions::MissSound::Question: bits |= lookup::kBeepQuestion; break;
+        case LookupOptions::MissSound::Exclamation: bits |= lookup::kBeepExclamation; break;
+        case LookupOptions::MissSound::Asterisk: bits |= lookup::kBeepAsterisk; break;
     }
     return bits;
 }
@@ -198,11 +202,7 @@ QString LookupField::relatedText() const {
 }
 
 QStringList LookupField::fieldNames() const {
-    QStringList names;
-    if (!isValid()) return names;
-    KeyedFile* file = HostedForm::instance().file(d_->entry);
-    for (size_t i = 0; i < file->fieldCount(); ++i) names << QString::fromStdString(file->fieldName(i));
-    return names;
+    return isValid() ? detail::fieldNamesOf(*HostedForm::instance().file(d_->entry)) : QStringList();
 }
 
 QVariant LookupField::currentValue(const QString& field) const {
@@ -311,14 +311,12 @@ void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
         QApplication::beep();
         emit q->inputRefused(gui::messageText(stopped));
     }
-    bool alerted = false;
-    for (const standin::LogEntry& logged : HostedForm::instance().lastLog()) {
-        if (std::holds_alternative<standin::logged::Beep>(logged)) {
-            QApplication::beep();
-            alerted = true;
-        }
-        if (std::holds_alternative<standin::logged::Select>(logged)) alerted = true;
-    }
+    const std::vector<standin::LogEntry>& log = HostedForm::instance().lastLog();
+    const std::vector<uint32_t> sounds = sim::ui::soundsIn(log);
+    for (size_t i = 0; i < sounds.size(); ++i) QApplication::beep();
+    const bool alerted = !sounds.empty() || std::any_of(log.begin(), log.end(), [](const standin::LogEntry& logged) {
+        return std::holds_alternative<standin::logged::Select>(logged);
+    });
     // A typed key on a strict field misses when the library sounded, opened
     // the list, or refused the key (the cursor did not move on).
     if (inputs.size() == 1 && inputs.front().kind == sim::ui::UserInput::Kind::Character && stopped.empty() &&
