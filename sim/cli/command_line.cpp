@@ -60,6 +60,11 @@ CLI::Validator checkedBy(Parse parse) {
         "");
 }
 
+// A table's name, as import and describe take it.
+void tableNamed(const std::string& word) {
+    if (!isName(word)) throw std::invalid_argument("wants a name (letters, digits, _), got " + word);
+}
+
 // What the commands read from the command line.
 struct Words {
     std::string store = "memory";
@@ -81,12 +86,12 @@ CLI::Option* repeatable(CLI::Option* option) {
 void describeRun(CLI::App& run, Words& words) {
     run.add_option("--store", words.store,
                    wrapped(std::string("Where the files declared with a plain `file NAME` keep their records: ") +
-                           kStoreChoiceWords + " (a database or schema made for each scenario, gone after it)"))
+                           storeChoiceWords() + " (a database or schema made for each scenario, gone after it)"))
         ->type_name("STORE")
         ->default_str("memory")
         ->check(checkedBy([](const std::string& word) {
             if (!runStoreNamed(word)) {
-                throw std::invalid_argument(word + " is no store; STORE is " + kStoreChoiceWords);
+                throw std::invalid_argument(word + " is no store; STORE is " + storeChoiceWords());
             }
         }));
     run.add_option("FILE", words.files, "Scenario files, each replayed in turn with a fresh form")
@@ -116,9 +121,7 @@ void describeImport(CLI::App& import, Words& words) {
     import.add_option("TABLE", args.table, "The table to make: a name (letters, digits, _)")
         ->required()
         ->type_name("")
-        ->check(checkedBy([](const std::string& word) {
-            if (!isName(word)) throw std::invalid_argument("wants a name (letters, digits, _), got " + word);
-        }));
+        ->check(checkedBy(tableNamed));
     repeatable(import.add_option("--key", words.keys, wrapped("An index on FIELD, letter case ignored with :nocase; one --key for each key")))
         ->type_name("FIELD[:nocase]")
         ->required()
@@ -146,9 +149,7 @@ void describeDescribe(CLI::App& describe, Words& words) {
     describe.add_option("TABLE", words.describedTable, "The table, made by lookup-sim import")
         ->required()
         ->type_name("")
-        ->check(checkedBy([](const std::string& word) {
-            if (!isName(word)) throw std::invalid_argument("wants a name (letters, digits, _), got " + word);
-        }));
+        ->check(checkedBy(tableNamed));
     describe.footer(wrapped("Prints the file, field and key lines a scenario declares the table's keyed file with "
                             "(as import prints them for the table it made). Exit status: 0 done, 2 an error.",
                             0));

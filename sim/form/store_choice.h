@@ -22,7 +22,8 @@ struct StoreChoice {
 // nothing for anything else.
 std::optional<standin::StoreName> runStoreNamed(const std::string& word);
 
-// The words runStoreNamed takes, for usage texts and messages.
-inline constexpr const char* kStoreChoiceWords = "memory, sqlite or postgres=CONNINFO";
+// The words runStoreNamed takes, for usage texts and messages: the stores
+// this runtime was built with ("memory, sqlite or postgres=CONNINFO").
+std::string storeChoiceWords();
 
 }  // namespace sim

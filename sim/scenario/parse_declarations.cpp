@@ -30,11 +30,7 @@ std::string tableStoreWords() {
     for (const std::string& scheme : standin::storeSchemes()) {
         if (standin::findStore(scheme)->keepsTables()) words.push_back(scheme);
     }
-    std::string joined;
-    for (size_t i = 0; i < words.size(); ++i) {
-        joined += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
-    }
-    return joined;
+    return joinedWithOr(words);
 }
 
 }  // namespace

@@ -102,4 +102,12 @@ bool isName(std::string_view word) {
     return true;
 }
 
+std::string joinedWithOr(const std::vector<std::string>& words) {
+    std::string joined;
+    for (size_t i = 0; i < words.size(); ++i) {
+        joined += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    }
+    return joined;
+}
+
 }  // namespace sim

@@ -35,4 +35,7 @@ std::optional<int64_t> parseNumber(std::string_view word);
 // Letters, digits and `_`, starting with a letter.
 bool isName(std::string_view word);
 
+// Words as a message lists them: "a", "a or b", "a, b or c".
+std::string joinedWithOr(const std::vector<std::string>& words);
+
 }  // namespace sim

@@ -96,6 +96,9 @@ class StoreKind {
     // name first, else one that exists is an error. Throws StoreError.
     virtual void create(KeyedFile& file, const std::string& location, const std::string& table, bool replace,
                         FormStores& form) const = 0;
+    // How a usage text names a scratch place on this store (`run --store`):
+    // the scheme alone unless the store needs its place said.
+    virtual std::string scratchWords() const { return std::string(scheme()); }
     // What is wrong with a scratch place's location, said before any
     // scenario runs; nothing when it is fine.
     virtual std::optional<std::string> scratchProblem(std::string_view /*location*/) const { return std::nullopt; }

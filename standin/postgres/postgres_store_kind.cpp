@@ -37,6 +37,7 @@ class PostgresStoreKind final : public StoreKind {
   public:
     std::string_view scheme() const override { return "postgres"; }
     std::string_view locationWord() const override { return "CONNINFO"; }
+    std::string scratchWords() const override { return "postgres=" + std::string(locationWord()); }
     bool claims(std::string_view target) const override {
         return isConninfoUri(target) || target.find('=') != std::string_view::npos;
     }

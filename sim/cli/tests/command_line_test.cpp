@@ -15,6 +15,13 @@
 namespace sim {
 namespace {
 
+// The stores --store takes are the ones this build has.
+#ifdef LOOKUP_TEST_WITH_POSTGRES
+const std::string kBuiltStores = "memory, sqlite or postgres=CONNINFO";
+#else
+const std::string kBuiltStores = "memory or sqlite";
+#endif
+
 using testing::Outcome;
 using testing::runArgs;
 
@@ -45,9 +52,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndExit2) {
         {{"run", "--store"}, "lookup-sim run: --store: 1 required STORE missing", "lookup-sim run"},
         {{"run", "--store", "sqlite"}, "lookup-sim run: FILE is required", "lookup-sim run"},
         {{"run", "--store", "disk", "x.scenario"},
-         "lookup-sim run: --store: disk is no store; STORE is memory, sqlite or postgres=CONNINFO", "lookup-sim run"},
+         "lookup-sim run: --store: disk is no store; STORE is " + kBuiltStores, "lookup-sim run"},
         {{"run", "x.scenario", "--store=foo"},
-         "lookup-sim run: --store: foo is no store; STORE is memory, sqlite or postgres=CONNINFO", "lookup-sim run"},
+         "lookup-sim run: --store: foo is no store; STORE is " + kBuiltStores, "lookup-sim run"},
         {{"run", "--verbose", "x.scenario"}, "lookup-sim run: The following argument was not expected: --verbose",
          "lookup-sim run"},
         {{"demo"}, "lookup-sim demo: FILE is required", "lookup-sim demo"},
@@ -108,7 +115,7 @@ TEST(CommandLine, EachCommandHasItsOwnHelp) {
     };
     const Case cases[] = {
         {{}, "Usage: lookup-sim [OPTIONS] COMMAND", {"run", "demo", "import", "describe", "--version"}},
-        {{"run"}, "Usage: lookup-sim run [OPTIONS] FILE...", {"--store", "memory, sqlite or postgres=CONNINFO", "Exit status"}},
+        {{"run"}, "Usage: lookup-sim run [OPTIONS] FILE...", {"--store", kBuiltStores, "Exit status"}},
         {{"demo"}, "Usage: lookup-sim demo [OPTIONS] FILE", {"FILE", "F10"}},
         {{"import"}, "Usage: lookup-sim import [OPTIONS] CSV DB TABLE", {"--key", "--type", "--replace", "string:N"}},
         {{"describe"}, "Usage: lookup-sim describe [OPTIONS] DB TABLE", {"file, field and key lines"}},
