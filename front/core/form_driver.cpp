@@ -55,7 +55,7 @@ bool FormDriver::take(const UserInput& input) {
     if (what.actions.empty()) return true;
     if (session_.performing()) {
         // A pick list runs in the middle of the action that opened it.
-        message_ = {L"Refused: the form is busy with the action before", false};
+        message_ = {kBusyRefusal, false};
         return false;
     }
     message_ = {};
