@@ -4,6 +4,7 @@
 
 #include "button/lookup_button.h"
 #include "exports/process_state.h"
+#include "lookup/library_version.h"
 #include "lookup/lookup_field.h"
 #include "lookup/settings.h"
 

@@ -1,4 +1,4 @@
-// The library-wide settings and the version.
+// The library-wide settings.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,6 @@ constexpr uint32_t kBeepHand = 0x20;
 constexpr uint32_t kBeepQuestion = 0x40;
 constexpr uint32_t kBeepExclamation = 0x80;
 constexpr uint32_t kBeepAsterisk = 0x100;
-
-// The project's version (CMakeLists.txt), which the build passes in.
-constexpr const char* kLibraryVersion = LOOKUP_LIBRARY_VERSION;
 
 void initLookup(LookupState& state, uint32_t options);
 

@@ -60,21 +60,22 @@ FormInput formInputFor(const UserInput& input, int16_t focus, const std::map<int
     return result;
 }
 
-std::wstring performInput(Session& session, const FormInput& input) {
+std::wstring performInput(const FormInput& input, const std::function<Performed(const Action&)>& perform) {
     for (const Action& action : input.actions) {
-        if (std::holds_alternative<action::Click>(action) &&
-            session.focus() != input.clickedEntry) {
-            break;
-        }
+        if (std::holds_alternative<action::Click>(action) && standin::host().focus() != input.clickedEntry) break;
         try {
-            if (session.perform(action) == Performed::Refused) {
-                return L"Refused: the form is busy with the action before";
+            if (perform(action) == Performed::Refused) {
+                return kBusyRefusal;
             }
         } catch (const RunError& e) {
             return L"Stopped: " + widen(e.what());
         }
     }
     return {};
+}
+
+std::wstring performInput(Session& session, const FormInput& input) {
+    return performInput(input, [&session](const Action& action) { return session.perform(action); });
 }
 
 }  // namespace sim::ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,9 +54,15 @@ FormInput formInputFor(const UserInput& input, const Session& session);
 // The same on controls and a focus given as they are.
 FormInput formInputFor(const UserInput& input, int16_t focus, const std::map<int16_t, standin::Control>& controls);
 
-// Performs the input's actions in turn. Returns why it stopped early (an
-// action that could not be carried out, or refused while another is under
-// way), empty when it did not.
+// Performs the input's actions in turn with `perform`, the form's own way
+// of doing one action (a session's, or the one form the Qt library keeps).
+// Returns why it stopped early (an action that could not be carried out, or
+// refused while another is under way), empty when it did not.
+std::wstring performInput(const FormInput& input, const std::function<Performed(const Action&)>& perform);
 std::wstring performInput(Session& session, const FormInput& input);
+
+// What an input made while an action is under way (a pick list runs in the
+// middle of the action that opened it) is told.
+inline constexpr const wchar_t* kBusyRefusal = L"Refused: the form is busy with the action before";
 
 }  // namespace sim::ui

@@ -81,6 +81,12 @@ QList<DataField> describedFields(const standin::StoreKind& kind, const std::stri
 
 }  // namespace
 
+QStringList fieldNamesOf(const KeyedFile& file) {
+    QStringList names;
+    for (size_t i = 0; i < file.fieldCount(); ++i) names << QString::fromStdString(file.fieldName(i));
+    return names;
+}
+
 std::string hostBytes(const QString& text) {
     std::string bytes;
     for (char32_t c : text.toUcs4()) {

@@ -4,6 +4,7 @@
 // opened as it is, or a CSV file or rows loaded into memory).
 #pragma once
 
+#include <QStringList>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ struct DataFile {
 };
 
 DataFile openDataFile(const LookupData& data, const LookupOptions& options);
+
+// The file's field names, in their order.
+QStringList fieldNamesOf(const KeyedFile& file);
 
 // A UTF-8 text as the runtime's Windows-1252 bytes, `?` where it has none
 // (gui::plainText in front/qt/host_text.h is the way back).

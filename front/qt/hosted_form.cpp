@@ -48,11 +48,13 @@ HostedForm::HostedForm() : parking_(std::make_unique<BoundValue>(BoundValue::mak
     standin::host().moveFocus(kParkingControl);
 }
 
-HostedForm::Slot* HostedForm::slot(int16_t entry) {
-    const long index = (entry - kFirstField) / 2;
-    if (entry < kFirstField || index >= static_cast<long>(slots_.size())) return nullptr;
-    Slot* found = slots_[static_cast<size_t>(index)].get();
-    return found->inUse ? found : nullptr;
+HostedForm::Slot* HostedForm::slotOf(int16_t control, bool inUseOnly) {
+    // Entries and their buttons come in pairs from kFirstField on.
+    if (control < kFirstField) return nullptr;
+    const auto index = static_cast<size_t>((control - kFirstField) / 2);
+    if (index >= slots_.size()) return nullptr;
+    Slot* found = slots_[index].get();
+    return found->inUse || !inUseOnly ? found : nullptr;
 }
 
 int16_t HostedForm::attach(FieldSetup setup, FieldListener* listener) {
@@ -126,7 +128,7 @@ void HostedForm::wire(Slot& slot) {
 }
 
 void HostedForm::detach(int16_t entry) {
-    Slot* found = slot(entry);
+    Slot* found = slotOf(entry);
     if (found == nullptr) return;
     found->listener = nullptr;
     if (performing_) {
@@ -167,7 +169,7 @@ void HostedForm::release(Slot& slot) {
 }
 
 void HostedForm::setRelated(int16_t entry, std::optional<size_t> field) {
-    Slot* found = slot(entry);
+    Slot* found = slotOf(entry);
     if (found == nullptr) return;
     found->relatedField = field;
     found->related = field ? std::make_unique<BoundValue>(found->setup.file->field(*field)) : nullptr;
@@ -175,43 +177,27 @@ void HostedForm::setRelated(int16_t entry, std::optional<size_t> field) {
 }
 
 void HostedForm::setPickList(int16_t entry, sim::PickList pickList) {
-    if (Slot* found = slot(entry)) found->pickList = std::move(pickList);
+    if (Slot* found = slotOf(entry)) found->pickList = std::move(pickList);
 }
 
 KeyedFile* HostedForm::file(int16_t entry) {
-    Slot* found = slot(entry);
+    Slot* found = slotOf(entry);
     return found ? found->setup.file.get() : nullptr;
 }
 
 FileKey* HostedForm::key(int16_t entry) {
-    Slot* found = slot(entry);
+    Slot* found = slotOf(entry);
     return found ? found->setup.key : nullptr;
 }
 
 BoundValue* HostedForm::related(int16_t entry) {
-    Slot* found = slot(entry);
+    Slot* found = slotOf(entry);
     return found ? found->related.get() : nullptr;
 }
 
-void HostedForm::perform(const sim::Action& action) {
-    standin::Host& host = standin::host();
-    std::visit(
-        [&host](const auto& a) {
-            using A = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<A, sim::action::Focus>) host.moveFocus(a.control);
-            if constexpr (std::is_same_v<A, sim::action::TypeByte>) host.typeByte(a.byte);
-            if constexpr (std::is_same_v<A, sim::action::PressKey>) host.pressKey(a.key);
-            if constexpr (std::is_same_v<A, sim::action::Click>) host.click(a.position, a.doubleClick);
-            if constexpr (std::is_same_v<A, sim::action::Accept>) host.acceptButton(a.button);
-        },
-        action);
-    try {
-        host.settle();
-    } catch (const standin::QueueDidNotSettle&) {
-        afterAction();
-        throw sim::RunError("event queue did not settle");
-    }
-    afterAction();
+sim::Performed HostedForm::perform(const sim::Action& action) {
+    sim::perform(action, nullptr, [this] { afterAction(); });
+    return sim::Performed::Done;
 }
 
 void HostedForm::afterAction() {
@@ -228,12 +214,7 @@ void HostedForm::afterAction() {
         if (s->inUse) s->setup.file->idle();
     }
     // The library's settings are the focused field's between inputs.
-    const int16_t focus = standin::host().focus();
-    if (focus >= kFirstField) {
-        if (Slot* focused = slot(static_cast<int16_t>(focus - (focus - kFirstField) % 2))) {
-            InitLookup(focused->setup.libraryOptions);
-        }
-    }
+    if (Slot* focused = slotOf(standin::host().focus())) InitLookup(focused->setup.libraryOptions);
 }
 
 std::wstring HostedForm::take(const std::vector<sim::ui::UserInput>& inputs) {
@@ -242,31 +223,18 @@ std::wstring HostedForm::take(const std::vector<sim::ui::UserInput>& inputs) {
     lastLog_.clear();
     performing_ = true;
     for (const sim::ui::UserInput& input : inputs) {
-        sim::ui::FormInput what = sim::ui::formInputFor(input, standin::host().focus(), standin::host().controls());
-        if (!what.refusal.empty()) {
-            stopped = what.refusal;
-            break;
-        }
-        for (const sim::Action& action : what.actions) {
-            if (std::holds_alternative<sim::action::Click>(action) && standin::host().focus() != what.clickedEntry) break;
-            try {
-                perform(action);
-            } catch (const sim::RunError& e) {
-                const std::string why = e.what();
-                stopped = L"Stopped: " + std::wstring(why.begin(), why.end());
-                break;
-            }
-        }
+        const sim::ui::FormInput what =
+            sim::ui::formInputFor(input, standin::host().focus(), standin::host().controls());
+        stopped = what.refusal.empty()
+                      ? sim::ui::performInput(what, [this](const sim::Action& action) { return perform(action); })
+                      : what.refusal;
         if (!stopped.empty()) break;
     }
     performing_ = false;
     auto& log = standin::host().log;
     lastLog_.insert(lastLog_.end(), log.begin(), log.end());
     log.clear();
-    for (int16_t entry : pendingRelease_) {
-        const long index = (entry - kFirstField) / 2;
-        release(*slots_[static_cast<size_t>(index)]);
-    }
+    for (int16_t entry : pendingRelease_) release(*slotOf(entry, false));
     pendingRelease_.clear();
     refreshAll();
     return stopped;

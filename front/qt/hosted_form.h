@@ -73,10 +73,12 @@ class HostedForm {
   private:
     HostedForm();
     struct Slot;
-    Slot* slot(int16_t entry);
+    // The slot of an entry or its button; null for any other control, and
+    // for a slot not in use unless `inUseOnly` is false.
+    Slot* slotOf(int16_t control, bool inUseOnly = true);
     void wire(Slot& slot);
     void release(Slot& slot);
-    void perform(const sim::Action& action);
+    sim::Performed perform(const sim::Action& action);
     void afterAction();
     void refreshAll();
 

@@ -8,10 +8,7 @@ namespace lookupfield::qt {
 QString PickRequest::current() const { return gui::plainText(source_->current); }
 
 QStringList PickRequest::fieldNames() const {
-    QStringList names;
-    if (source_->file == nullptr) return names;
-    for (size_t i = 0; i < source_->file->fieldCount(); ++i) names << QString::fromStdString(source_->file->fieldName(i));
-    return names;
+    return source_->file != nullptr ? detail::fieldNamesOf(*source_->file) : QStringList();
 }
 
 QList<PickRecord> PickRequest::records(const QString& from, int count) const {

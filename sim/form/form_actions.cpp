@@ -8,8 +8,13 @@ namespace sim {
 namespace {
 
 struct ActionPerformer {
-    Form& form;
+    Form* form;
     standin::Host& host;
+
+    Form& ownForm(const char* action) const {
+        if (form == nullptr) throw RunError(std::string(action) + ": this form has no scenario values");
+        return *form;
+    }
 
     void operator()(const action::Init& a) const { InitLookup(a.options); }
     void operator()(const action::Focus& a) const { host.moveFocus(a.control); }
@@ -21,36 +26,43 @@ struct ActionPerformer {
         host.setScreen(a.entry, a.text, a.start, a.end);
     }
     void operator()(const action::Call& a) const {
+        Form& on = ownForm("call");
         int16_t focused = host.focus();
         if (focused == 0) throw RunError("call: no control has focus");
-        if (!form.isLookupEntry(focused)) {
+        if (!on.isLookupEntry(focused)) {
             throw RunError("call: control " + std::to_string(focused) + " is no lookup entry");
         }
         host.callHandler(focused, a.event, a.keyCode);
     }
-    void operator()(const action::Set& a) const { assignLiteral(form.value(a.target), a.value); }
+    void operator()(const action::Set& a) const { assignLiteral(ownForm("set").value(a.target), a.value); }
     void operator()(const action::Answer& a) const {
-        form.queueAnswer(SelectAnswer{a.choose, a.record});
+        ownForm("answer").queueAnswer(SelectAnswer{a.choose, a.record});
     }
 };
 
 }  // namespace
 
-void perform(Form& form, const Action& action) {
+void perform(const Action& action, Form* form, const std::function<void()>& afterEvent) {
     standin::Host& host = standin::host();
     std::visit(ActionPerformer{form, host}, action);
     try {
         host.settle();
     } catch (const standin::QueueDidNotSettle&) {
-        form.idle();
+        afterEvent();
         throw RunError("event queue did not settle");
     }
-    for (const auto& call : form.scenario().hideButtonCalls) {
-        HideLookupButton(call.entry, call.button, call.follows);
-    }
-    host.refreshUnfocused();
-    // The form now waits for the next action, as it would for the user.
-    form.idle();
+    afterEvent();
+}
+
+void perform(Form& form, const Action& action) {
+    perform(action, &form, [&form] {
+        for (const auto& call : form.scenario().hideButtonCalls) {
+            HideLookupButton(call.entry, call.button, call.follows);
+        }
+        standin::host().refreshUnfocused();
+        // The form now waits for the next action, as it would for the user.
+        form.idle();
+    });
 }
 
 }  // namespace sim

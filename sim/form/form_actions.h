@@ -1,9 +1,13 @@
 // One action on the form, followed by what a form's event loop does after
-// every event: the queue is worked off, the lookup buttons are made to follow
-// the focus (the scenario's hidebutton calls), unfocused entries are redrawn,
-// and the form's files are told it waits.
+// every event: the queue is worked off, then the loop's own work. On a
+// scenario's form that is: the lookup buttons made to follow the focus (the
+// scenario's hidebutton calls), unfocused entries redrawn, and the form's
+// files told it waits. A form of another shape (the Qt library's, whose
+// fields come and go) does the same through the one routine, with its own
+// work after each event.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 
 #include "sim/form/form.h"
@@ -17,6 +21,13 @@ class RunError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The action on the host, the queue worked off, then `afterEvent`, also
+// when the queue did not settle (the host dropped what was left), before
+// the RunError that says so. The actions on a form's own values (call, set,
+// answer) need `form`; without one they are a RunError.
+void perform(const Action& action, Form* form, const std::function<void()>& afterEvent);
+
+// The same on a scenario's form, with its loop's work after each event.
 void perform(Form& form, const Action& action);
 
 }  // namespace sim
