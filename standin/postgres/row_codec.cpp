@@ -120,12 +120,10 @@ void appendCopyRow(const TableLayout& layout, RecordValues values,
     out += exactColumns;
     putBigEndian(8, 4, out);
     putBigEndian(record, 8, out);
-    thread_local std::string sortKey;
     thread_local std::string storedKey;
     for (const TableLayout::SortColumn& column : layout.sortColumns()) {
         const FieldSpec& field = schema.fields[column.field];
-        sortKeyOfValue(*values[column.field], column.nocase, field.width, sortKey);
-        storedSortKey(field.type, sortKey, storedKey);
+        storedSortKeyOfValue(*values[column.field], column.nocase, field.width, storedKey);
         if (field.type == ValueType::String) {
             if (TableLayout::derivesSortKey(kept[column.field], storedKey, column.nocase)) {
                 putNull(out);
