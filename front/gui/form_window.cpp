@@ -44,7 +44,9 @@ FormWindow::FormWindow(sim::Session& session, bool pickLists)
                            [this](uint32_t) { ring(); },
                            [this] { ring(); },
                            [this] { refresh(); },
-                           pickLists ? sim::PickList([this](const sim::PickRequest& request) { return runPickList(request); })
+                           pickLists ? sim::PickList([this](const sim::PickRequest& request) {
+                                         return PickListDialog::pick(request, this);
+                                     })
                                      : sim::PickList(),
                        }) {
     setWindowTitle(QStringLiteral("lookup-gui: ") + QString::fromStdString(session.scenario().path));
@@ -215,14 +217,6 @@ void FormWindow::take(const std::vector<sim::ui::UserInput>& inputs) {
     driver_.take(inputs);
     showStatus(true);
     refresh();
-}
-
-std::optional<uint32_t> FormWindow::runPickList(const sim::PickRequest& request) {
-    PickListDialog dialog(request, this);
-    dialog.exec();
-    // The keyboard goes back to the form, where the runtime's focus is.
-    activateWindow();
-    return dialog.result() == QDialog::Accepted ? dialog.chosen() : std::nullopt;
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {

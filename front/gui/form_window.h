@@ -26,8 +26,6 @@
 
 namespace gui {
 
-class PickListDialog;
-
 class FormWindow : public QMainWindow, private EntryOwner {
   public:
     // With `pickLists`, the select procedure opens a modal pick list for the
@@ -78,7 +76,6 @@ class FormWindow : public QMainWindow, private EntryOwner {
     void showStatus(bool afterInput);
     void say(const QString& message);
     void ring();
-    std::optional<uint32_t> runPickList(const sim::PickRequest& request);
 
     sim::Session& session_;
     sim::ui::FormDriver driver_;

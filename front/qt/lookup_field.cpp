@@ -271,11 +271,7 @@ std::optional<uint32_t> LookupField::Private::runPickList(const sim::PickRequest
         if (!chosen || *chosen < 1 || *chosen > std::numeric_limits<uint32_t>::max()) return std::nullopt;
         return static_cast<uint32_t>(*chosen);
     }
-    gui::PickListDialog dialog(request, edit ? edit->window() : nullptr);
-    dialog.exec();
-    // The keyboard goes back to the window the field is in.
-    if (edit) edit->window()->activateWindow();
-    return dialog.result() == QDialog::Accepted ? dialog.chosen() : std::nullopt;
+    return gui::PickListDialog::pick(request, edit ? edit->window() : nullptr);
 }
 
 void LookupField::Private::refreshed() {

@@ -141,6 +141,7 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
         values += ", ?" + std::to_string(++parameter);
     }
     store->orderValues_.resize(store->orderKeys_.size());
+    store->fieldTexts_.resize(schema.fields.size());
     store->insert_ = sqlite::prepare(db, "INSERT INTO " + sqlite::quoted(name) + " (" + columns + ") VALUES (" + values + ")",
                                      "cannot write table " + name);
     return std::make_unique<SqliteTableMaker>(std::move(store));
@@ -387,14 +388,18 @@ void SqliteStore::append(RecordValues values) {
     sqlite::ResetOnExit reset(insert);
     const int64_t rowid = appended_ + 1;
     sqlite3_bind_int64(insert, 1, rowid);
+    // Every text is bound where it lies, without a copy of SQLite's own:
+    // each field and order column has a buffer, which stays as it is until
+    // the insert below has run.
     int parameter = 1;
     for (size_t i = 0; i < schema_.fields.size(); ++i) {
         const BoundValue& value = *values[i];
         ++parameter;
         switch (value.type) {
             case ValueType::String: {
-                windows1252ToUtf8(clipped(value.bytes), text_);
-                sqlite3_bind_text(insert, parameter, text_.data(), static_cast<int>(text_.size()), SQLITE_TRANSIENT);
+                std::string& text = fieldTexts_[i];
+                windows1252ToUtf8(clipped(value.bytes), text);
+                sqlite3_bind_text(insert, parameter, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
                 break;
             }
             case ValueType::Long:
@@ -411,8 +416,7 @@ void SqliteStore::append(RecordValues values) {
     }
     for (size_t c = 0; c < orderKeys_.size(); ++c) {
         const KeySpec& key = schema_.keys[orderKeys_[c]];
-        sortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, sortKey_);
-        storedSortKey(values[key.field]->type, sortKey_, orderValues_[c]);
+        storedSortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, orderValues_[c]);
         sqlite3_bind_blob(insert, ++parameter, orderValues_[c].data(), static_cast<int>(orderValues_[c].size()),
                           SQLITE_STATIC);
     }

@@ -121,7 +121,7 @@ class SqliteStore final : public RecordReader {
     std::string bound_;
     std::string text_;
     std::vector<std::string> orderValues_;
-    std::string sortKey_;
+    std::vector<std::string> fieldTexts_;  // per field, its text as last appended
 };
 
 }  // namespace standin
