@@ -23,12 +23,14 @@
 // over the first N ms) instead of each key as soon as the last one is
 // shown; a key's latency is from its start to its answer either way.
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -283,12 +285,16 @@ bool runRound(const Settings& settings, int forms, const std::string& schema,
     if (pipe(readyPipe) != 0 || pipe(startPipe) != 0) return false;
     std::vector<pid_t> children;
     std::vector<int> outputs;
+    const pid_t parent = getpid();
     for (int f = 0; f < forms; ++f) {
         int out[2];
         if (pipe(out) != 0) return false;
         const pid_t child = fork();
         if (child < 0) return false;
         if (child == 0) {
+            // A form ends with the test, however the test ends (stopped by
+            // its runner, say), rather than type on into a gone server.
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(6);
             close(readyPipe[0]);
             close(startPipe[1]);
             close(out[0]);
