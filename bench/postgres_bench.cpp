@@ -27,6 +27,7 @@
 #include "sim/cli/command_line.h"
 #include "sim/cli/scratch_folder.h"
 #include "standin/postgres/postgres_store.h"
+#include "standin/postgres/table_layout.h"
 #include "standin/postgres/table_writer.h"
 #include "standin/postgres/postgres_file.h"
 #include "standin/keyed/sort_key.h"
@@ -37,6 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using standin::postgres::Connection;
 using standin::postgres::quoteIdentifier;
+using standin::postgres::TableLayout;
 
 constexpr int kRounds = 5;
 constexpr size_t kTyped = 4096;
@@ -51,9 +53,12 @@ class Floor {
         conn_ = PQconnectdb("");
         if (PQstatus(conn_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn_));
         const std::string table = quoteIdentifier(schema) + ".names";
+        // The sort key as the key's index holds it.
+        const std::string sortKey =
+            "(" + TableLayout::sortKeyExpression({"name", standin::ValueType::String, pgtest::kNameWidth}, false) + ")";
         PGresult* prepared = PQprepare(conn_, "floor",
-                                       ("SELECT name, code, _record FROM " + table +
-                                        " WHERE _sort_name >= $1::bytea ORDER BY _sort_name, _record LIMIT 1")
+                                       ("SELECT name, code, _record FROM " + table + " WHERE " + sortKey +
+                                        " >= $1::bytea ORDER BY " + sortKey + ", _record LIMIT 1")
                                            .c_str(),
                                        1, nullptr);
         const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;

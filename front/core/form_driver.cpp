@@ -21,20 +21,9 @@ std::wstring fromHostText(const std::string& bytes) {
 std::wstring fromUtf8(const std::string& utf8) {
     std::wstring text;
     for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<uint8_t>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        bool good = length > 0 && i + length <= utf8.size();
-        for (size_t k = 1; good && k < length; ++k) {
-            const auto next = static_cast<uint8_t>(utf8[i + k]);
-            good = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past Unicode are no characters.
-        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        good = good && c >= kLeast[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-        text += good ? static_cast<wchar_t>(c) : L'\uFFFD';
-        i += good ? length : 1;
+        const auto c = decodeUtf8(utf8, i);
+        text += c ? static_cast<wchar_t>(*c) : L'\uFFFD';
+        if (!c) ++i;
     }
     return text;
 }
@@ -66,7 +55,7 @@ bool FormDriver::take(const UserInput& input) {
     if (what.actions.empty()) return true;
     if (session_.performing()) {
         // A pick list runs in the middle of the action that opened it.
-        message_ = {L"Refused: the form is busy with the action before", false};
+        message_ = {kBusyRefusal, false};
         return false;
     }
     message_ = {};

@@ -65,7 +65,7 @@ std::wstring performInput(const FormInput& input, const std::function<Performed(
         if (std::holds_alternative<action::Click>(action) && standin::host().focus() != input.clickedEntry) break;
         try {
             if (perform(action) == Performed::Refused) {
-                return L"Refused: the form is busy with the action before";
+                return kBusyRefusal;
             }
         } catch (const RunError& e) {
             return L"Stopped: " + widen(e.what());

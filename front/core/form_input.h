@@ -61,4 +61,8 @@ FormInput formInputFor(const UserInput& input, int16_t focus, const std::map<int
 std::wstring performInput(const FormInput& input, const std::function<Performed(const Action&)>& perform);
 std::wstring performInput(Session& session, const FormInput& input);
 
+// What an input made while an action is under way (a pick list runs in the
+// middle of the action that opened it) is told.
+inline constexpr const wchar_t* kBusyRefusal = L"Refused: the form is busy with the action before";
+
 }  // namespace sim::ui

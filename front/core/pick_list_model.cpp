@@ -107,8 +107,7 @@ void PickListModel::trim() {
 }
 
 void PickListModel::moveBy(long rows) {
-    typed_.clear();
-    found_ = 0;
+    forgetTyped();
     if (empty()) return;
     if (rows >= 0) {
         const size_t wanted = selected_ + static_cast<size_t>(rows);
@@ -128,8 +127,7 @@ void PickListModel::movePage(bool down) {
 }
 
 void PickListModel::moveToEnd(bool last) {
-    typed_.clear();
-    found_ = 0;
+    forgetTyped();
     const size_t row = reopen([&] { return window_.openAtEnd(last, viewRows_ + margin()); });
     selected_ = last && !empty() ? size() - 1 : row;
     top_ = last ? (selected_ >= viewRows_ ? selected_ - viewRows_ + 1 : 0) : 0;
@@ -137,8 +135,7 @@ void PickListModel::moveToEnd(bool last) {
 }
 
 void PickListModel::select(size_t row) {
-    typed_.clear();
-    found_ = 0;
+    forgetTyped();
     selected_ = row;
     keepHighlightInView();
 }

@@ -112,6 +112,11 @@ class PickListModel {
     // Refills the rows held; `open` returns the row to highlight.
     template <typename Open>
     size_t reopen(Open&& open);
+    // A move of the highlight by other means ends the typing.
+    void forgetTyped() {
+        typed_.clear();
+        found_ = 0;
+    }
 
     BrowseWindow window_;
     std::vector<size_t> columns_;

@@ -1,24 +1,17 @@
 #include "front/gui/form_window.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <limits>
 
-#include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/key_mapping.h"
 #include "front/qt/pick_list_dialog.h"
 #include "host/host_codes.h"
-#include "standin/values/charset.h"
-#include "standin/window/visible_selection.h"
 
 namespace gui {
 namespace {
@@ -51,7 +44,9 @@ FormWindow::FormWindow(sim::Session& session, bool pickLists)
                            [this](uint32_t) { ring(); },
                            [this] { ring(); },
                            [this] { refresh(); },
-                           pickLists ? sim::PickList([this](const sim::PickRequest& request) { return runPickList(request); })
+                           pickLists ? sim::PickList([this](const sim::PickRequest& request) {
+                                         return PickListDialog::pick(request, this);
+                                     })
                                      : sim::PickList(),
                        }) {
     setWindowTitle(QStringLiteral("lookup-gui: ") + QString::fromStdString(session.scenario().path));
@@ -80,12 +75,9 @@ void FormWindow::build() {
             const QFontMetrics metrics(edit->font());
             // As wide as the variable holds, plus the frame and margins.
             edit->setFixedWidth(metrics.averageCharWidth() * entryCharacters(control) + 16);
-            edit->setAcceptDrops(false);
-            edit->setDragEnabled(false);
-            edit->setContextMenuPolicy(Qt::NoContextMenu);
-            // The toolkit would cut a text at 32767 characters; a string holds up to 65535.
-            edit->setMaxLength(std::numeric_limits<int>::max());
             edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+            EntryOwner& owner = *this;
+            entries_[number] = std::make_unique<EntryAdapter>(*edit, number, owner, TabAndEnter::Form);
             widgets.widget = edit;
             widgets.caption = new QLabel(shownText(text), form_);
             widgets.caption->setTextFormat(Qt::PlainText);
@@ -114,14 +106,15 @@ void FormWindow::build() {
             const int16_t buttonNumber = number;
             connect(push, &QPushButton::clicked, this,
                     [this, buttonNumber] { take({sim::ui::UserInput::clickOnButton(buttonNumber)}); });
+            // Its keys are the form's, as an entry's are; its click clicks
+            // it, then is accepted through the runtime.
+            push->installEventFilter(this);
         }
         // Focus goes where the runtime puts it, never where the toolkit would.
         widgets.widget->setFocusPolicy(Qt::NoFocus);
         QSizePolicy policy = widgets.widget->sizePolicy();
         policy.setRetainSizeWhenHidden(true);  // a hidden button keeps its row
         widgets.widget->setSizePolicy(policy);
-        widgets.widget->installEventFilter(this);
-        numbers_[widgets.widget] = number;
         controls_[number] = widgets;
         ++row;
     }
@@ -208,13 +201,10 @@ void FormWindow::showStatus(bool afterInput) {
 }
 
 void FormWindow::showEntries() {
-    // Drawn as the Qt library draws an application's lookup field.
-    const int16_t focus = session_.focus();
-    for (const auto& [number, control] : session_.controls()) {
-        auto* edit = qobject_cast<QLineEdit*>(controls_[number].widget);
-        if (edit != nullptr) showEntry(*edit, control, number == focus);
-    }
+    for (const auto& [number, adapter] : entries_) adapter->draw();
 }
+
+void FormWindow::copied() { say(QStringLiteral("Copied the entry's text")); }
 
 void FormWindow::say(const QString& message) { statusBar()->showMessage(message); }
 
@@ -229,14 +219,6 @@ void FormWindow::take(const std::vector<sim::ui::UserInput>& inputs) {
     refresh();
 }
 
-std::optional<uint32_t> FormWindow::runPickList(const sim::PickRequest& request) {
-    PickListDialog dialog(request, this);
-    dialog.exec();
-    // The keyboard goes back to the form, where the runtime's focus is.
-    activateWindow();
-    return dialog.result() == QDialog::Accepted ? dialog.chosen() : std::nullopt;
-}
-
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -248,32 +230,9 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease:
         case QEvent::InputMethod:
             return true;
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            // A line edit selects or deselects itself as the focus comes and
-            // goes (a pick list opening, the window activated again); what
-            // it shows stays the runtime's.
-            if (auto* edit = qobject_cast<QLineEdit*>(static_cast<QWidget*>(watched))) {
-                edit->event(event);
-                showEntries();
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove: {
-            auto found = numbers_.find(watched);
-            if (found == numbers_.end()) break;
-            if (qobject_cast<QLineEdit*>(static_cast<QWidget*>(watched)) != nullptr) {
-                return mouseInEntry(found->second, event);
-            }
-            break;  // a push button clicks itself, then is accepted through the runtime
-        }
         default:
-            break;
+            return QMainWindow::eventFilter(watched, event);
     }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 bool FormWindow::keyPressed(QKeyEvent* event) {
@@ -286,42 +245,20 @@ bool FormWindow::keyPressed(QKeyEvent* event) {
     return true;
 }
 
-bool FormWindow::mouseInEntry(int16_t number, QEvent* event) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return true;
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return true;
-    QLineEdit* edit = entry(number);
-    const int64_t position = entryPositionAt(*edit, mouse->position().toPoint());
-    take({sim::ui::UserInput::clickInEntry(number, position, event->type() == QEvent::MouseButtonDblClick)});
-    return true;
-}
-
 void FormWindow::runCommand(WindowCommand command) {
     switch (command) {
         case WindowCommand::ShowState:
             state_->setVisible(state_->isHidden());
             refresh();
             break;
-        case WindowCommand::Copy: copyEntry(); break;
-        case WindowCommand::Paste: pasteEntry(); break;
+        case WindowCommand::Copy:
+            // The focused entry's text, as a copy in the entry itself takes it.
+            if (auto found = entries_.find(session_.focus()); found != entries_.end()) found->second->copy();
+            break;
+        case WindowCommand::Paste: take(clipboardInputs()); break;
         case WindowCommand::Quit: close(); break;
         case WindowCommand::None: break;
     }
-}
-
-void FormWindow::copyEntry() {
-    const standin::Control* control = session_.control(session_.focus());
-    if (control == nullptr || control->kind != standin::ControlKind::Entry) return;
-    QApplication::clipboard()->setText(plainText(standin::clipped(control->screen)));
-    say(QStringLiteral("Copied the entry's text"));
-}
-
-void FormWindow::pasteEntry() {
-    // The clipboard's first line, typed character by character.
-    QString text = QApplication::clipboard()->text();
-    const qsizetype lineEnd = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (lineEnd >= 0) text.truncate(lineEnd);
-    take(typedInputs(text));
 }
 
 }  // namespace gui

@@ -4,6 +4,9 @@
 // shows the library's state. The widgets never edit themselves: every key,
 // click and double click is performed on the session as the runtime's
 // keyboard table says, and the widgets then show what the runtime holds.
+// The line edits are the runtime's entries through the Qt library's own
+// entry adapter, as an application's lookup fields are; the window keeps
+// the focus the runtime's and takes the keys pressed on its buttons.
 #pragma once
 
 #include <QLabel>
@@ -12,18 +15,18 @@
 #include <QPushButton>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "front/qt/entry_adapter.h"
 #include "front/qt/key_mapping.h"
 #include "sim/form/session.h"
 #include "front/core/form_driver.h"
 
 namespace gui {
 
-class PickListDialog;
-
-class FormWindow : public QMainWindow {
+class FormWindow : public QMainWindow, private EntryOwner {
   public:
     // With `pickLists`, the select procedure opens a modal pick list for the
     // person (it is set once the scenario's own actions have run); without,
@@ -34,7 +37,7 @@ class FormWindow : public QMainWindow {
     // Every widget from what the runtime holds.
     void refresh();
     // Performs the inputs in turn, as typed or clicked, then refreshes.
-    void take(const std::vector<sim::ui::UserInput>& inputs);
+    void take(const std::vector<sim::ui::UserInput>& inputs) override;
 
     QLineEdit* entry(int16_t number) const;
     QPushButton* button(int16_t number) const;
@@ -59,23 +62,26 @@ class FormWindow : public QMainWindow {
     void build();
     // Each entry's text, and the focused one's selection and cursor.
     void showEntries();
+    // What the entries' adapters draw from.
+    const standin::Control* entryControl(int16_t number) const override { return session_.control(number); }
+    bool drawnFocused(int16_t number) const override { return number == session_.focus(); }
+    void redraw() override { showEntries(); }
+    void copied() override;
+    // The keys pressed on a button, on the form, or passed on by an entry
+    // as the window's (F2, quit).
     bool keyPressed(QKeyEvent* event);
-    bool mouseInEntry(int16_t number, QEvent* event);
     void runCommand(WindowCommand command);
-    void copyEntry();
-    void pasteEntry();
     // The driver's status: after an input, whatever it is; otherwise when
     // it says something new.
     void showStatus(bool afterInput);
     void say(const QString& message);
     void ring();
-    std::optional<uint32_t> runPickList(const sim::PickRequest& request);
 
     sim::Session& session_;
     sim::ui::FormDriver driver_;
     sim::ui::StatusMessage shownStatus_;
     std::map<int16_t, ControlWidgets> controls_;
-    std::map<QObject*, int16_t> numbers_;
+    std::map<int16_t, std::unique_ptr<EntryAdapter>> entries_;  // gone before their line edits
     QWidget* form_ = nullptr;
     QLabel* state_ = nullptr;
     QLabel* hints_ = nullptr;

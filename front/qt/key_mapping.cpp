@@ -1,6 +1,9 @@
 #include "front/qt/key_mapping.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeySequence>
+#include <QRegularExpression>
 
 namespace gui {
 namespace {
@@ -32,6 +35,13 @@ std::vector<UserInput> typedInputs(const QString& text) {
         if (!isControlCharacter(c)) inputs.push_back(UserInput::typed(c));
     }
     return inputs;
+}
+
+std::vector<UserInput> clipboardInputs() {
+    QString text = QGuiApplication::clipboard()->text();
+    const qsizetype lineEnd = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (lineEnd >= 0) text.truncate(lineEnd);
+    return typedInputs(text);
 }
 
 KeyMeaning meaningOf(const QKeyEvent& event) {

@@ -23,4 +23,7 @@ KeyMeaning meaningOf(const QKeyEvent& event);
 // The characters of a text as typed inputs, control characters left out.
 std::vector<sim::ui::UserInput> typedInputs(const QString& text);
 
+// What a paste types: the clipboard's first line, character by character.
+std::vector<sim::ui::UserInput> clipboardInputs();
+
 }  // namespace gui

@@ -3,24 +3,18 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
-#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
 #include <map>
 
 #include "front/core/alerts.h"
 #include "front/qt/data_file.h"
-#include "front/qt/entry_view.h"
+#include "front/qt/entry_adapter.h"
 #include "front/qt/hosted_form.h"
 #include "front/qt/pick_source.h"
 #include "front/qt/host_text.h"
-#include "front/qt/key_mapping.h"
 #include "front/qt/pick_list_dialog.h"
 #include "lookup/lookup_context.h"
 #include "lookup/settings.h"
@@ -85,7 +79,7 @@ QString plainOf(const BoundValue& value) {
 
 }  // namespace
 
-struct LookupField::Private : public QObject, public detail::FieldListener {
+struct LookupField::Private : public detail::FieldListener, public gui::EntryOwner {
     LookupField* q = nullptr;
     QPointer<QLineEdit> edit;
     QPointer<QAbstractButton> button;
@@ -102,13 +96,12 @@ struct LookupField::Private : public QObject, public detail::FieldListener {
     // words stand in its place.
     QString description;
     bool missSaid = false;
+    std::unique_ptr<gui::EntryAdapter> adapter;  // while the field is valid
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool keyPressed(QKeyEvent* event);
-    bool mouse(QMouseEvent* event);
-    void take(const std::vector<sim::ui::UserInput>& inputs);
-    void copy();
-    void paste();
+    void take(const std::vector<sim::ui::UserInput>& inputs) override;
+    const standin::Control* entryControl(int16_t) const override { return control(); }
+    bool drawnFocused(int16_t) const override { return standin::host().focus() == entry && edit && edit->hasFocus(); }
+    void redraw() override { refreshed(); }
     void refreshed() override;
     void picked(bool chosen) override { pickOutcome = chosen; }
     void announceMiss(const QString& typed);
@@ -139,13 +132,7 @@ LookupField::LookupField(QLineEdit* edit, const LookupData& data, const LookupOp
     HostedForm::instance().setPickList(d_->entry, [this](const sim::PickRequest& request) {
         return d_->runPickList(request);
     });
-    // The runtime edits the text; nothing the toolkit would do with a drop,
-    // a drag or its context menu reaches it.
-    edit->setAcceptDrops(false);
-    edit->setDragEnabled(false);
-    edit->setContextMenuPolicy(Qt::NoContextMenu);
-    edit->setMaxLength(std::numeric_limits<int>::max());
-    edit->installEventFilter(d_.get());
+    d_->adapter = std::make_unique<gui::EntryAdapter>(*edit, d_->entry, *d_, gui::TabAndEnter::Application);
     FocusWatcher::instance().add(edit, d_->entry);
     if (edit->hasFocus()) HostedForm::instance().focusMovedTo(d_->entry);
     d_->refreshed();
@@ -153,10 +140,8 @@ LookupField::LookupField(QLineEdit* edit, const LookupData& data, const LookupOp
 
 LookupField::~LookupField() {
     if (d_->entry == 0) return;
-    if (d_->edit) {
-        d_->edit->removeEventFilter(d_.get());
-        FocusWatcher::instance().remove(d_->edit);
-    }
+    d_->adapter.reset();
+    if (d_->edit) FocusWatcher::instance().remove(d_->edit);
     if (d_->button) FocusWatcher::instance().remove(d_->button);
     HostedForm::instance().detach(d_->entry);
 }
@@ -227,76 +212,6 @@ QVariantMap LookupField::currentRecord() const {
 
 QString LookupField::libraryState() const { return QString::fromStdString(HostedForm::instance().stateText()); }
 
-// --- the line edit's events ----------------------------------------------------
-
-bool LookupField::Private::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != edit) return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::KeyPress:
-            return keyPressed(static_cast<QKeyEvent*>(event));
-        case QEvent::InputMethod: {
-            // A composed text arrives whole: typed as the keys would type it.
-            auto* input = static_cast<QInputMethodEvent*>(event);
-            if (!input->commitString().isEmpty()) take(gui::typedInputs(input->commitString()));
-            return true;
-        }
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            // The line edit selects or deselects itself as the focus comes
-            // and goes; what it shows stays the runtime's.
-            edit->event(event);
-            refreshed();
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseMove:
-            return mouse(static_cast<QMouseEvent*>(event));
-        case QEvent::DragEnter:
-        case QEvent::Drop:
-            return true;
-        default:
-            return QObject::eventFilter(watched, event);
-    }
-}
-
-bool LookupField::Private::keyPressed(QKeyEvent* event) {
-    gui::KeyMeaning meaning = gui::meaningOf(*event);
-    switch (meaning.command) {
-        case gui::WindowCommand::Copy: copy(); return true;
-        case gui::WindowCommand::Paste: paste(); return true;
-        case gui::WindowCommand::ShowState:
-        case gui::WindowCommand::Quit:
-            // The application's keys, not the field's.
-            event->ignore();
-            return true;
-        case gui::WindowCommand::None: break;
-    }
-    if (meaning.inputs.size() == 1) {
-        const sim::ui::UserInput& only = meaning.inputs.front();
-        const bool tab = only.kind == sim::ui::UserInput::Kind::Key &&
-                         (only.key == standin::NamedKey::Tab || only.key == standin::NamedKey::BackTab);
-        // Tab order and the dialog's default button are the application's.
-        if (tab || only.kind == sim::ui::UserInput::Kind::Enter) return false;
-    }
-    if (meaning.inputs.empty()) {
-        // Not the field's (Esc, a shortcut the window may take): on to the
-        // parent, without the line edit editing itself.
-        event->ignore();
-        return true;
-    }
-    take(meaning.inputs);
-    return true;
-}
-
-bool LookupField::Private::mouse(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return true;
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return true;
-    const int64_t position = gui::entryPositionAt(*edit, event->position().toPoint());
-    take({sim::ui::UserInput::clickInEntry(entry, position, event->type() == QEvent::MouseButtonDblClick)});
-    return true;
-}
-
 void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
     const standin::Control* before = control();
     const int64_t cursorBefore = before ? standin::visibleSelection(*before).cursor : 1;
@@ -346,20 +261,6 @@ void LookupField::Private::announceMiss(const QString& typed) {
     QAccessible::updateAccessibility(&alert);
 }
 
-void LookupField::Private::copy() {
-    const standin::Control* entryControl = control();
-    if (entryControl == nullptr) return;
-    QApplication::clipboard()->setText(gui::plainText(standin::clipped(entryControl->screen)));
-}
-
-void LookupField::Private::paste() {
-    // The clipboard's first line, typed character by character.
-    QString text = QApplication::clipboard()->text();
-    const qsizetype lineEnd = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    if (lineEnd >= 0) text.truncate(lineEnd);
-    take(gui::typedInputs(text));
-}
-
 std::optional<uint32_t> LookupField::Private::runPickList(const sim::PickRequest& request) {
     // What the library did before the list opened (an alert) shows first.
     refreshed();
@@ -370,18 +271,14 @@ std::optional<uint32_t> LookupField::Private::runPickList(const sim::PickRequest
         if (!chosen || *chosen < 1 || *chosen > std::numeric_limits<uint32_t>::max()) return std::nullopt;
         return static_cast<uint32_t>(*chosen);
     }
-    gui::PickListDialog dialog(request, edit ? edit->window() : nullptr);
-    dialog.exec();
-    // The keyboard goes back to the window the field is in.
-    if (edit) edit->window()->activateWindow();
-    return dialog.result() == QDialog::Accepted ? dialog.chosen() : std::nullopt;
+    return gui::PickListDialog::pick(request, edit ? edit->window() : nullptr);
 }
 
 void LookupField::Private::refreshed() {
     const standin::Control* entryControl = control();
-    if (entryControl == nullptr || !edit) return;
+    if (entryControl == nullptr || !edit || !adapter) return;
     standin::Host& host = standin::host();
-    gui::showEntry(*edit, *entryControl, host.focus() == entry && edit->hasFocus());
+    adapter->draw();
     if (button) {
         const standin::Control* buttonControl = host.control(static_cast<int16_t>(entry + 1));
         button->setVisible(buttonControl->visible);

@@ -91,6 +91,13 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
     table_->setFocus();
 }
 
+std::optional<uint32_t> PickListDialog::pick(const sim::PickRequest& request, QWidget* window) {
+    PickListDialog dialog(request, window);
+    dialog.exec();
+    if (window != nullptr) window->activateWindow();
+    return dialog.result() == QDialog::Accepted ? dialog.chosen() : std::nullopt;
+}
+
 PickListDialog::~PickListDialog() {
     // The table model lets go of the list before the list goes; nothing
     // the table says while it goes is the dialog's business.

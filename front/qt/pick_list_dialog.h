@@ -23,6 +23,11 @@ class PickListDialog : public QDialog {
     PickListDialog(const sim::PickRequest& request, QWidget* parent);
     ~PickListDialog() override;
 
+    // The list shown modal over `window` until the person chooses or
+    // cancels: the record chosen, or nothing. The keyboard then goes back
+    // to the window, where the field is.
+    static std::optional<uint32_t> pick(const sim::PickRequest& request, QWidget* window);
+
     // The record chosen, once the dialog was accepted.
     std::optional<uint32_t> chosen() const { return chosen_; }
 

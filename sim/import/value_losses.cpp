@@ -40,17 +40,16 @@ std::string shown(std::string_view utf8) {
 std::vector<std::string> withoutWindows1252(std::string_view utf8) {
     std::vector<std::string> missing;
     for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<uint8_t>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-            character = (character << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+        const size_t start = i;
+        const auto character = standin::decodeUtf8(utf8, i);
+        if (!character) {
+            ++i;
+            continue;
         }
-        const std::string text(utf8.substr(i, length));
-        if (!standin::windows1252Byte(character) && std::find(missing.begin(), missing.end(), text) == missing.end()) {
+        const std::string text(utf8.substr(start, i - start));
+        if (!standin::windows1252Byte(*character) && std::find(missing.begin(), missing.end(), text) == missing.end()) {
             missing.push_back(text);
         }
-        i += length;
     }
     return missing;
 }

@@ -6,6 +6,7 @@
 
 namespace sim {
 
+using standin::decodeUtf8;
 using standin::utf8ToWindows1252;
 using standin::windows1252Byte;
 using standin::windows1252Character;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "standin/values/charset.h"
 #include "standin/postgres/big_endian.h"
@@ -82,6 +83,10 @@ void appendCopyRow(const TableLayout& layout, RecordValues values,
     // The exact bytes columns follow all the fields: gathered as each string
     // is encoded, so that it is encoded once.
     std::string exactColumns;
+    // Each string's bytes without their trailing blanks, as the text column
+    // holds them: whether its sort key derives from them.
+    thread_local std::vector<std::string> kept;
+    kept.resize(schema.fields.size());
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const FieldSpec& field = schema.fields[i];
         const BoundValue& value = *values[i];
@@ -89,10 +94,10 @@ void appendCopyRow(const TableLayout& layout, RecordValues values,
             case ValueType::String: {
                 stored.assign(field.width, kBlank);
                 encodeField(value, stored.data(), field.width);
-                const std::string_view kept = clipped(stored);
-                putColumn(textOf(kept), out);
-                if (needsExactBytes(kept)) {
-                    putColumn(kept, exactColumns);
+                kept[i].assign(clipped(stored));
+                putColumn(textOf(kept[i]), out);
+                if (needsExactBytes(kept[i])) {
+                    putColumn(kept[i], exactColumns);
                 } else {
                     putNull(exactColumns);
                 }
@@ -112,10 +117,18 @@ void appendCopyRow(const TableLayout& layout, RecordValues values,
     putBigEndian(8, 4, out);
     putBigEndian(record, 8, out);
     std::string sortKey;
+    std::string storedKey;
     for (const TableLayout::SortColumn& column : layout.sortColumns()) {
         const FieldSpec& field = schema.fields[column.field];
         sortKeyOfValue(*values[column.field], column.nocase, field.width, sortKey);
-        putColumn(storedSortKey(field.type, sortKey), out);
+        storedSortKey(field.type, sortKey, storedKey);
+        if (field.type == ValueType::String) {
+            if (TableLayout::derivesSortKey(kept[column.field], storedKey, column.nocase)) {
+                putNull(out);
+                continue;
+            }
+        }
+        putColumn(storedKey, out);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdint>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "standin/keyed/database_check.h"
@@ -14,15 +13,8 @@ namespace {
 struct Column {
     std::string type;
     int number = 0;
+    bool notNull = false;
 };
-
-// An index's columns, as pg_index lists them ("3 1").
-std::vector<int> columnNumbers(const std::string& listed) {
-    std::istringstream in(listed);
-    std::vector<int> numbers;
-    for (int n = 0; in >> n;) numbers.push_back(n);
-    return numbers;
-}
 
 // A width as the fields table holds it; anything else is no width a field
 // has, so it never agrees.
@@ -33,6 +25,54 @@ int64_t wholeNumber(const std::string& text) {
 }
 
 }  // namespace
+
+std::optional<std::vector<layout::TableIndex>> indexesOf(Connection& connection, const std::string& oid,
+                                                         const std::vector<FieldSpec>& fields, std::string& error) {
+    // One row per key column of each valid B-tree index, in order: the
+    // column's number (0 for an expression) and the column as the server
+    // writes it.
+    Result listed = connection.run(
+        "SELECT c.relname, i.indkey[k - 1]::text, pg_get_indexdef(i.indexrelid, k, false),"
+        " (SELECT attname FROM pg_attribute WHERE attrelid = i.indrelid AND attnum = i.indkey[k - 1])"
+        " FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_am am ON am.oid = c.relam"
+        " CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k"
+        " WHERE i.indrelid = $1::oid AND am.amname = 'btree' AND i.indisvalid AND i.indpred IS NULL"
+        " ORDER BY c.relname, k",
+        {oid});
+    if (!listed) {
+        error = connection.lastError();
+        return std::nullopt;
+    }
+    auto nameOf = [&](int r) -> std::string {
+        if (listed.text(r, 1) != "0") {
+            const std::string name = listed.isNull(r, 3) ? std::string() : listed.text(r, 3);
+            // A string's sort key column indexed as it is: the layout before
+            // derived sort keys, whose index the reads no longer use.
+            for (const FieldSpec& field : fields) {
+                if (field.type != ValueType::String) continue;
+                for (const bool nocase : {false, true}) {
+                    if (name == TableLayout::sortKeyColumn(field, nocase)) return "(the stored " + name + ")";
+                }
+            }
+            return name;
+        }
+        const std::string written = listed.text(r, 2);
+        for (const FieldSpec& field : fields) {
+            for (const bool nocase : {false, true}) {
+                if (field.type == ValueType::String && TableLayout::isSortKeyExpression(written, field, nocase)) {
+                    return TableLayout::sortKeyColumn(field, nocase);
+                }
+            }
+        }
+        return "(" + written + ")";
+    };
+    std::vector<layout::TableIndex> indexes;
+    for (int r = 0; r < listed.rows(); ++r) {
+        if (indexes.empty() || indexes.back().name != listed.text(r, 0)) indexes.push_back({listed.text(r, 0), {}});
+        indexes.back().columns.push_back(nameOf(r));
+    }
+    return indexes;
+}
 
 std::optional<StoreError> checkTable(Connection& connection, const TableLayout& layout) {
     using Part = StoreError::Part;
@@ -47,13 +87,13 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     const std::string oid = found.text(0, 0);
 
     Result columns = connection.run(
-        "SELECT attname, format_type(atttypid, atttypmod), attnum::text FROM pg_attribute"
+        "SELECT attname, format_type(atttypid, atttypmod), attnum::text, attnotnull::text FROM pg_attribute"
         " WHERE attrelid = $1::oid AND attnum > 0 AND NOT attisdropped",
         {oid});
     if (!columns) return wrongFile(connection.lastError());
     std::map<std::string, Column> byName;
     for (int r = 0; r < columns.rows(); ++r) {
-        byName[columns.text(r, 0)] = {columns.text(r, 1), std::stoi(columns.text(r, 2))};
+        byName[columns.text(r, 0)] = {columns.text(r, 1), std::stoi(columns.text(r, 2)), columns.text(r, 3) == "true"};
     }
     auto has = [&](const std::string& name, const std::string& type) -> std::string {
         auto it = byName.find(name);
@@ -99,19 +139,10 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     }
     if (auto wrong = layout::checkRecordedFields(TableLayout::kNames, schema, facts)) return wrong;
 
-    Result indexes = connection.run(
-        "SELECT c.relname, i.indkey::text FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid"
-        " JOIN pg_am am ON am.oid = c.relam WHERE i.indrelid = $1::oid AND am.amname = 'btree'"
-        " AND i.indisvalid AND i.indpred IS NULL AND i.indexprs IS NULL ORDER BY c.relname",
-        {oid});
-    if (!indexes) return wrongFile(connection.lastError());
-    std::map<int, std::string> nameOf;
-    for (const auto& [name, column] : byName) nameOf[column.number] = name;
-    for (int r = 0; r < indexes.rows(); ++r) {
-        layout::TableIndex index{indexes.text(r, 0), {}};
-        for (int number : columnNumbers(indexes.text(r, 1))) index.columns.push_back(nameOf[number]);
-        facts.indexes.push_back(std::move(index));
-    }
+    std::string error;
+    std::optional<std::vector<layout::TableIndex>> indexes = indexesOf(connection, oid, schema.fields, error);
+    if (!indexes) return wrongFile(error);
+    facts.indexes = std::move(*indexes);
     if (layout::indexBeginningWith(facts, {TableLayout::recordColumn()}) == nullptr) {
         return wrongFile("table " + table + " has no index on _record" + where);
     }
@@ -124,6 +155,11 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
             return StoreError(wrong + " (the key on " + schema.fields[column.field].name +
                                   (column.nocase ? " nocase" : "") + " is not indexed)",
                               Part::Key, k);
+        }
+        if (byName.at(column.name).notNull && schema.fields[column.field].type == ValueType::String) {
+            return wrongFile("table " + table + where +
+                             " was made by an earlier lookup-sim import, whose layout this one no longer reads;"
+                             " import it again (lookup-sim import ... --replace)");
         }
         std::string indexName;
         if (auto wrong = layout::checkKeyIndex(TableLayout::kNames, schema, k, facts, indexName)) return wrong;

@@ -7,9 +7,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "standin/postgres/connection.h"
 #include "standin/postgres/table_layout.h"
+#include "standin/keyed/database_check.h"
 #include "standin/keyed/record_store.h"
 
 namespace standin::postgres {
@@ -17,6 +19,15 @@ namespace standin::postgres {
 // Nothing when the table is fit to read; else what is wrong, in a sentence,
 // naming the field or key at fault. A failing connection is said as such.
 std::optional<StoreError> checkTable(Connection& connection, const TableLayout& layout);
+
+// Each valid B-tree index of table `oid`, by name, with its key columns
+// named: a column by its name, a string key's sort key expression
+// (TableLayout::sortKeyExpression) of one of `fields` by its sort key
+// column's name, a string's sort key column indexed as it is, or any other
+// expression, by a name no column has. Nothing, and `error`, when the
+// catalog cannot be read.
+std::optional<std::vector<layout::TableIndex>> indexesOf(Connection& connection, const std::string& oid,
+                                                         const std::vector<FieldSpec>& fields, std::string& error);
 
 // Whether the table's record count is kept (its row in the counts table and
 // the triggers that keep it are there); a table made before the count was

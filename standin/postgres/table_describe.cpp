@@ -1,10 +1,9 @@
 #include "standin/postgres/table_describe.h"
 
 #include <algorithm>
-#include <map>
-#include <sstream>
 #include <vector>
 
+#include "standin/postgres/table_check.h"
 #include "standin/postgres/table_writer.h"
 
 namespace standin::postgres {
@@ -41,38 +40,26 @@ FileSchema describeTable(Connection& connection, const TableName& name) {
                          " (lookup-sim import records them)");
     }
 
-    // The columns by number, and the leading columns of each valid B-tree
-    // index: a key is there when an index begins (sort key, _record), as
-    // the check of a declared file wants it.
-    Result columns = connection.run(
-        "SELECT attname, attnum::text FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum > 0"
-        " AND NOT attisdropped",
-        {table});
-    if (!columns) throw StoreError(connection.lastError());
-    std::map<std::string, std::string> numberOf;
-    for (int r = 0; r < columns.rows(); ++r) numberOf[columns.text(r, 0)] = columns.text(r, 1);
-    Result indexes = connection.run(
-        "SELECT i.indkey::text FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid"
-        " JOIN pg_am am ON am.oid = c.relam WHERE i.indrelid = to_regclass($1) AND am.amname = 'btree'"
-        " AND i.indisvalid AND i.indpred IS NULL AND i.indexprs IS NULL",
-        {table});
-    if (!indexes) throw StoreError(connection.lastError());
-    std::vector<std::string> leading;  // "7 3": each index's first two columns
-    for (int r = 0; r < indexes.rows(); ++r) {
-        std::istringstream in(indexes.text(r, 0));
-        std::string first, second;
-        in >> first >> second;
-        leading.push_back(first + " " + second);
-    }
-    const auto record = numberOf.find(TableLayout::recordColumn());
-    for (size_t f = 0; f < schema.fields.size() && record != numberOf.end(); ++f) {
+    // The leading columns of each valid B-tree index: a key is there when
+    // an index begins (sort key, _record), as the check of a declared file
+    // wants it.
+    Result foundOid = connection.run("SELECT to_regclass($1)::oid::text", {table});
+    if (!foundOid || foundOid.rows() != 1 || foundOid.isNull(0, 0)) throw StoreError(connection.lastError());
+    std::string error;
+    const std::optional<std::vector<layout::TableIndex>> indexes =
+        indexesOf(connection, foundOid.text(0, 0), schema.fields, error);
+    if (!indexes) throw StoreError(error);
+    for (size_t f = 0; f < schema.fields.size(); ++f) {
         const FieldSpec& field = schema.fields[f];
         for (const bool nocase : {false, true}) {
             if (nocase && field.type != ValueType::String) continue;  // one column serves both
-            const auto column = numberOf.find(TableLayout::sortKeyColumn(field, nocase));
-            if (column == numberOf.end()) continue;
-            const std::string wanted = column->second + " " + record->second;
-            if (std::find(leading.begin(), leading.end(), wanted) != leading.end()) schema.keys.push_back({f, nocase});
+            const std::vector<std::string> wanted{TableLayout::sortKeyColumn(field, nocase), TableLayout::recordColumn()};
+            for (const layout::TableIndex& index : *indexes) {
+                if (index.columns.size() >= 2 && std::equal(wanted.begin(), wanted.end(), index.columns.begin())) {
+                    schema.keys.push_back({f, nocase});
+                    break;
+                }
+            }
         }
     }
     return schema;

@@ -104,6 +104,49 @@ std::string TableLayout::formerSortKeyColumn(const FieldSpec& field, bool nocase
     return (folded ? "_nocase_" : "_key_") + field.name;
 }
 
+std::string TableLayout::sortKeyExpression(const FieldSpec& field, bool nocase) {
+    const std::string column = quoteIdentifier(sortKeyColumn(field, nocase));
+    if (field.type != ValueType::String) return column;
+    // Written as the server writes it back (pg_get_indexdef), so that the
+    // check can compare the two.
+    const std::string text = nocase ? "upper((" + quoteIdentifier(field.name) + " COLLATE \"C\"))"
+                                    : quoteIdentifier(field.name);
+    return "COALESCE(" + column + ", (decode(" + text + ", 'escape'::text) || '\\x1f'::bytea))";
+}
+
+namespace {
+
+// Spacing, brackets and identifier quotes dropped: what is left names the
+// same functions of the same columns in the same order.
+std::string bare(std::string_view written) {
+    std::string out;
+    for (char c : written) {
+        if (c != ' ' && c != '(' && c != ')' && c != '"') out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool TableLayout::isSortKeyExpression(std::string_view written, const FieldSpec& field, bool nocase) {
+    return bare(written) == bare(sortKeyExpression(field, nocase));
+}
+
+bool TableLayout::derivesSortKey(std::string_view kept, std::string_view storedKey, bool nocase) {
+    // decode(..., 'escape') gives a text's bytes as they are but for a
+    // backslash; upper under "C" changes a to z alone. Controls and bytes
+    // above 0x7E are left to the stored sort key, whose escapes they may
+    // need.
+    if (storedKey.size() != kept.size() + 1 || storedKey.back() != '\x1f') return false;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const char c = kept[i];
+        if (c < 0x20 || c > 0x7E || c == '\\') return false;
+        const char derived = nocase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (storedKey[i] != derived) return false;
+    }
+    return true;
+}
+
 std::string TableLayout::bytesColumn(const FieldSpec& field) { return "_bytes_" + field.name; }
 
 const char* TableLayout::sqlType(ValueType type) {
@@ -129,7 +172,11 @@ std::string TableLayout::createTable() const {
         if (field.type == ValueType::String) sql += quoteIdentifier(bytesColumn(field)) + " bytea, ";
     }
     sql += std::string(recordColumn()) + " bigint NOT NULL";
-    for (const SortColumn& column : sortColumns_) sql += ", " + quoteIdentifier(column.name) + " bytea NOT NULL";
+    // A string's sort key column is NULL where its text derives it.
+    for (const SortColumn& column : sortColumns_) {
+        const bool string = schema_.fields[column.field].type == ValueType::String;
+        sql += ", " + quoteIdentifier(column.name) + (string ? " bytea" : " bytea NOT NULL");
+    }
     sql += ")";
     return sql;
 }
@@ -146,8 +193,8 @@ std::vector<std::string> TableLayout::createIndexes() const {
                                  ") WITH (fillfactor = 100)"};
     for (const SortColumn& column : sortColumns_) {
         // PostgreSQL names the index after the table and column, uniquely.
-        sql.push_back("CREATE INDEX ON " + table() + " (" + quoteIdentifier(column.name) + ", " + recordColumn() +
-                      ") WITH (fillfactor = 100)");
+        const std::string key = sortKeyExpression(schema_.fields[column.field], column.nocase);
+        sql.push_back("CREATE INDEX ON " + table() + " ((" + key + "), " + recordColumn() + ") WITH (fillfactor = 100)");
     }
     return sql;
 }
@@ -177,8 +224,10 @@ std::string TableLayout::rowColumns() const {
 }
 
 layout::KeyReads TableLayout::keyReads(size_t key) const {
-    const std::string column = quoteIdentifier(sortColumns_[keySortColumn_.at(key)].name);
-    return layout::keyReads("SELECT " + rowColumns() + " FROM " + table(), column, kParameters);
+    const SortColumn& column = sortColumns_[keySortColumn_.at(key)];
+    // The index's own expression, so that the planner reads that index.
+    const std::string sortKey = "(" + sortKeyExpression(schema_.fields[column.field], column.nocase) + ")";
+    return layout::keyReads("SELECT " + rowColumns() + " FROM " + table(), sortKey, kParameters);
 }
 
 std::string TableLayout::selectEnd(size_t key, bool last) const {

@@ -7,15 +7,25 @@
 // bytes, NULL unless the text column cannot hold them (a 0x00 byte, or one
 // of the five bytes Windows-1252 leaves undefined); and per key a sort key
 // column (`_sort_<field>`, or `_sortnc_<field>` for a nocase key) of bytea
-// holding the stored sort key (sort_key.h: as long as the value, not the
+// for the stored sort key (sort_key.h: as long as the value, not the
 // field), with a B-tree index on (sort key, _record). bytea compares
 // bytewise, so the index order is the key order, ties by record number. The
 // names this layout adds begin with `_`, which no field name does. The
 // indexes are packed full (fillfactor 100): a lookup table is mostly read.
 //
+// A string key's sort key is most often its text's bytes (upper-cased for
+// nocase) and the end byte 0x1F: printable ASCII without a backslash. Such a
+// row leaves the sort key column NULL, and the key's index is on the
+// expression (sortKeyExpression) that gives the stored sort key where there
+// is one, else derives it from the text with built-in functions only
+// (decode, and upper under the "C" collation, which upper-cases ASCII
+// alone). The table is then a fifth smaller, and every read is still one
+// seek of that index; psql, pg_dump and amcheck read it as any other.
+//
 // Tables made before the sort keys were stored at their value's length had
-// `_key_`/`_nocase_` columns of padded keys: the check says to import them
-// again.
+// `_key_`/`_nocase_` columns of padded keys, and tables made before the
+// derived sort keys had a string's sort key column NOT NULL and indexed as
+// it is: the check says to import either again.
 //
 // Each field's type and width is a row of `lookup_fields` in the table's
 // schema, so that a declared file can be checked against the table.
@@ -23,6 +33,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standin/keyed/database_layout.h"
@@ -71,6 +82,17 @@ class TableLayout {
     };
     const std::vector<SortColumn>& sortColumns() const { return sortColumns_; }
     size_t sortColumnOfKey(size_t key) const { return keySortColumn_[key]; }
+
+    // What a key's index orders by: for a string, its stored sort key, else
+    // the one derived from its text; for a number, its sort key column.
+    static std::string sortKeyExpression(const FieldSpec& field, bool nocase);
+    // Whether an index column as pg_get_indexdef writes it is that
+    // expression (the server's spacing, brackets and quotes aside).
+    static bool isSortKeyExpression(std::string_view written, const FieldSpec& field, bool nocase);
+    // Whether the expression derives `storedKey`, the stored sort key of a
+    // string whose bytes without their trailing blanks are `kept`: the row
+    // then leaves the sort key column NULL.
+    static bool derivesSortKey(std::string_view kept, std::string_view storedKey, bool nocase);
 
     // --- building ----------------------------------------------------------
     std::string createTable() const;

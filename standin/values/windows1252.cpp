@@ -15,9 +15,32 @@ constexpr char32_t kHighControls[32] = {
 };
 
 
-// Decodes one character at text[i], advancing i; nothing when malformed
-// (a bad lead or continuation byte, an overlong form, a surrogate, past U+10FFFF).
-std::optional<char32_t> decode(std::string_view text, size_t& i) {
+void appendUtf8(std::string& out, char32_t c) {
+    auto put = [&](uint32_t bits) { out += static_cast<char>(bits); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else {
+        // Every character of Windows-1252 lies below U+10000.
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+}
+
+// How many bytes at the start are ASCII, the same in both character sets:
+// most texts are all of it, and are copied as they are.
+size_t asciiPrefix(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
+std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
     uint8_t lead = byte(i);
     int extra = 0;
@@ -46,31 +69,6 @@ std::optional<char32_t> decode(std::string_view text, size_t& i) {
     return c;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    auto put = [&](uint32_t bits) { out += static_cast<char>(bits); };
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else {
-        // Every character of Windows-1252 lies below U+10000.
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-}
-
-// How many bytes at the start are ASCII, the same in both character sets:
-// most texts are all of it, and are copied as they are.
-size_t asciiPrefix(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && static_cast<uint8_t>(text[i]) < 0x80) ++i;
-    return i;
-}
-
-}  // namespace
-
 std::optional<uint8_t> windows1252Byte(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<uint8_t>(c);
     // U+0080-U+009F have no byte: those bytes stand for the characters above.
@@ -98,7 +96,7 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
     if (i == utf8.size()) return out;
     out.reserve(utf8.size());
     while (i < utf8.size()) {
-        auto c = decode(utf8, i);
+        auto c = decodeUtf8(utf8, i);
         if (!c) return std::nullopt;
         out += static_cast<char>(windows1252Byte(*c).value_or('?'));
     }
@@ -113,7 +111,7 @@ void utf8ToWindows1252Lossy(std::string_view utf8, std::string& out) {
             out += utf8[i++];
             continue;
         }
-        auto c = decode(utf8, i);
+        auto c = decodeUtf8(utf8, i);
         if (!c) {
             ++i;  // a malformed byte stands for a character that is not there
             out += '?';

@@ -8,6 +8,12 @@
 
 namespace standin {
 
+// Decodes the character at text[at] and moves `at` past it. Nothing, with
+// `at` where it was, when the bytes there are no well-formed UTF-8 (a bad
+// lead or continuation byte, cut short, an overlong form, a surrogate,
+// past U+10FFFF); `at` must be within the text.
+std::optional<char32_t> decodeUtf8(std::string_view text, size_t& at);
+
 // Each character becomes its Windows-1252 byte, `?` when it has none.
 // Nothing when `utf8` is not well-formed UTF-8.
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8);

@@ -795,6 +795,26 @@ focus 1
         QCOMPARE(window.entry(2)->text(), QStringLiteral("caf\u00e9 au la"));  // ten bytes, the rest refused
         QTest::keyClick(keyTarget(window), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("caf\u00e9 au la"));
+        QCOMPARE(window.statusText(), QStringLiteral("Copied the entry's text"));
+    }
+
+    // The window's own keys pressed in an entry reach the window; a key
+    // that means nothing to the form leaves it as it was.
+    void theWindowsKeysReachItFromAnEntry() {
+        ShownWindow shown(smallPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        sim::Session& session = *shown.session;
+        FormWindow& window = *shown.window;
+        typeInto(window, "a");
+        const std::string before = session.show(sim::shown::Selection{1});
+        const QString shownBefore = window.entry(1)->text();
+        QTest::keyClick(keyTarget(window), Qt::Key_Escape);
+        QCOMPARE(session.show(sim::shown::Selection{1}), before);
+        QCOMPARE(window.entry(1)->text(), shownBefore);
+        QVERIFY(widgetsDisagree(window).isEmpty());
+        QVERIFY(window.isVisible());
+        QTest::keyClick(keyTarget(window), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!window.isVisible());
     }
 
     // A list over a million records opens on the entry's record and reads

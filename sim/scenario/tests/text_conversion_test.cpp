@@ -82,6 +82,30 @@ TEST(Utf8ToWindows1252, EachCharacterToItsByte) {
     for (const auto& c : cases) EXPECT_EQ(utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
 }
 
+// Callers cut the character's bytes out by where `at` moved to, and step
+// over a bad byte themselves: a failure must leave `at` where it was.
+TEST(DecodeUtf8, MovesPastOneCharacterOrNotAtAll) {
+    struct Case {
+        std::string text;
+        size_t at;
+        std::optional<char32_t> character;
+        size_t after;
+    };
+    const Case cases[] = {
+        {"a\xc3\xa9", 1, U'\u00e9', 3},
+        {"\xe2\x82\xac!", 0, U'\u20ac', 3},
+        {"x\xf0\x9f\x98\x80", 1, U'\U0001F600', 5},
+        {"\xe2\x82", 0, std::nullopt, 0},        // cut short at the end
+        {"ab\x80", 2, std::nullopt, 2},           // stray continuation byte
+        {"\xc0\xaf", 0, std::nullopt, 0},        // overlong
+    };
+    for (const auto& c : cases) {
+        size_t at = c.at;
+        EXPECT_EQ(decodeUtf8(c.text, at), c.character) << c.text;
+        EXPECT_EQ(at, c.after) << c.text;
+    }
+}
+
 TEST(Windows1252, EveryByteRoundTripsThroughUtf8) {
     for (int b = 0; b < 256; ++b) {
         std::string byte(1, static_cast<char>(b));

@@ -12,6 +12,7 @@
 
 #include "standin/postgres/tests/server_fixture.h"
 #include "standin/keyed/sort_key.h"
+#include "standin/postgres/table_layout.h"
 
 namespace postgres_test {
 namespace {
@@ -40,6 +41,12 @@ const std::vector<Fixture>& records() {
         {"smith", 7, 1.5, "dup"},
         {"AB ", -1, -2.0, "\x9d\x8d"},
         {"\xe0\xc0", 1, 1e-300, "\xe0\xc0"},
+        // Sort keys a string's text derives (printable ASCII) beside ones
+        // it does not: a backslash, an end byte, a blank before a control.
+        {"a\\b", 2, 0.5, "\\"},
+        {"a b~", 4, 0.5, "{}"},
+        {"ab\x1f", 5, 0.5, "ab \t"},
+        {"ab \t", 6, 0.5, "ab\x1e"},
     };
     return all;
 }
@@ -107,6 +114,37 @@ class StoreAgreement : public ServerTest {
 TEST_F(StoreAgreement, KeyOrderIsTheMemoryStoresOnEveryKey) {
     for (size_t k = 0; k < memory.keys.size(); ++k) {
         EXPECT_EQ(onServer.keyOrder(onServer.keys[k].get()), memory.keyOrder(memory.keys[k].get())) << "key " << k;
+    }
+}
+
+// Each string key's index orders by the stored sort key, whether the row
+// holds it or its text derives it; and both kinds of row are here.
+TEST_F(StoreAgreement, EachKeysIndexOrdersByTheStoredSortKey) {
+    const standin::FieldSpec name{"name", standin::ValueType::String, 6};
+    for (const bool nocase : {false, true}) {
+        const std::string column = standin::postgres::TableLayout::sortKeyColumn(name, nocase);
+        standin::postgres::Result rows = admin->run(
+            "SELECT encode(" + standin::postgres::TableLayout::sortKeyExpression(name, nocase) + ", 'hex'), (" +
+            column + " IS NULL)::text FROM " + standin::postgres::quoteIdentifier(schema) + ".people ORDER BY _record");
+        ASSERT_TRUE(rows) << admin->lastError();
+        ASSERT_EQ(rows.rows(), static_cast<int>(records().size()));
+        int derived = 0;
+        for (int r = 0; r < rows.rows(); ++r) {
+            BoundValue value = BoundValue::makeString(6);
+            value.assignText(records()[static_cast<size_t>(r)].name);
+            std::string sortKey;
+            standin::sortKeyOfValue(value, nocase, 6, sortKey);
+            std::string hex;
+            for (const char c : standin::storedSortKey(standin::ValueType::String, sortKey)) {
+                static const char digits[] = "0123456789abcdef";
+                hex += digits[static_cast<uint8_t>(c) >> 4];
+                hex += digits[static_cast<uint8_t>(c) & 15];
+            }
+            EXPECT_EQ(rows.text(r, 0), hex) << column << " of record " << r + 1;
+            derived += rows.text(r, 1) == "true" ? 1 : 0;
+        }
+        EXPECT_GT(derived, 0) << column;
+        EXPECT_LT(derived, rows.rows()) << column;
     }
 }
 

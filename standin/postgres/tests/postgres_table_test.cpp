@@ -14,6 +14,7 @@
 namespace postgres_test {
 namespace {
 
+using standin::postgres::Connection;
 using standin::postgres::PostgresError;
 using standin::postgres::quoteIdentifier;
 using standin::postgres::TableLayout;
@@ -87,13 +88,45 @@ TEST_F(ExistingTable, EachMismatchIsNamedAtOnce) {
     }
 }
 
+// The index a key reads through, by the sort key it orders by.
+std::string indexOver(Connection& admin, const std::string& customers, const std::string& sortColumn) {
+    standin::postgres::Result found = admin.run(
+        "SELECT indexrelid::regclass::text FROM pg_index WHERE indrelid = $1::regclass"
+        " AND pg_get_indexdef(indexrelid, 1, false) LIKE '%' || $2 || '%'",
+        {customers, sortColumn});
+    return found && found.rows() == 1 ? found.text(0, 0) : "";
+}
+
 TEST_F(ExistingTable, ADroppedIndexOrFieldRecordIsNoticed) {
     const Declared asMade{"", {{"name", BoundValue::makeString(20)}}, {{0, true}}};
-    ASSERT_TRUE(admin->run("DROP INDEX " + quoteIdentifier(schema) + ".customers__sortnc_name__record_idx"))
-        << admin->lastError();
+    const std::string index = indexOver(*admin, quoteIdentifier(schema) + ".customers", "_sortnc_name");
+    ASSERT_FALSE(index.empty());
+    ASSERT_TRUE(admin->run("DROP INDEX " + index)) << admin->lastError();
     EXPECT_NE(openAs(asMade).find("has no index on (_sortnc_name, _record)"), std::string::npos) << openAs(asMade);
     ASSERT_TRUE(admin->run("DROP TABLE " + quoteIdentifier(schema) + ".lookup_fields"));
     EXPECT_NE(openAs(asMade).find("no lookup_fields table"), std::string::npos) << openAs(asMade);
+}
+
+// A table made before sort keys were derived from the text: each string
+// key's sort key stored in every row and indexed as it is. The reads no
+// longer use that index, so the table is refused, with what to do; so is an
+// index on some other expression.
+TEST_F(ExistingTable, ATableOfTheFormerLayoutIsToBeImportedAgain) {
+    const Declared asMade{"", {{"name", BoundValue::makeString(20)}}, {{0, true}}};
+    const std::string customers = quoteIdentifier(schema) + ".customers";
+    const std::string index = indexOver(*admin, customers, "_sortnc_name");
+    ASSERT_FALSE(index.empty());
+    ASSERT_TRUE(admin->run("DROP INDEX " + index)) << admin->lastError();
+    ASSERT_TRUE(admin->run("CREATE INDEX ON " + customers + " ((COALESCE(_sortnc_name, decode(upper(name), 'escape'))), _record)"))
+        << admin->lastError();
+    EXPECT_NE(openAs(asMade).find("has no index on (_sortnc_name, _record)"), std::string::npos) << openAs(asMade);
+
+    ASSERT_TRUE(admin->run("UPDATE " + customers + " SET _sortnc_name = " +
+                           TableLayout::sortKeyExpression({"name", standin::ValueType::String, 20}, true)))
+        << admin->lastError();
+    ASSERT_TRUE(admin->run("ALTER TABLE " + customers + " ALTER COLUMN _sortnc_name SET NOT NULL"));
+    ASSERT_TRUE(admin->run("CREATE INDEX ON " + customers + " (_sortnc_name, _record)"));
+    EXPECT_NE(openAs(asMade).find("import it again"), std::string::npos) << openAs(asMade);
 }
 
 TEST_F(ServerTest, AFailedMakeLeavesTheDatabaseAsItWas) {

@@ -1,0 +1,114 @@
+#include "front/qt/entry_adapter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <limits>
+
+#include "front/qt/entry_view.h"
+#include "front/qt/host_text.h"
+#include "front/qt/key_mapping.h"
+#include "standin/values/charset.h"
+
+namespace gui {
+
+EntryAdapter::EntryAdapter(QLineEdit& edit, int16_t entry, EntryOwner& owner, TabAndEnter tabAndEnter)
+    : edit_(&edit), entry_(entry), owner_(owner), tabAndEnter_(tabAndEnter) {
+    // The runtime edits the text; nothing the toolkit would do with a drop,
+    // a drag or its context menu reaches it.
+    edit.setAcceptDrops(false);
+    edit.setDragEnabled(false);
+    edit.setContextMenuPolicy(Qt::NoContextMenu);
+    // The toolkit would cut a text at 32767 characters; a string holds up to 65535.
+    edit.setMaxLength(std::numeric_limits<int>::max());
+    edit.installEventFilter(this);
+}
+
+EntryAdapter::~EntryAdapter() {
+    if (edit_) edit_->removeEventFilter(this);
+}
+
+void EntryAdapter::draw() {
+    const standin::Control* control = owner_.entryControl(entry_);
+    if (control != nullptr && edit_) showEntry(*edit_, *control, owner_.drawnFocused(entry_));
+}
+
+void EntryAdapter::copy() {
+    const standin::Control* control = owner_.entryControl(entry_);
+    if (control == nullptr) return;
+    QApplication::clipboard()->setText(plainText(standin::clipped(control->screen)));
+    owner_.copied();
+}
+
+bool EntryAdapter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != edit_) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPressed(*static_cast<QKeyEvent*>(event));
+        case QEvent::InputMethod: {
+            // A composed text arrives whole: typed as the keys would type it.
+            auto* input = static_cast<QInputMethodEvent*>(event);
+            if (!input->commitString().isEmpty()) owner_.take(typedInputs(input->commitString()));
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // The line edit selects or deselects itself as the focus comes
+            // and goes (a pick list opening, the window activated again);
+            // what it shows stays the runtime's.
+            edit_->event(event);
+            owner_.redraw();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return mouse(*static_cast<QMouseEvent*>(event));
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+    }
+}
+
+bool EntryAdapter::keyPressed(QKeyEvent& event) {
+    const KeyMeaning meaning = meaningOf(event);
+    switch (meaning.command) {
+        case WindowCommand::Copy: copy(); return true;
+        case WindowCommand::Paste: owner_.take(clipboardInputs()); return true;
+        case WindowCommand::ShowState:
+        case WindowCommand::Quit:
+            // The window's keys, not the entry's: on to the parent.
+            event.ignore();
+            return true;
+        case WindowCommand::None: break;
+    }
+    if (tabAndEnter_ == TabAndEnter::Application && meaning.inputs.size() == 1) {
+        const sim::ui::UserInput& only = meaning.inputs.front();
+        const bool tab = only.kind == sim::ui::UserInput::Kind::Key &&
+                         (only.key == standin::NamedKey::Tab || only.key == standin::NamedKey::BackTab);
+        // Tab order and the dialog's default button are the application's.
+        if (tab || only.kind == sim::ui::UserInput::Kind::Enter) return false;
+    }
+    if (meaning.inputs.empty()) {
+        // Not the entry's (Esc, a shortcut the window may take): on to the
+        // parent, without the line edit editing itself.
+        event.ignore();
+        return true;
+    }
+    owner_.take(meaning.inputs);
+    return true;
+}
+
+bool EntryAdapter::mouse(QMouseEvent& event) {
+    if (event.button() != Qt::LeftButton) return true;
+    if (event.type() != QEvent::MouseButtonPress && event.type() != QEvent::MouseButtonDblClick) return true;
+    const int64_t position = entryPositionAt(*edit_, event.position().toPoint());
+    owner_.take({sim::ui::UserInput::clickInEntry(entry_, position, event.type() == QEvent::MouseButtonDblClick)});
+    return true;
+}
+
+}  // namespace gui

@@ -1,0 +1,72 @@
+// A line edit made an entry of the runtime's, as every Qt front end makes
+// one (the window's scenario form and an application's own lookup fields):
+// its key, mouse, focus, input-method and clipboard events turned into the
+// runtime's inputs, and the line edit drawn from what the runtime holds. It
+// never edits itself. Where the inputs go and what the entry is drawn from
+// are its owner's: the window's session, or the one form the Qt library
+// keeps for an application's fields.
+#pragma once
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <vector>
+
+#include "front/core/form_input.h"
+#include "standin/window/host_model.h"
+
+class QKeyEvent;
+class QMouseEvent;
+
+namespace gui {
+
+class EntryOwner {
+  public:
+    virtual ~EntryOwner() = default;
+    // Performs the inputs a person gave in the entry, then draws what they
+    // changed.
+    virtual void take(const std::vector<sim::ui::UserInput>& inputs) = 0;
+    // The entry as the runtime holds it; null once it is gone.
+    virtual const standin::Control* entryControl(int16_t entry) const = 0;
+    // Whether the entry is drawn with its selection and cursor.
+    virtual bool drawnFocused(int16_t entry) const = 0;
+    // The line edit's focus came or went, and with it the selection the
+    // toolkit gives it: draw it again, with whatever the owner shows beside.
+    virtual void redraw() = 0;
+    // The entry's text went to the clipboard.
+    virtual void copied() {}
+};
+
+// Whose Tab, Shift+Tab and Enter are: the form's, as the runtime's inputs
+// (the window, whose focus is the runtime's), or the application's (its
+// tab order, its dialog's default button).
+enum class TabAndEnter { Form, Application };
+
+class EntryAdapter : public QObject {
+  public:
+    EntryAdapter(QLineEdit& edit, int16_t entry, EntryOwner& owner, TabAndEnter tabAndEnter);
+    ~EntryAdapter() override;
+    EntryAdapter(const EntryAdapter&) = delete;
+    EntryAdapter& operator=(const EntryAdapter&) = delete;
+
+    int16_t entry() const { return entry_; }
+    // The line edit as the runtime holds the entry.
+    void draw();
+    // The entry's text to the clipboard.
+    void copy();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool keyPressed(QKeyEvent& event);
+    bool mouse(QMouseEvent& event);
+
+    QPointer<QLineEdit> edit_;  // the application may destroy it first
+    int16_t entry_;
+    EntryOwner& owner_;
+    TabAndEnter tabAndEnter_;
+};
+
+}  // namespace gui
