@@ -1,5 +1,7 @@
 #include "sim/import/csv_reader.h"
 
+#include <algorithm>
+
 namespace sim {
 namespace {
 
@@ -37,26 +39,33 @@ class CsvParser {
     }
 
   private:
+    // Each value is taken in runs between the bytes that matter rather than
+    // a byte at a time: a large file's import spends a good part of its time
+    // here.
     void plainValue(std::string& value) {
-        while (!atEnd() && peek() != ',' && !atLineBreak()) {
-            if (peek() == '"') throw CsvError(line_, "quote inside an unquoted value");
-            value += text_[pos_++];
+        const size_t start = pos_;
+        while (!atEnd()) {
+            const char c = text_[pos_];
+            if (c == ',' || c == '\n' || c == '"' || (c == '\r' && atLineBreak())) break;
+            ++pos_;
         }
+        value.append(text_.data() + start, pos_ - start);
+        if (peek() == '"') throw CsvError(line_, "quote inside an unquoted value");
     }
 
     void quotedValue(std::string& value) {
         int opened = line_;
         ++pos_;
         while (true) {
-            if (atEnd()) throw CsvError(opened, "unterminated quoted value");
-            char c = text_[pos_++];
-            if (c == '"') {
-                if (peek() != '"') break;
-                ++pos_;
-            } else if (c == '\n') {
-                ++line_;
-            }
-            value += c;
+            const size_t quote = text_.find('"', pos_);
+            if (quote == std::string_view::npos) throw CsvError(opened, "unterminated quoted value");
+            const std::string_view run = text_.substr(pos_, quote - pos_);
+            line_ += static_cast<int>(std::count(run.begin(), run.end(), '\n'));
+            value.append(run);
+            pos_ = quote + 1;
+            if (peek() != '"') break;
+            value += '"';
+            ++pos_;
         }
         if (!atEnd() && peek() != ',' && !atLineBreak()) {
             throw CsvError(line_, "text after a closing quote");

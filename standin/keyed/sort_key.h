@@ -55,5 +55,11 @@ inline uint64_t sortKeyPrefix(std::string_view sortKey) {
 void storedSortKey(ValueType type, std::string_view sortKey, std::string& out);
 std::string storedSortKey(ValueType type, std::string_view sortKey);
 
+// The stored sort key of a bound value of the field's type, as if stored in
+// a field `width` bytes wide: storedSortKey of sortKeyOfValue, without the
+// padded key between them (an import makes one for every row and key).
+// Reuses `out`'s storage.
+void storedSortKeyOfValue(const BoundValue& value, bool nocase, uint32_t width, std::string& out);
+
 
 }  // namespace standin

@@ -79,6 +79,9 @@ Connection openDatabase(const std::string& path, bool writable) {
     sqlite3* db = nullptr;
     int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     if (!writable && journalBeside(opened) && ::access(opened.c_str(), W_OK) == 0) flags = SQLITE_OPEN_READWRITE;
+    // A connection is used by one thread at a time (its store's), so SQLite
+    // need not lock it around every call (a tenth of an import's own work).
+    flags |= SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(opened.c_str(), &db, flags, nullptr);
     Connection connection(db);
     if (rc != SQLITE_OK) throw StoreError("cannot open database " + path + ": " + lastError(db));

@@ -165,4 +165,36 @@ TEST(SortKey, AStoredKeyOrdersExactlyAsThePaddedOne) {
     EXPECT_EQ(standin::storedSortKey(ValueType::Long, std::string("\x80\0\0\x01", 4)), std::string("\x80\0\0\x01", 4));
 }
 
+// The import's one-step form gives exactly the two steps' key: over every
+// value of up to four bytes of those that decide (blank, the escaped bytes,
+// a lower-case letter, é, the lowest and highest), held in a shorter, an
+// equal and a wider field, for either case rule; and for numbers.
+TEST(SortKey, TheOneStepStoredKeyIsTheTwoSteps) {
+    const std::string alphabet("\x00\x1E\x1F\x20" "a\xE9\xFF", 7);
+    std::vector<std::string> texts{""};
+    for (size_t length = 1; length <= 4; ++length) {
+        const size_t from = texts.size();
+        for (size_t i = 0; i < from; ++i) {
+            if (texts[i].size() != length - 1) continue;
+            for (char c : alphabet) texts.push_back(texts[i] + c);
+        }
+    }
+    std::string twoSteps, oneStep;
+    for (const std::string& t : texts) {
+        for (uint32_t width : {3u, 4u, 6u}) {
+            const BoundValue value = text(t, std::max<uint32_t>(width, 4), true);
+            for (bool nocase : {false, true}) {
+                standin::sortKeyOfValue(value, nocase, width, twoSteps);
+                twoSteps = standin::storedSortKey(ValueType::String, twoSteps);
+                standin::storedSortKeyOfValue(value, nocase, width, oneStep);
+                ASSERT_EQ(oneStep, twoSteps) << testing::PrintToString(t) << " width " << width << " nocase " << nocase;
+            }
+        }
+    }
+    for (const BoundValue& number : {integer(-7), integer(0), real(-0.0), real(2.5), real(std::nan(""))}) {
+        standin::storedSortKeyOfValue(number, true, 0, oneStep);
+        EXPECT_EQ(oneStep, standin::storedSortKey(number.type, keyOf(number, true, 0)));
+    }
+}
+
 }  // namespace
