@@ -205,14 +205,15 @@ sqlite3_stmt* SqliteStore::prepared(ReadStatement& statement) {
         failure_ = "the database is not open";
         return nullptr;
     }
-    try {
-        statement.prepared = sqlite::prepare(reading_.db.get(), statement.sql,
-                                             "cannot read table " + table_ + " of " + currentPath_);
-    } catch (const StoreError& e) {
-        failure_ = e.what();
+    sqlite3_stmt* made = nullptr;
+    const int rc = sqlite3_prepare_v3(reading_.db.get(), statement.sql.c_str(), static_cast<int>(statement.sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &made, nullptr);
+    statement.prepared = sqlite::Statement(made);  // nothing when it failed
+    if (rc != SQLITE_OK) {
+        failure_ = sqlite::lastError(reading_.db.get());  // SQLite's own, as a read's that fails
         return nullptr;
     }
-    return statement.prepared.get();
+    return made;
 }
 
 SqliteStore::KeyReads& SqliteStore::reads(size_t key) {
