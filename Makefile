@@ -109,19 +109,26 @@ test-no-stores:
 # The PostgreSQL store on a throwaway server: a keystroke against one
 # prepared index lookup, the import of 10^7 rows, then 50 forms at once;
 # then through a throwaway PgBouncer (transaction mode): how a statement is
-# sent, 50 to 500 forms back to back, 50 and 500 at a typist's pace; and a
-# primary with a hot standby through their stops.
+# sent, 50 to 500 forms back to back and at a typist's pace (a key every
+# 100 ms), through one PgBouncer and through PG_POOLERS of them sharing the
+# same 20 server connections; and a primary with a hot standby through
+# their stops.
 # Skipped (not failed) where no PostgreSQL server is installed.
+PG_POOLERS ?= 4
+PG_LOAD_FORMS = --forms 50,100,200,500
+PG_PACED_LOAD = $(PG_LOAD_FORMS) --keystrokes 1000 --pace-ms 100
 bench-postgres: bench-configure
 	cmake --build build-bench -j $(JOBS) --target postgres_bench postgres_load_test postgres_pooler_bench \
 	  postgres_replica_test
 	tests/pg/with-server build-bench/bin/postgres_bench $(PG_BENCH_ARGS) || [ $$? -eq 77 ]
 	tests/pg/with-server build-bench/bin/postgres_load_test || [ $$? -eq 77 ]
 	tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_pooler_bench || [ $$? -eq 77 ]
-	tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_load_test --forms 50,100,200,500 \
-	  || [ $$? -eq 77 ]
-	tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_load_test --forms 50,500 \
-	  --keystrokes 300 --pace-ms 100 || [ $$? -eq 77 ]
+	tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_load_test $(PG_LOAD_FORMS) || [ $$? -eq 77 ]
+	LOOKUP_POOLERS=$(PG_POOLERS) tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_load_test \
+	  $(PG_LOAD_FORMS) || [ $$? -eq 77 ]
+	tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_load_test $(PG_PACED_LOAD) || [ $$? -eq 77 ]
+	LOOKUP_POOLERS=$(PG_POOLERS) tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_load_test \
+	  $(PG_PACED_LOAD) || [ $$? -eq 77 ]
 	tests/pg/with-server tests/pg/with-standby build-bench/bin/postgres_replica_test --rows 1000000 \
 	  --keys 2000 || [ $$? -eq 77 ]
 

@@ -5,8 +5,12 @@
 // - the floor: one prepared index lookup through libpq on the same table
 //   (the first row at or after the typed text), PQexecPrepared and its
 //   result, nothing else;
-// - `lookup-sim import` of a CSV file of 10^7 rows into the server (COPY,
-//   then the indexes), end to end.
+// - `lookup-sim import` of a CSV file of 10^7 rows into the server (COPY
+//   FREEZE, then the indexes with maintenance_work_mem 256MB, ANALYZE), end
+//   to end, against psql's `\copy` and `CREATE INDEX` as a user types them
+//   (the server's defaults: maintenance_work_mem 64MB; with 256MB the floor's
+//   index at 10^7 takes 5.1 s instead of 5.8), each from a checkpointed
+//   server; and the sizes of the two tables with their indexes.
 // The 50 forms at once are postgres_load_test's (make bench runs it too).
 //
 //   postgres_bench [--rows N] [--import-rows N]   (under with-server)
@@ -120,6 +124,9 @@ ImportFigures importFigures(size_t rows, const std::string& schema, Connection& 
         out << "name,code\n";
         for (size_t i = 0; i < keys.size(); ++i) out << keys[i] << ',' << i + 1 << '\n';
     }
+    // Each timed from a checkpointed server, so that neither pays for the
+    // other's dirty pages and WAL.
+    admin.run("CHECKPOINT");
     const auto copying = Clock::now();
     if (FILE* psql = popen("psql -X -q -v ON_ERROR_STOP=1 >/dev/null", "w")) {
         std::fprintf(psql,
@@ -131,6 +138,7 @@ ImportFigures importFigures(size_t rows, const std::string& schema, Connection& 
         if (pclose(psql) == 0) figures.floorSeconds = seconds(copying);
     }
     const std::string conninfo = "options='-c search_path=" + schema + "'";
+    admin.run("CHECKPOINT");
     const auto began = Clock::now();
     std::ostringstream described;
     const int status = sim::runCommandLine({"import", csv, conninfo, "imported", "--key", "name", "--type",
@@ -213,8 +221,8 @@ int main(int argc, char** argv) {
         const std::string n = std::to_string(importRows);
         std::printf("%-52s %10.1f s    (target <= 90)\n", ("lookup-sim import of " + n + " rows").c_str(),
                     imported.seconds);
-        std::printf("%-52s %10.1f s\n", ("floor: psql \\copy + CREATE INDEX, " + n + " rows").c_str(),
-                    imported.floorSeconds);
+        std::printf("%-52s %10.1f s    (the server's defaults)\n",
+                    ("floor: psql \\copy + CREATE INDEX, " + n + " rows").c_str(), imported.floorSeconds);
         std::printf("%-52s %10.2f    (target <= 1.2)\n", "import / floor", imported.seconds / imported.floorSeconds);
         std::printf("%-52s %10.1f MiB\n", "table with its indexes (pg_total_relation_size)", imported.bytes / (1 << 20));
         std::printf("%-52s %10.1f MiB\n", "floor: the plain table with its index", imported.floorBytes / (1 << 20));

@@ -11,6 +11,17 @@
 // that its resident memory is its own. Reports the first completion from
 // opening the window, p50 and p99 per key, and resident memory.
 //
+// The first completion is the field's own start (the database opened and
+// checked) and the first key, timed from the moment the window is up; the
+// window's own making and first show (style, fonts) are the toolkit's and
+// are printed apart. It is the median of several processes, warm (the
+// database file in the page cache, as when an application opens its form
+// a second time) and cold (the file dropped from the page cache first; the
+// libraries stay cached), each beside its floor, taken the same way: a
+// plain line edit's first key, and SQLite's own open of the same database
+// and one seek through the same index. The target applies to the warm
+// figure.
+//
 //     qt_bench [ROWS...]        (10^6 and 10^7 unless told otherwise)
 //
 // The databases are made once under build-bench/qt_bench/ and kept.
@@ -22,7 +33,9 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QVBoxLayout>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +54,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 constexpr size_t kPrefixes = 512;
+// Processes a first completion is the median of.
+constexpr int kStarts = 7;
 
 double microseconds(Clock::time_point since) {
     return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
@@ -128,6 +143,47 @@ double floorMicroseconds(const std::string& db, const std::vector<QString>& pref
     return times[times.size() / 2];
 }
 
+// The one seek a lookup field's first key makes, in SQLite's own words: the
+// first row at or after a text through the table's index on (sort key,
+// record), whichever columns the import named them. Read from the catalog
+// here, so that the timed open reads nothing the seek does not need.
+std::string firstSeekSql(const std::string& db, const std::string& table) {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(handle,
+                       "SELECT il.name, ii.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name) AS ii"
+                       " WHERE il.origin = 'c' ORDER BY il.name, ii.seqno",
+                       -1, &list, nullptr);
+    sqlite3_bind_text(list, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    std::string index, columns;
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+        if (!index.empty() && name != index) break;  // the first index by name
+        index = name;
+        const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(list, 1));
+        columns += (columns.empty() ? "\"" : ", \"") + column + "\"";
+    }
+    sqlite3_finalize(list);
+    sqlite3_close(handle);
+    if (index.empty()) return {};
+    const std::string first = columns.substr(0, columns.find(','));
+    return "SELECT * FROM \"" + table + "\" INDEXED BY \"" + index + "\" WHERE " + first + " >= ?1 ORDER BY " +
+           columns + " LIMIT 1";
+}
+
+// Drops the database's pages from the page cache (written back first, so
+// that none stays behind dirty), as after a reboot or a long while unused.
+void dropFromPageCache(const std::string& db) {
+    for (const std::string& path : {db, db + "-wal", db + "-shm"}) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
 double timedKey(QWidget* target, QChar c) {
     const auto start = Clock::now();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -144,12 +200,16 @@ void sendKey(QWidget* target, Qt::Key key) {
     QApplication::sendEvent(target, &release);
 }
 
-// One contender in this process: prints "first p50 p99 rss completed".
+// One contender in this process: prints "window first p50 p99 rss
+// completed" (window and first in ms). `first` stops after the first key;
+// `seek` is SQLite's own open of the database and one seek (`seekSql`).
 int child(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::string contender = argv[2];
     const QString customers = QString::fromUtf8(argv[3]);
     const QString plain = QString::fromUtf8(argv[4]);
+    const bool firstOnly = std::string(argv[6]) == "first";
+    const std::string seekSql = argv[7];
     std::vector<QString> prefixes;
     {
         std::ifstream in(argv[5]);
@@ -157,6 +217,7 @@ int child(int argc, char** argv) {
         while (std::getline(in, line)) prefixes.push_back(QString::fromStdString(line));
     }
     // The window is up first: its cost is the toolkit's, the same for all.
+    const auto making = Clock::now();
     QWidget window;
     auto* edit = new QLineEdit(&window);
     auto* layout = new QVBoxLayout(&window);
@@ -165,8 +226,25 @@ int child(int argc, char** argv) {
     window.activateWindow();
     edit->setFocus();
     QApplication::processEvents();
+    const double shown = microseconds(making) / 1000.0;
 
     const auto opening = Clock::now();
+    if (contender == "seek") {
+        sqlite3* handle = nullptr;
+        sqlite3_stmt* seek = nullptr;
+        const std::string text = prefixes.front().toUpper().toStdString();
+        bool found = sqlite3_open_v2(argv[3], &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                     sqlite3_prepare_v2(handle, seekSql.c_str(), -1, &seek, nullptr) == SQLITE_OK;
+        if (found) {
+            sqlite3_bind_blob(seek, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            found = sqlite3_step(seek) == SQLITE_ROW && sqlite3_column_text(seek, 1) != nullptr;
+        }
+        const double first = microseconds(opening) / 1000.0;
+        sqlite3_finalize(seek);
+        sqlite3_close(handle);
+        std::printf("%.3f %.3f 0 0 %.1f %s\n", shown, first, residentMiB(), found ? "1/1" : "0/1");
+        return found ? 0 : 2;
+    }
     std::unique_ptr<lookupfield::qt::LookupField> field;
     std::unique_ptr<QSqlQueryModel> model;
     std::unique_ptr<QCompleter> completer;
@@ -196,6 +274,11 @@ int child(int argc, char** argv) {
     timedKey(edit, prefixes.front().front());
     const double first = microseconds(opening) / 1000.0;
     const bool completedFirst = edit->text().size() > 1;
+    if (firstOnly) {
+        std::printf("%.3f %.3f 0 0 %.1f %s\n", shown, first, residentMiB(),
+                    completedFirst || contender == "plain" ? "1/1" : "0/1");
+        return 0;
+    }
 
     std::vector<double> keys;
     size_t completed = 0;
@@ -211,25 +294,31 @@ int child(int argc, char** argv) {
         if (edit->text().size() > prefix.size()) ++completed;
     }
     std::sort(keys.begin(), keys.end());
-    std::printf("%.3f %.2f %.2f %.1f %zu/%zu%s\n", first, keys[keys.size() / 2], keys[keys.size() * 99 / 100],
+    std::printf("%.3f %.3f %.2f %.2f %.1f %zu/%zu%s\n", shown, first, keys[keys.size() / 2], keys[keys.size() * 99 / 100],
                 residentMiB(), completed, prefixes.size(), completedFirst ? "" : " (first key not completed)");
     return 0;
 }
 
 struct Figures {
-    double first = 0, p50 = 0, p99 = 0, rss = 0;
+    double window = 0, first = 0, p50 = 0, p99 = 0, rss = 0;
     std::string completed;
 };
 
-Figures measure(const char* self, const std::string& contender, const std::string& customers,
-                const std::string& plain, const std::string& prefixFile) {
-    const std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(self) + "' --child " + contender + " '" +
-                                customers + "' '" + plain + "' '" + prefixFile + "' 2>/dev/null";
+struct Run {
+    const char* self;
+    std::string customers, plain, prefixFile, seekSql;
+};
+
+// One contender in a process of its own; `mode` is "all" or "first".
+Figures measure(const Run& run, const std::string& contender, const std::string& mode) {
+    const std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(run.self) + "' --child " + contender +
+                                " '" + run.customers + "' '" + run.plain + "' '" + run.prefixFile + "' " + mode +
+                                " '" + run.seekSql + "' 2>/dev/null";
     Figures figures;
     if (FILE* out = popen(command.c_str(), "r")) {
         char completed[64] = {};
-        if (std::fscanf(out, "%lf %lf %lf %lf %63s", &figures.first, &figures.p50, &figures.p99, &figures.rss,
-                        completed) == 5) {
+        if (std::fscanf(out, "%lf %lf %lf %lf %lf %63s", &figures.window, &figures.first, &figures.p50, &figures.p99,
+                        &figures.rss, completed) == 6) {
             figures.completed = completed;
         }
         pclose(out);
@@ -237,16 +326,44 @@ Figures measure(const char* self, const std::string& contender, const std::strin
     return figures;
 }
 
+// The median first completion (and window) of kStarts processes, each
+// started warm or with the database dropped from the page cache.
+Figures firstCompletion(const Run& run, const std::string& contender, bool cold) {
+    std::vector<double> firsts, windows;
+    size_t completed = 0;
+    for (int i = 0; i < kStarts; ++i) {
+        if (cold) dropFromPageCache(run.customers);
+        const Figures figures = measure(run, contender, "first");
+        firsts.push_back(figures.first);
+        windows.push_back(figures.window);
+        completed += figures.completed == "1/1";
+    }
+    std::sort(firsts.begin(), firsts.end());
+    std::sort(windows.begin(), windows.end());
+    Figures median;
+    median.first = firsts[firsts.size() / 2];
+    median.window = windows[windows.size() / 2];
+    median.completed = std::to_string(completed) + "/" + std::to_string(kStarts);
+    return median;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 6 && std::string(argv[1]) == "--child") return child(argc, argv);
+    if (argc >= 8 && std::string(argv[1]) == "--child") return child(argc, argv);
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::strtol(argv[i], nullptr, 10));
     if (sizes.empty()) sizes = {1000000, 10000000};
 
-    std::printf("\n%-10s %-10s %14s %10s %10s %10s %12s\n", "rows", "contender", "first (ms)", "p50 (us)",
-                "p99 (us)", "RSS (MiB)", "completed");
+    std::printf("\nOne process each (first: the field's start and the first key, from the window up):\n");
+    std::printf("%-10s %-10s %11s %14s %10s %10s %10s %12s\n", "rows", "contender", "window (ms)", "first (ms)",
+                "p50 (us)", "p99 (us)", "RSS (MiB)", "completed");
+    struct Summary {
+        long rows;
+        double seek;
+        Figures adapter, plainEdit, completer, warm, cold, seekWarm, seekCold, plainFirst;
+    };
+    std::vector<Summary> summaries;
     for (long rows : sizes) {
         const fs::path folder = fs::path("qt_bench") / std::to_string(rows);
         fs::create_directories(folder);
@@ -266,25 +383,60 @@ int main(int argc, char** argv) {
             std::ofstream out(prefixFile);
             for (const QString& prefix : prefixes) out << prefix.toStdString() << '\n';
         }
-        const double seek = floorMicroseconds(plain, prefixes);
-        Figures adapter, plainEdit, completer;
-        for (const char* contender : {"adapter", "plain", "completer"}) {
-            const Figures figures = measure(argv[0], contender, customers, plain, prefixFile);
-            std::printf("%-10ld %-10s %14.2f %10.1f %10.1f %10.1f %12s\n", rows, contender, figures.first,
-                        figures.p50, figures.p99, figures.rss, figures.completed.c_str());
-            if (std::string(contender) == "adapter") adapter = figures;
-            if (std::string(contender) == "plain") plainEdit = figures;
-            if (std::string(contender) == "completer") completer = figures;
+        const Run run{argv[0], customers, plain, prefixFile, firstSeekSql(customers, "customers")};
+        if (run.seekSql.empty() || run.seekSql.find('\'') != std::string::npos) {
+            std::fprintf(stderr, "qt_bench: %s has no index to seek in\n", customers.c_str());
+            return 2;
         }
-        std::printf("%-10ld SQLite floor: one indexed >= seek %.1f us\n", rows, seek);
-        std::printf("%-10ld targets: adapter p50 %.1f us <= plain %.1f + 1.5 x seek %.1f = %.1f us: %s; "
-                    "memory adapter/completer %.3f (<= 0.1)%s\n",
-                    rows, adapter.p50, plainEdit.p50, seek, plainEdit.p50 + 1.5 * seek,
-                    adapter.p50 <= plainEdit.p50 + 1.5 * seek ? "met" : "NOT met",
-                    completer.rss > 0 ? adapter.rss / completer.rss : 0.0,
-                    rows >= 10000000 ? (adapter.first <= 5 ? "; first completion <= 5 ms: met"
-                                                           : "; first completion <= 5 ms: NOT met")
-                                     : "");
+        Summary summary{rows, floorMicroseconds(plain, prefixes), {}, {}, {}, {}, {}, {}, {}, {}};
+        for (const char* contender : {"adapter", "plain", "completer"}) {
+            const Figures figures = measure(run, contender, "all");
+            std::printf("%-10ld %-10s %11.1f %14.2f %10.1f %10.1f %10.1f %12s\n", rows, contender, figures.window,
+                        figures.first, figures.p50, figures.p99, figures.rss, figures.completed.c_str());
+            if (std::string(contender) == "adapter") summary.adapter = figures;
+            if (std::string(contender) == "plain") summary.plainEdit = figures;
+            if (std::string(contender) == "completer") summary.completer = figures;
+        }
+        summary.warm = firstCompletion(run, "adapter", false);
+        summary.cold = firstCompletion(run, "adapter", true);
+        summary.seekWarm = firstCompletion(run, "seek", false);
+        summary.seekCold = firstCompletion(run, "seek", true);
+        summary.plainFirst = firstCompletion(run, "plain", false);
+        summaries.push_back(summary);
+    }
+
+    std::printf("\nFirst completion (ms), the median of %d processes each; warm: the database in the page cache,\n"
+                "cold: dropped from it first. The window's making and first show come before the clock.\n",
+                kStarts);
+    std::printf("%-10s %-46s %8s %8s\n", "rows", "", "warm", "cold");
+    for (const Summary& s : summaries) {
+        std::printf("%-10ld %-46s %8.2f %8.2f  (%s, %s completed)\n", s.rows, "adapter: field made, first key",
+                    s.warm.first, s.cold.first, s.warm.completed.c_str(), s.cold.completed.c_str());
+        std::printf("%-10ld %-46s %8.2f %8.2f\n", s.rows, "floor: SQLite's open and one indexed seek",
+                    s.seekWarm.first, s.seekCold.first);
+        std::printf("%-10ld %-46s %8.2f %8s\n", s.rows, "floor: a plain line edit's first key", s.plainFirst.first,
+                    "");
+        std::printf("%-10ld %-46s %8.2f %8.2f\n", s.rows, "adapter / (SQLite's open and seek + plain key)",
+                    s.warm.first / (s.seekWarm.first + s.plainFirst.first),
+                    s.cold.first / (s.seekCold.first + s.plainFirst.first));
+        std::printf("%-10ld %-46s %8.1f %8s\n", s.rows, "(the toolkit's: window made and first shown)",
+                    s.plainFirst.window, "");
+    }
+
+    std::printf("\nTargets:\n");
+    for (const Summary& s : summaries) {
+        const double perKey = s.plainEdit.p50 + 1.5 * s.seek;
+        std::printf("%-10ld key p50: adapter %.1f us <= plain %.1f + 1.5 x SQLite's seek %.1f = %.1f us: %s\n", s.rows,
+                    s.adapter.p50, s.plainEdit.p50, s.seek, perKey, s.adapter.p50 <= perKey ? "met" : "NOT met");
+        const double memory = s.completer.rss > 0 ? s.adapter.rss / s.completer.rss : 0.0;
+        if (s.rows < 10000000) {
+            std::printf("%-10ld memory: adapter / completer %.3f\n", s.rows, memory);
+        } else {
+            std::printf("%-10ld memory: adapter / completer %.3f <= 0.1: %s\n", s.rows, memory,
+                        memory > 0 && memory <= 0.1 ? "met" : "NOT met");
+            std::printf("%-10ld first completion, warm: %.2f ms <= 5 ms: %s (cold, beside it: %.2f ms)\n", s.rows,
+                        s.warm.first, s.warm.first <= 5 ? "met" : "NOT met", s.cold.first);
+        }
     }
     return 0;
 }

@@ -321,6 +321,10 @@ bool Connection::copyStart(const std::string& sql) {
 bool Connection::copySend(std::string_view data) {
     if (conn_ == nullptr) return false;
     const auto deadline = std::chrono::steady_clock::now() + timeouts_.answerWithin;
+    // What libpq holds is sent first: each call tries to send what it holds
+    // and moves what the socket did not take to the front of its buffer, so
+    // rows queued behind unsent ones are moved again at every call.
+    if (!flushWithin(deadline)) return false;
     for (;;) {
         const int queued = PQputCopyData(conn_, data.data(), static_cast<int>(data.size()));
         if (queued == 1) return true;

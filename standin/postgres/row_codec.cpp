@@ -32,11 +32,11 @@ bool needsExactBytes(std::string_view bytes) {
     return false;
 }
 
-// The text column's UTF-8: a 0x00 byte shows as U+FFFD (the exact bytes
-// are beside it).
-std::string textOf(std::string_view bytes) {
-    std::string utf8 = windows1252ToUtf8(bytes);
-    if (utf8.find('\0') == std::string::npos) return utf8;
+// The text column's UTF-8, in `utf8`: a 0x00 byte shows as U+FFFD (the
+// exact bytes are beside it).
+void textOf(std::string_view bytes, std::string& utf8) {
+    windows1252ToUtf8(bytes, utf8);
+    if (utf8.find('\0') == std::string::npos) return;
     std::string out;
     for (char c : utf8) {
         if (c == '\0') {
@@ -45,7 +45,7 @@ std::string textOf(std::string_view bytes) {
             out += c;
         }
     }
-    return out;
+    utf8 = std::move(out);
 }
 
 // A string value cut or blank-padded to the field's width, as `record` cuts.
@@ -78,11 +78,14 @@ void appendCopyRow(const TableLayout& layout, RecordValues values,
     for (const FieldSpec& field : schema.fields) columns += field.type == ValueType::String ? 1 : 0;
     putBigEndian(columns, 2, out);
 
-    // The values as the field stores them: a string cut or padded to its width.
-    std::string stored;
+    // Kept from row to row, so that a row allocates nothing. The values as
+    // the field stores them: a string cut or padded to its width.
+    thread_local std::string stored;
+    thread_local std::string text;
     // The exact bytes columns follow all the fields: gathered as each string
     // is encoded, so that it is encoded once.
-    std::string exactColumns;
+    thread_local std::string exactColumns;
+    exactColumns.clear();
     // Each string's bytes without their trailing blanks, as the text column
     // holds them: whether its sort key derives from them.
     thread_local std::vector<std::string> kept;
@@ -95,7 +98,8 @@ void appendCopyRow(const TableLayout& layout, RecordValues values,
                 stored.assign(field.width, kBlank);
                 encodeField(value, stored.data(), field.width);
                 kept[i].assign(clipped(stored));
-                putColumn(textOf(kept[i]), out);
+                textOf(kept[i], text);
+                putColumn(text, out);
                 if (needsExactBytes(kept[i])) {
                     putColumn(kept[i], exactColumns);
                 } else {
@@ -116,12 +120,10 @@ void appendCopyRow(const TableLayout& layout, RecordValues values,
     out += exactColumns;
     putBigEndian(8, 4, out);
     putBigEndian(record, 8, out);
-    std::string sortKey;
-    std::string storedKey;
+    thread_local std::string storedKey;
     for (const TableLayout::SortColumn& column : layout.sortColumns()) {
         const FieldSpec& field = schema.fields[column.field];
-        sortKeyOfValue(*values[column.field], column.nocase, field.width, sortKey);
-        storedSortKey(field.type, sortKey, storedKey);
+        storedSortKeyOfValue(*values[column.field], column.nocase, field.width, storedKey);
         if (field.type == ValueType::String) {
             if (TableLayout::derivesSortKey(kept[column.field], storedKey, column.nocase)) {
                 putNull(out);

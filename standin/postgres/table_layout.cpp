@@ -211,7 +211,7 @@ std::string TableLayout::copyInto() const {
     }
     add(recordColumn());
     for (const SortColumn& column : sortColumns_) add(quoteIdentifier(column.name));
-    return "COPY " + table() + " (" + columns + ") FROM STDIN WITH (FORMAT binary)";
+    return "COPY " + table() + " (" + columns + ") FROM STDIN WITH (FORMAT binary, FREEZE)";
 }
 
 std::string TableLayout::rowColumns() const {

@@ -7,7 +7,9 @@
 namespace standin::postgres {
 namespace {
 
-constexpr size_t kCopyChunk = 1 << 18;
+// Less than a Unix socket's send buffer (about 208 KiB on Linux), so that
+// a socket the server has drained takes a whole chunk in one write.
+constexpr size_t kCopyChunk = 1 << 17;
 
 }  // namespace
 

@@ -3,6 +3,13 @@
 // ANALYZE, so that the planner knows the table at once. Until `finish`
 // commits, nobody else sees any of it; a writer dropped unfinished, or one
 // that failed, leaves the database as it was.
+//
+// The rows go in with COPY FREEZE, which the table made in the same
+// transaction allows: they are written frozen and their pages marked all
+// visible, so that neither the index builds, nor ANALYZE, nor the first
+// reads, nor a later VACUUM rewrites every page to record that the import
+// committed. (As COPY FREEZE documents, a transaction whose snapshot is
+// older than the commit sees the rows too, once it can see the table.)
 #pragma once
 
 #include <chrono>

@@ -51,6 +51,16 @@ void bindText(sqlite3_stmt* statement, int parameter, const std::string& text) {
     sqlite3_bind_text(statement, parameter, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// Runs the statement, handing each row to `row`; throws StoreError, `what`
+// first, when it cannot be run to its end.
+template <typename OnRow>
+void forEachRow(sqlite3* db, const std::string& sql, const std::string& what, OnRow row) {
+    Statement statement = prepare(db, sql, what);
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) row(statement.get());
+    if (rc != SQLITE_DONE) throw StoreError(what + ": " + lastError(db));
+}
+
 }  // namespace
 
 void recordCount(sqlite3* db, const std::string& table, int64_t records) {
@@ -208,17 +218,17 @@ void recordFieldTypes(sqlite3* db, const FileSchema& schema, const std::string& 
 std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const std::string& table,
                                     const std::string& path) {
     const std::string unreadable = "cannot read database " + path;
+    // The catalog is read with PRAGMA statements rather than their table-valued
+    // functions: each of those builds a virtual table the first time a
+    // connection uses it, which costs more than the query. A PRAGMA takes
+    // no parameter, so the names go in quoted; no table's name holds a 0x00
+    // byte, which would end the statement's text.
+    if (table.find('\0') != std::string::npos) throw StoreError("no table " + table + " in database " + path);
     // The column names and their declared types.
     std::map<std::string, std::string> columns;
-    {
-        Statement info = prepare(db, "SELECT name, type FROM pragma_table_info(?1)", unreadable);
-        sqlite3_bind_text(info.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-        int rc;
-        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
-            columns[columnText(info.get(), 0)] = upper(columnText(info.get(), 1));
-        }
-        if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
-    }
+    forEachRow(db, "PRAGMA table_info(" + quoted(table) + ")", unreadable, [&](sqlite3_stmt* info) {
+        columns[columnText(info, 1)] = upper(columnText(info, 2));
+    });
     if (columns.empty()) throw StoreError("no table " + table + " in database " + path);
     layout::TableFacts facts;
     facts.table = table;
@@ -243,21 +253,19 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         }
         if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
     }
-    {
-        // Plain indexes only: a partial one does not hold every record.
-        Statement listed = prepare(db,
-                                   "SELECT il.name, ii.name FROM pragma_index_list(?1) AS il, pragma_index_info(il.name)"
-                                   " AS ii WHERE il.partial = 0 ORDER BY il.name, ii.seqno",
-                                   unreadable);
-        bindText(listed.get(), 1, table);
-        int rc;
-        while ((rc = sqlite3_step(listed.get())) == SQLITE_ROW) {
-            const std::string name = columnText(listed.get(), 0);
-            if (facts.indexes.empty() || facts.indexes.back().name != name) facts.indexes.push_back({name, {}});
-            // An expression's column has no name: it is no column's.
-            facts.indexes.back().columns.push_back(columnText(listed.get(), 1));
-        }
-        if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
+    // Plain indexes only, by name: a partial one does not hold every record.
+    std::vector<std::string> indexNames;
+    forEachRow(db, "PRAGMA index_list(" + quoted(table) + ")", unreadable, [&](sqlite3_stmt* listed) {
+        if (sqlite3_column_int64(listed, 4) == 0) indexNames.push_back(columnText(listed, 1));
+    });
+    std::sort(indexNames.begin(), indexNames.end());
+    for (const std::string& name : indexNames) {
+        facts.indexes.push_back({name, {}});
+        // In the index's column order; an expression's column has no name:
+        // it is no column's.
+        forEachRow(db, "PRAGMA index_info(" + quoted(name) + ")", unreadable, [&](sqlite3_stmt* info) {
+            facts.indexes.back().columns.push_back(columnText(info, 2));
+        });
     }
 
     for (size_t i = 0; i < schema.fields.size(); ++i) {

@@ -141,46 +141,68 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
     reading.db = sqlite::openDatabase(path, false);
     sqlite3* db = reading.db.get();
     sqlite::waitForLocks(db, sqlite::kOpeningBusyLimitMilliseconds);
-    // The checks and the statements below read one snapshot, in one read
+    const std::string what = "cannot read table " + table_ + " of " + path;
+    reading.begin = sqlite::prepare(db, "BEGIN", what);
+    reading.commit = sqlite::prepare(db, "COMMIT", what);
+    // The checks and the reads below read one snapshot, in one read
     // transaction rather than one each: an open costs a lock, not dozens.
-    sqlite::execute(db, "BEGIN", "cannot read database " + path);
+    {
+        sqlite::ResetOnExit reset(reading.begin.get());
+        if (sqlite3_step(reading.begin.get()) != SQLITE_DONE) {
+            throw StoreError("cannot read database " + path + ": " + sqlite::lastError(db));
+        }
+    }
     const std::vector<std::string> indexes = sqlite::checkTable(db, schema_, table_, path);
     const std::string from = "SELECT " + fieldList(schema_) + " FROM " + sqlite::quoted(table_);
-    const std::string what = "cannot read table " + table_ + " of " + path;
     for (size_t k = 0; k < schema_.keys.size(); ++k) {
         const KeySpec& key = schema_.keys[k];
         const std::string column = sqlite::quoted(sqlite::orderColumn(schema_.fields[key.field], key.nocase));
         // INDEXED BY: a statement that could not use the index fails to
         // prepare rather than scan the table.
         const std::string source = from + " INDEXED BY " + sqlite::quoted(indexes[k]);
-        const layout::KeyReads sql = layout::keyReads(source, column, kParameters);
+        layout::KeyReads sql = layout::keyReads(source, column, kParameters);
         KeyReads reads;
-        reads.first = sqlite::prepare(db, sql.first, what);
-        reads.last = sqlite::prepare(db, sql.last, what);
-        reads.atOrAfter = sqlite::prepare(db, sql.atOrAfter, what);
-        reads.atOrBefore = sqlite::prepare(db, sql.atOrBefore, what);
-        reads.after = sqlite::prepare(db, sql.after, what);
-        reads.before = sqlite::prepare(db, sql.before, what);
+        reads.first.sql = std::move(sql.first);
+        reads.last.sql = std::move(sql.last);
+        reads.atOrAfter.sql = std::move(sql.atOrAfter);
+        reads.atOrBefore.sql = std::move(sql.atOrBefore);
+        reads.after.sql = std::move(sql.after);
+        reads.before.sql = std::move(sql.before);
         reading.keys.push_back(std::move(reads));
     }
-    reading.byRecord = sqlite::prepare(db, layout::recordRead(from, kParameters), what);
-    reading.begin = sqlite::prepare(db, "BEGIN", what);
-    reading.commit = sqlite::prepare(db, "COMMIT", what);
-    // The count the triggers keep; a table made before they were counts its
-    // rows, which at ten million rows takes a good part of a second.
-    reading.count = sqlite::keptCountQuery(db, table_, what);
-    if (!reading.count) reading.count = sqlite::prepare(db, "SELECT count(*) FROM " + sqlite::quoted(table_), what);
+    reading.byRecord.sql = layout::recordRead(from, kParameters);
     // One read through each key's index, so that a database that cannot be
     // read past its first pages says so now rather than at the first key.
     for (KeyReads& reads : reading.keys) {
-        for (sqlite3_stmt* statement : {reads.first.get(), reads.last.get()}) {
-            sqlite::ResetOnExit reset(statement);
-            if (isReadError(sqlite3_step(statement))) throw StoreError(what + ": " + sqlite::lastError(db));
+        for (ReadStatement* end : {&reads.first, &reads.last}) {
+            end->prepared = sqlite::prepare(db, end->sql, what);
+            sqlite::ResetOnExit reset(end->prepared.get());
+            if (isReadError(sqlite3_step(end->prepared.get()))) throw StoreError(what + ": " + sqlite::lastError(db));
         }
     }
-    sqlite::execute(db, "COMMIT", what);
+    {
+        sqlite::ResetOnExit reset(reading.commit.get());
+        if (sqlite3_step(reading.commit.get()) != SQLITE_DONE) throw StoreError(what + ": " + sqlite::lastError(db));
+    }
     sqlite::waitForLocks(db, sqlite::kBusyLimitMilliseconds);
     return reading;
+}
+
+sqlite3_stmt* SqliteStore::prepared(ReadStatement& statement) {
+    if (statement.prepared) return statement.prepared.get();
+    if (!reading_.db) {
+        failure_ = "the database is not open";
+        return nullptr;
+    }
+    sqlite3_stmt* made = nullptr;
+    const int rc = sqlite3_prepare_v3(reading_.db.get(), statement.sql.c_str(), static_cast<int>(statement.sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &made, nullptr);
+    statement.prepared = sqlite::Statement(made);  // nothing when it failed
+    if (rc != SQLITE_OK) {
+        failure_ = sqlite::lastError(reading_.db.get());  // SQLite's own, as a read's that fails
+        return nullptr;
+    }
+    return made;
 }
 
 SqliteStore::KeyReads& SqliteStore::reads(size_t key) {
@@ -240,7 +262,7 @@ void SqliteStore::endReading() {
 }
 
 StoreResult SqliteStore::run(sqlite3_stmt* statement, StoreRow& row) {
-    if (!beginReading()) return StoreResult::Failed;
+    if (statement == nullptr || !beginReading()) return StoreResult::Failed;
     sqlite::ResetOnExit reset(statement);
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) return StoreResult::None;
@@ -257,38 +279,52 @@ StoreResult SqliteStore::run(sqlite3_stmt* statement, StoreRow& row) {
 
 StoreResult SqliteStore::end(size_t key, bool last, StoreRow& row) {
     KeyReads& r = reads(key);
-    return run(last ? r.last.get() : r.first.get(), row);
+    return run(prepared(last ? r.last : r.first), row);
 }
 
 StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
+    sqlite3_stmt* statement = prepared(forward ? r.atOrAfter : r.atOrBefore);
+    if (statement == nullptr) return StoreResult::Failed;
     storedSortKey(schema_.fields[schema_.keys[key].field].type, sortKey, bound_);
-    sqlite3_stmt* statement = forward ? r.atOrAfter.get() : r.atOrBefore.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
     return run(statement, row);
 }
 
 StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
     KeyReads& r = reads(key);
+    sqlite3_stmt* statement = prepared(forward ? r.after : r.before);
+    if (statement == nullptr) return StoreResult::Failed;
     storedSortKey(schema_.fields[schema_.keys[key].field].type, from.sortKey, bound_);
-    sqlite3_stmt* statement = forward ? r.after.get() : r.before.get();
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
     sqlite3_bind_int64(statement, 2, from.record);
     return run(statement, row);
 }
 
 StoreResult SqliteStore::read(uint32_t record, StoreRow& row) {
-    if (!reading_.db) {
-        failure_ = "the database is not open";
-        return StoreResult::Failed;
-    }
-    sqlite3_bind_int64(reading_.byRecord.get(), 1, record);
-    return run(reading_.byRecord.get(), row);
+    sqlite3_stmt* statement = prepared(reading_.byRecord);
+    if (statement == nullptr) return StoreResult::Failed;
+    sqlite3_bind_int64(statement, 1, record);
+    return run(statement, row);
 }
 
 std::optional<uint32_t> SqliteStore::recordCount() {
     if (!reading_.db) return static_cast<uint32_t>(appended_);
     if (!beginReading()) return std::nullopt;
+    if (!reading_.count) {
+        // The count the triggers keep; a table made before they were counts
+        // its rows, which at ten million rows takes a good part of a second.
+        const std::string what = "cannot read table " + table_ + " of " + currentPath_;
+        try {
+            reading_.count = sqlite::keptCountQuery(reading_.db.get(), table_, what);
+            if (!reading_.count) {
+                reading_.count = sqlite::prepare(reading_.db.get(), "SELECT count(*) FROM " + sqlite::quoted(table_), what);
+            }
+        } catch (const StoreError& e) {
+            failure_ = e.what();
+            return std::nullopt;
+        }
+    }
     sqlite3_stmt* count = reading_.count.get();
     sqlite::ResetOnExit reset(count);
     if (sqlite3_step(count) != SQLITE_ROW) return std::nullopt;
@@ -318,9 +354,9 @@ StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
 std::vector<std::string> SqliteStore::readStatements() const {
     std::vector<std::string> texts;
     for (const KeyReads& r : reading_.keys) {
-        for (sqlite3_stmt* s : r.all()) texts.emplace_back(sqlite3_sql(s));
+        for (const ReadStatement* s : r.all()) texts.push_back(s->sql);
     }
-    if (reading_.byRecord) texts.emplace_back(sqlite3_sql(reading_.byRecord.get()));
+    if (reading_.db) texts.push_back(reading_.byRecord.sql);
     return texts;
 }
 
@@ -329,10 +365,10 @@ void SqliteStore::close() { endReading(); }
 void SqliteStore::idle() {
     // Each read resets its statement already; this holds whatever a read
     // left behind to the same rule, then lets the transaction go.
-    for (KeyReads& r : reading_.keys) {
-        for (sqlite3_stmt* s : r.all()) sqlite3_reset(s);
+    for (const KeyReads& r : reading_.keys) {
+        for (const ReadStatement* s : r.all()) sqlite3_reset(s->prepared.get());
     }
-    if (reading_.byRecord) sqlite3_reset(reading_.byRecord.get());
+    sqlite3_reset(reading_.byRecord.prepared.get());
     endReading();
 }
 

@@ -67,18 +67,26 @@ class SqliteStore final : public RecordReader {
     void append(RecordValues values);
     void filled(const std::function<void()>& beforeCommit);
 
-    // One key's statements, each prepared once.
+    // A read statement, prepared once, when it is first run: an open
+    // prepares only the reads it makes itself, and a field's first key only
+    // the one it needs.
+    struct ReadStatement {
+        std::string sql;
+        sqlite::Statement prepared;
+    };
+    // One key's statements.
     struct KeyReads {
-        sqlite::Statement first, last, atOrAfter, atOrBefore, after, before;
-        std::array<sqlite3_stmt*, 6> all() const {
-            return {first.get(), last.get(), atOrAfter.get(), atOrBefore.get(), after.get(), before.get()};
+        ReadStatement first, last, atOrAfter, atOrBefore, after, before;
+        std::array<const ReadStatement*, 6> all() const {
+            return {&first, &last, &atOrAfter, &atOrBefore, &after, &before};
         }
     };
     // What one open database gives.
     struct Reading {
         sqlite::Connection db;
         std::vector<KeyReads> keys;
-        sqlite::Statement byRecord;
+        ReadStatement byRecord;
+        // Chosen by the first count: the kept count, else a count of the rows.
         sqlite::Statement count;
         sqlite::Statement begin;
         sqlite::Statement commit;
@@ -86,6 +94,8 @@ class SqliteStore final : public RecordReader {
 
     SqliteStore(const FileSchema& schema, std::string path, std::string table);
     Reading openReading(const std::string& path) const;
+    // The statement prepared (nothing, with failure_ set, when it cannot be).
+    sqlite3_stmt* prepared(ReadStatement& statement);
     StoreResult run(sqlite3_stmt* statement, StoreRow& row);
     // The read transaction the reads of an event share.
     bool beginReading();

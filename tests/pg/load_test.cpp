@@ -7,22 +7,30 @@
 // the most server connections in use at once.
 //
 // Under tests/pg/with-pooler the forms connect through the pooler with its
-// connection string (LOOKUP_PG_STORE_CONNINFO); the table is made, and the
-// server's connections counted, on the server itself.
+// connection string (LOOKUP_PG_STORE_CONNINFO); with several poolers
+// (LOOKUP_POOLERS), form i goes to pooler i mod N, as a deployment spreads
+// its forms over poolers by configuration. The table is made, and the
+// server's connections counted, on the server itself. Through poolers a
+// round also prints what the poolers say of the statements they passed on
+// (the server's time, the wait for a server connection), and each key's
+// time in the store apart from the form's own, to show where the tail is.
 //
 //   postgres_load_test [--forms N[,N...]] [--keystrokes N] [--rows N] [--pace-ms N]   (under with-server)
 //
-// Several form counts run one after the other on the same table. With
+// Several form counts run one after the other on the same table; a table of
+// all the rounds ends the output. With
 // --pace-ms N each form types a key every N ms (the forms' starts spread
 // over the first N ms) instead of each key as soon as the last one is
 // shown; a key's latency is from its start to its answer either way.
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +45,7 @@
 #include "standin/postgres/postgres_file.h"
 #include "tests/pg/lookup_form.h"
 #include "tests/pg/names_table.h"
+#include "tests/pg/pooler_stats.h"
 
 namespace {
 
@@ -56,6 +65,7 @@ struct Settings {
 struct FormResult {
     std::vector<std::string> shown;
     std::vector<uint64_t> latencyNs;
+    std::vector<uint64_t> storeNs;  // of each key's time, the part in the store
     uint64_t failures = 0;
     uint64_t reads = 0;
     bool complete = false;
@@ -74,11 +84,28 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// The connection string of the forms (the pooler's, under with-pooler),
-// and of the server itself.
-std::string formConninfo() {
-    const char* pooled = std::getenv("LOOKUP_PG_STORE_CONNINFO");
-    return pooled != nullptr ? pooled : "";
+// The poolers' socket folders under with-pooler (none directly).
+std::vector<std::string> poolerHosts() {
+    std::vector<std::string> hosts;
+    const std::string all = pgtest::env("LOOKUP_PG_POOLER_HOSTS");
+    for (size_t at = 0; at < all.size();) {
+        size_t comma = all.find(',', at);
+        if (comma == std::string::npos) comma = all.size();
+        if (comma > at) hosts.push_back(all.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return hosts;
+}
+
+// The connection string of form `form`: the pooler's (form mod the
+// poolers' count) under with-pooler, else the server's; and of the server
+// itself.
+std::string formConninfo(int form) {
+    const std::string pooled = pgtest::env("LOOKUP_PG_STORE_CONNINFO");
+    const std::vector<std::string> hosts = poolerHosts();
+    if (hosts.empty()) return pooled;
+    return pgtest::serverConninfo(hosts[static_cast<size_t>(form) % hosts.size()], pgtest::env("PGPORT")) + " " +
+           pooled;
 }
 
 std::string serverConninfo() {
@@ -90,7 +117,7 @@ std::string serverConninfo() {
 
 // One form in a child process: connects, says it is ready, waits for the
 // start, types, and writes what it saw to `out`.
-[[noreturn]] void runForm(const std::string& schema, const std::vector<bench::TypedKey>& typed,
+[[noreturn]] void runForm(int formNumber, const std::string& schema, const std::vector<bench::TypedKey>& typed,
                           std::chrono::microseconds pace, std::chrono::microseconds offset, int ready, int start,
                           int out) {
     alarm(600);  // a form that hangs ends; the parent then reports it
@@ -101,7 +128,7 @@ std::string serverConninfo() {
         std::unique_ptr<pgtest::CountingStore> counting;
         try {
             counting = std::make_unique<pgtest::CountingStore>(std::make_unique<PostgresStore>(
-                file->schema(), std::make_shared<Connections>(), formConninfo(),
+                file->schema(), std::make_shared<Connections>(), formConninfo(formNumber),
                 standin::postgres::TableName{schema, "names"}));
         } catch (const std::exception& e) {
             std::fprintf(stderr, "a form: %s\n", e.what());
@@ -121,9 +148,11 @@ std::string serverConninfo() {
             const bench::TypedKey& t = typed[i];
             if (pace.count() > 0) std::this_thread::sleep_until(began + pace * static_cast<int64_t>(i));
             const auto t0 = Clock::now();
+            const uint64_t inStore = counts->storeNanoseconds();
             result.shown.push_back(form.keystroke(t.prefix, t.byte));
             result.latencyNs.push_back(
                 static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()));
+            result.storeNs.push_back(counts->storeNanoseconds() - inStore);
         }
         result.failures = counts->failures();
         result.reads = counts->reads();
@@ -132,7 +161,8 @@ std::string serverConninfo() {
               writeAll(out, &result.reads, sizeof result.reads);
     for (size_t i = 0; ok && i < result.shown.size(); ++i) {
         const uint32_t length = static_cast<uint32_t>(result.shown[i].size());
-        ok = writeAll(out, &result.latencyNs[i], sizeof(uint64_t)) && writeAll(out, &length, sizeof length) &&
+        ok = writeAll(out, &result.latencyNs[i], sizeof(uint64_t)) &&
+             writeAll(out, &result.storeNs[i], sizeof(uint64_t)) && writeAll(out, &length, sizeof length) &&
              writeAll(out, result.shown[i].data(), length);
     }
     _exit(ok ? 0 : 3);
@@ -153,9 +183,11 @@ FormResult readForm(int fd, int keystrokes) {
     if (!take(&result.failures, 8) || !take(&result.reads, 8)) return result;
     for (int i = 0; i < keystrokes; ++i) {
         uint64_t ns = 0;
+        uint64_t storeNs = 0;
         uint32_t length = 0;
-        if (!take(&ns, 8) || !take(&length, 4) || at + length > bytes.size()) return result;
+        if (!take(&ns, 8) || !take(&storeNs, 8) || !take(&length, 4) || at + length > bytes.size()) return result;
         result.latencyNs.push_back(ns);
+        result.storeNs.push_back(storeNs);
         result.shown.push_back(bytes.substr(at, length));
         at += length;
     }
@@ -225,11 +257,27 @@ class ServerSessions {
     std::thread thread_;
 };
 
+// What one round measured, for the table that ends the output.
+struct RoundFigures {
+    int forms = 0;
+    double p50 = 0;
+    double p99 = 0;  // microseconds per key
+    double keysPerSecond = 0;
+    int serverConnections = -1;  // not counted
+};
+
+// The `q` quantile of `values` (sorted here), in microseconds.
+double quantileUs(std::vector<uint64_t>& values, double q) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return static_cast<double>(values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))]) / 1e3;
+}
+
 // `forms` forms at once on the table, each typing its own keys; false when
 // any form failed a read or showed other than the in-memory store.
 bool runRound(const Settings& settings, int forms, const std::string& schema,
               const std::vector<std::vector<bench::TypedKey>>& typed,
-              const std::vector<std::vector<std::string>>& expected) {
+              const std::vector<std::vector<std::string>>& expected, RoundFigures& figures) {
     std::fflush(stdout);
     std::fflush(stderr);
     int readyPipe[2];
@@ -237,18 +285,22 @@ bool runRound(const Settings& settings, int forms, const std::string& schema,
     if (pipe(readyPipe) != 0 || pipe(startPipe) != 0) return false;
     std::vector<pid_t> children;
     std::vector<int> outputs;
+    const pid_t parent = getpid();
     for (int f = 0; f < forms; ++f) {
         int out[2];
         if (pipe(out) != 0) return false;
         const pid_t child = fork();
         if (child < 0) return false;
         if (child == 0) {
+            // A form ends with the test, however the test ends (stopped by
+            // its runner, say), rather than type on into a gone server.
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(6);
             close(readyPipe[0]);
             close(startPipe[1]);
             close(out[0]);
             for (int fd : outputs) close(fd);
             const std::chrono::microseconds pace(settings.paceMs * 1000);
-            runForm(schema, typed[static_cast<size_t>(f)], pace, pace * f / forms, readyPipe[1], startPipe[0],
+            runForm(f, schema, typed[static_cast<size_t>(f)], pace, pace * f / forms, readyPipe[1], startPipe[0],
                     out[1]);
         }
         close(out[1]);
@@ -261,6 +313,9 @@ bool runRound(const Settings& settings, int forms, const std::string& schema,
     int readyForms = 0;
     for (char c; readyForms < forms && read(readyPipe[0], &c, 1) == 1;) ++readyForms;
     close(readyPipe[0]);
+    const std::vector<std::string> poolers = poolerHosts();
+    const std::string database = pgtest::env("PGDATABASE").empty() ? "postgres" : pgtest::env("PGDATABASE");
+    const pgtest::PoolerTotals poolersBefore = pgtest::poolerTotals(poolers, pgtest::env("PGPORT"), database);
     ServerSessions sessions;
     const bool counting = sessions.start();
     const auto typing = Clock::now();
@@ -273,6 +328,8 @@ bool runRound(const Settings& settings, int forms, const std::string& schema,
     }
     const double typingSeconds = seconds(typing);
     const int serverSessions = sessions.stop();
+    const pgtest::PoolerTotals poolersSaw =
+        pgtest::poolerTotals(poolers, pgtest::env("PGPORT"), database).since(poolersBefore);
     bool ok = readyForms == forms;
     for (size_t f = 0; f < children.size(); ++f) {
         int status = 0;
@@ -284,6 +341,8 @@ bool runRound(const Settings& settings, int forms, const std::string& schema,
     }
 
     std::vector<uint64_t> latencies;
+    std::vector<uint64_t> inStore;
+    std::vector<uint64_t> formsOwn;
     uint64_t failures = 0;
     uint64_t reads = 0;
     for (size_t f = 0; f < results.size(); ++f) {
@@ -296,6 +355,10 @@ bool runRound(const Settings& settings, int forms, const std::string& schema,
         failures += r.failures;
         reads += r.reads;
         latencies.insert(latencies.end(), r.latencyNs.begin(), r.latencyNs.end());
+        inStore.insert(inStore.end(), r.storeNs.begin(), r.storeNs.end());
+        for (size_t i = 0; i < r.latencyNs.size(); ++i) {
+            formsOwn.push_back(r.latencyNs[i] - std::min(r.latencyNs[i], r.storeNs[i]));
+        }
         for (size_t i = 0; i < r.shown.size(); ++i) {
             if (r.shown[i] != expected[f][i]) {
                 std::printf("form %zu keystroke %zu: shows \"%s\", the in-memory store \"%s\"\n", f, i,
@@ -310,23 +373,65 @@ bool runRound(const Settings& settings, int forms, const std::string& schema,
                     static_cast<unsigned long long>(reads));
         ok = false;
     }
-    std::sort(latencies.begin(), latencies.end());
-    auto at = [&](double q) {
-        return latencies.empty() ? 0.0
-                                 : static_cast<double>(latencies[static_cast<size_t>(q * (latencies.size() - 1))]) / 1e3;
-    };
+    const double p50 = quantileUs(latencies, 0.50);
+    const double p99 = quantileUs(latencies, 0.99);
+    const double most = quantileUs(latencies, 1.0);
     const std::string connections =
         counting ? std::to_string(serverSessions) + " server connections at most" : "server connections not counted";
     const std::string pace =
         settings.paceMs > 0 ? ", a key every " + std::to_string(settings.paceMs) + " ms" : ", keys back to back";
+    const std::string through =
+        poolers.empty() ? ""
+        : poolers.size() == 1 ? " through the pooler"
+                              : " through " + std::to_string(poolers.size()) + " poolers";
     std::printf("%d forms x %d keystrokes%s on %zu rows%s, %llu store calls: p50 %.0f us, p99 %.0f us, max %.0f us; "
                 "%s; %.1f s of typing\n",
-                forms, settings.keystrokes, pace.c_str(), settings.rows,
-                std::getenv("LOOKUP_PG_POOLED") ? " through the pooler" : "",
-                static_cast<unsigned long long>(reads), at(0.50), at(0.99), at(1.0), connections.c_str(),
-                typingSeconds);
+                forms, settings.keystrokes, pace.c_str(), settings.rows, through.c_str(),
+                static_cast<unsigned long long>(reads), p50, p99, most, connections.c_str(), typingSeconds);
+    // Where a key's time goes: the store's call (the round trip through the
+    // pooler to the server and back) and the form's own work around it.
+    const double storeP50 = quantileUs(inStore, 0.50);
+    const double storeP99 = quantileUs(inStore, 0.99);
+    std::printf("  of a key: in the store p50 %.0f us, p99 %.0f us; the form's own p50 %.0f us, p99 %.0f us\n",
+                storeP50, storeP99, quantileUs(formsOwn, 0.50), quantileUs(formsOwn, 0.99));
+    if (poolersSaw.known && poolersSaw.queries > 0) {
+        // A pooler's query time runs from the statement's arrival to its
+        // answer, so it holds the wait for a server connection.
+        const double queries = static_cast<double>(poolersSaw.queries);
+        const double waited = static_cast<double>(poolersSaw.waitMicroseconds) / queries;
+        const double answered =
+            static_cast<double>(poolersSaw.queryMicroseconds - std::min(poolersSaw.queryMicroseconds,
+                                                                        poolersSaw.waitMicroseconds)) /
+            queries;
+        std::printf("  the poolers passed on %llu statements, each on average %.0f us waiting for a free server "
+                    "connection, then %.0f us to its answer\n",
+                    static_cast<unsigned long long>(poolersSaw.queries), waited, answered);
+    }
     std::fflush(stdout);
+    figures.forms = forms;
+    figures.p50 = p50;
+    figures.p99 = p99;
+    figures.keysPerSecond = typingSeconds > 0 ? static_cast<double>(latencies.size()) / typingSeconds : 0.0;
+    figures.serverConnections = counting ? serverSessions : -1;
     return ok;
+}
+
+// The rounds as one table, in the form the documentation shows them.
+void printRounds(const Settings& settings, const std::vector<RoundFigures>& rounds) {
+    const size_t poolers = poolerHosts().size();
+    const std::string how = poolers == 0   ? "directly"
+                            : poolers == 1 ? "through one pooler"
+                                           : "through " + std::to_string(poolers) + " poolers";
+    const std::string pace =
+        settings.paceMs > 0 ? "a key every " + std::to_string(settings.paceMs) + " ms" : "keys back to back";
+    std::printf("\n| forms, %s, %s | p50 per key | p99 per key | keys per second | server connections |\n",
+                how.c_str(), pace.c_str());
+    std::printf("|---:|---:|---:|---:|---:|\n");
+    for (const RoundFigures& r : rounds) {
+        std::printf("| %d | %.2f ms | %.2f ms | %.0f | %s |\n", r.forms, r.p50 / 1e3, r.p99 / 1e3, r.keysPerSecond,
+                    r.serverConnections >= 0 ? std::to_string(r.serverConnections).c_str() : "-");
+    }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -388,7 +493,12 @@ int main(int argc, char** argv) {
     // The forms: no connection of this process crosses the fork.
     admin.drop();
     bool ok = true;
-    for (int forms : settings.forms) ok = runRound(settings, forms, schema, typed, expected) && ok;
+    std::vector<RoundFigures> rounds;
+    for (int forms : settings.forms) {
+        rounds.emplace_back();
+        ok = runRound(settings, forms, schema, typed, expected, rounds.back()) && ok;
+    }
+    printRounds(settings, rounds);
     cleanUp();
     std::printf("%.1f s in all\n", seconds(began));
     std::printf("%s\n", ok ? "every form showed what the in-memory store shows" : "FAILED");

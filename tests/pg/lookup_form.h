@@ -4,6 +4,7 @@
 // is this form.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,35 +28,42 @@ inline void declareNames(KeyedFile& file) {
     file.addKey("byname", 0, false);
 }
 
-// A record store that counts the reads it could not answer.
+// A record store that counts the reads it could not answer, and the time
+// spent in its calls (a form's time less this is the form's own work).
 class CountingStore final : public standin::RecordReader {
   public:
     explicit CountingStore(std::unique_ptr<standin::RecordReader> inner) : inner_(std::move(inner)) {}
     uint64_t failures() const { return failures_; }
     uint64_t reads() const { return reads_; }
+    uint64_t storeNanoseconds() const { return storeNs_; }
 
     standin::StoreResult end(size_t key, bool last, standin::StoreRow& row) override {
-        return count(inner_->end(key, last, row));
+        return count([&] { return inner_->end(key, last, row); });
     }
     standin::StoreResult seek(size_t key, std::string_view sortKey, bool forward, standin::StoreRow& row) override {
-        return count(inner_->seek(key, sortKey, forward, row));
+        return count([&] { return inner_->seek(key, sortKey, forward, row); });
     }
     standin::StoreResult step(size_t key, const standin::KeyPlace& from, bool forward,
                               standin::StoreRow& row) override {
-        return count(inner_->step(key, from, forward, row));
+        return count([&] { return inner_->step(key, from, forward, row); });
     }
     standin::StoreResult read(uint32_t record, standin::StoreRow& row) override {
-        return count(inner_->read(record, row));
+        return count([&] { return inner_->read(record, row); });
     }
     std::optional<uint32_t> recordCount() override { return inner_->recordCount(); }
     standin::StoreResult open(std::optional<std::string_view> otherName) override {
-        return count(inner_->open(otherName));
+        return count([&] { return inner_->open(otherName); });
     }
     void close() override { inner_->close(); }
     void idle() override { inner_->idle(); }
 
   private:
-    standin::StoreResult count(standin::StoreResult got) {
+    template <class Call>
+    standin::StoreResult count(Call call) {
+        const auto began = std::chrono::steady_clock::now();
+        const standin::StoreResult got = call();
+        storeNs_ += static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
         ++reads_;
         if (got == standin::StoreResult::Failed) ++failures_;
         return got;
@@ -63,6 +71,7 @@ class CountingStore final : public standin::RecordReader {
     std::unique_ptr<standin::RecordReader> inner_;
     uint64_t failures_ = 0;
     uint64_t reads_ = 0;
+    uint64_t storeNs_ = 0;
 };
 
 class LookupForm {

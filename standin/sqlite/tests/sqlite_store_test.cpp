@@ -182,6 +182,8 @@ TEST_F(SqliteFile, OpeningSaysWhatDoesNotFit) {
         {"cut short", cut, "", "cannot read database " + cut + ": database disk image is malformed",
          standin::StoreError::Part::File, 0},
         {"no table", good, "table", "no table staff in database " + good, standin::StoreError::Part::File, 0},
+        {"a name no table has", good, "nul", "no table " + std::string("people\0x", 8) + " in database " + good,
+         standin::StoreError::Part::File, 0},
         {"no column", good, "column", "table people has no column born", standin::StoreError::Part::Field, 2},
         {"another type", good, "type", "column id of table people is INTEGER, field id is string 4",
          standin::StoreError::Part::Field, 1},
@@ -205,10 +207,12 @@ TEST_F(SqliteFile, OpeningSaysWhatDoesNotFit) {
         file.addKey("byName", 0, false);
         if (c.declare == "key") file.addKey("byNameNocase", 0, true);
         try {
-            standin::openSqliteTable(file, c.path, c.declare == "table" ? "staff" : "people");
+            const std::string table =
+                c.declare == "table" ? "staff" : c.declare == "nul" ? std::string("people\0x", 8) : "people";
+            standin::openSqliteTable(file, c.path, table);
             ADD_FAILURE() << "opened";
         } catch (const standin::StoreError& e) {
-            EXPECT_EQ(e.what(), c.message);
+            EXPECT_EQ(e.what(), std::string(standin::StoreError(c.message).what()));
             EXPECT_EQ(e.part, c.part);
             EXPECT_EQ(e.index, c.index);
         }
@@ -233,6 +237,24 @@ TEST_F(SqliteFile, ADatabaseCutShortWhileOpenFailsItsReads) {
     EXPECT_GT(failures, 0);
     ClaFileReget(&people.file, "2999", 4);
     EXPECT_EQ(ClaErrCode(), standin::kRecordNotFound);
+}
+
+// An open prepares only the reads it makes itself; the others are prepared
+// when first run. One that cannot be (its index dropped by another program
+// since) fails as a read does and says why; a read of another kind goes on.
+TEST_F(SqliteFile, AReadThatCannotBePreparedFailsAsAReadDoes) {
+    const std::string path = makeDatabase("dropped.db", {"BROWN", "JONES", "SMITH"});
+    People people;
+    auto store = standin::SqliteStore::open(people.file.schema(), path, "people");
+    const std::string index = standin::sqlite::indexName("people", "_sort_name");
+    ASSERT_EQ(OtherConnection(path).exec("DROP INDEX " + standin::sqlite::quoted(index)), SQLITE_OK);
+    standin::StoreRow row = people.file.makeRow();
+    EXPECT_EQ(store->seek(0, standin::sortKeyOfPrefix("J", false, 8), true, row), standin::StoreResult::Failed);
+    EXPECT_NE(store->failureReason().find("no such index"), std::string::npos) << store->failureReason();
+    store->idle();
+    ASSERT_EQ(store->read(2, row), standin::StoreResult::Ok);
+    EXPECT_EQ(row.record, 2u);
+    EXPECT_EQ(row.values[0].text(), "JONES   ");
 }
 
 // --- another process at work ------------------------------------------------
