@@ -51,6 +51,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<v
     bool header = true;
     size_t added = 0;
     size_t dataRow = 0;  // the records' rows, counted from 1 after the header
+    std::string converted;  // a value in Windows-1252, its storage reused
     try {
         forEachCsvRow(content, [&](const CsvRow& row) {
             if (header) {
@@ -69,10 +70,11 @@ void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<v
             }
             ++dataRow;
             for (size_t i = 0; i < row.values.size(); ++i) {
-                auto converted = utf8ToWindows1252(row.values[i]);
-                if (!converted) throw ScenarioError(path, row.line, invalidUtf8Message(dataRow, i + 1, fieldNames[i]));
-                file.field(i).assignText(*converted);
-                if (losses) losses->check(path, row.line, dataRow, i + 1, fieldNames[i], row.values[i], *converted, file.field(i));
+                if (!utf8ToWindows1252(row.values[i], converted)) {
+                    throw ScenarioError(path, row.line, invalidUtf8Message(dataRow, i + 1, fieldNames[i]));
+                }
+                file.field(i).assignText(converted);
+                if (losses) losses->check(path, row.line, dataRow, i + 1, fieldNames[i], row.values[i], converted, file.field(i));
             }
             file.appendBuffer();
             if (onRecord) onRecord(++added);

@@ -21,6 +21,10 @@
 // (decode, and upper under the "C" collation, which upper-cases ASCII
 // alone). The table is then a fifth smaller, and every read is still one
 // seek of that index; psql, pg_dump and amcheck read it as any other.
+// COALESCE evaluates decode only for a row without its sort key, so a text
+// with a backslash (which decode would refuse) always keeps its own; another
+// program that adds such a row without one gets decode's error, not a row
+// out of order.
 //
 // Tables made before the sort keys were stored at their value's length had
 // `_key_`/`_nocase_` columns of padded keys, and tables made before the

@@ -12,6 +12,7 @@
 #include "standin/values/charset.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/keyed/database_layout.h"
+#include "standin/sqlite/sqlite_row_batch.h"
 #include "standin/sqlite/sqlite_schema.h"
 #include "standin/values/windows1252.h"
 
@@ -131,19 +132,7 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
         sqlite::dropTable(db, name);
     }
     sqlite::createTable(db, schema, name);
-    std::string columns = fieldList(schema);
-    std::string values = "?1";
-    int parameter = 1;
-    for (size_t i = 0; i < schema.fields.size(); ++i) values += ", ?" + std::to_string(++parameter);
-    store->orderKeys_ = sqlite::orderColumnKeys(schema);
-    for (const std::string& column : sqlite::orderColumns(schema)) {
-        columns += ", " + sqlite::quoted(column);
-        values += ", ?" + std::to_string(++parameter);
-    }
-    store->orderValues_.resize(store->orderKeys_.size());
-    store->fieldTexts_.resize(schema.fields.size());
-    store->insert_ = sqlite::prepare(db, "INSERT INTO " + sqlite::quoted(name) + " (" + columns + ") VALUES (" + values + ")",
-                                     "cannot write table " + name);
+    store->batch_ = std::make_unique<sqlite::RowBatch>(db, schema, name);
     return std::make_unique<SqliteTableMaker>(std::move(store));
 }
 
@@ -385,51 +374,14 @@ void SqliteStore::idle() {
 
 void SqliteStore::append(RecordValues values) {
     if (!writer_) throw std::logic_error("this table is only read");
-    sqlite3_stmt* insert = insert_.get();
-    sqlite::ResetOnExit reset(insert);
-    const int64_t rowid = appended_ + 1;
-    sqlite3_bind_int64(insert, 1, rowid);
-    // Every text is bound where it lies, without a copy of SQLite's own:
-    // each field and order column has a buffer, which stays as it is until
-    // the insert below has run.
-    int parameter = 1;
-    for (size_t i = 0; i < schema_.fields.size(); ++i) {
-        const BoundValue& value = *values[i];
-        ++parameter;
-        switch (value.type) {
-            case ValueType::String: {
-                std::string& text = fieldTexts_[i];
-                windows1252ToUtf8(clipped(value.bytes), text);
-                sqlite3_bind_text(insert, parameter, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-                break;
-            }
-            case ValueType::Long:
-                sqlite3_bind_int64(insert, parameter, value.longValue);
-                break;
-            case ValueType::Real:
-                if (std::isnan(value.realValue)) {
-                    sqlite3_bind_null(insert, parameter);
-                } else {
-                    sqlite3_bind_double(insert, parameter, value.realValue);
-                }
-                break;
-        }
-    }
-    for (size_t c = 0; c < orderKeys_.size(); ++c) {
-        const KeySpec& key = schema_.keys[orderKeys_[c]];
-        storedSortKeyOfValue(*values[key.field], key.nocase, schema_.fields[key.field].width, orderValues_[c]);
-        sqlite3_bind_blob(insert, ++parameter, orderValues_[c].data(), static_cast<int>(orderValues_[c].size()),
-                          SQLITE_STATIC);
-    }
-    if (sqlite3_step(insert) != SQLITE_DONE) {
-        throw StoreError("cannot write table " + table_ + ": " + sqlite::lastError(writer_.get()));
-    }
-    appended_ = rowid;
+    batch_->add(appended_ + 1, values);
+    ++appended_;
 }
 
 void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     if (!writer_) return;
     sqlite3* db = writer_.get();
+    batch_->finish();
     // The index's sort may run its runs on other cores (a few percent of
     // the import at ten million rows; none where there is only one).
     sqlite3_exec(db, "PRAGMA threads = 4", nullptr, nullptr, nullptr);
@@ -443,7 +395,7 @@ void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     // them: the database is left in write-ahead-log mode (the mode stays
     // with it). Where another connection holds it, it keeps its mode.
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    insert_ = {};
+    batch_.reset();
     writer_ = {};
     reading_ = openReading(declaredPath_);
 }

@@ -16,6 +16,7 @@
 
 #include "standin/keyed/record_store.h"
 #include "standin/sqlite/sqlite_handles.h"
+#include "standin/sqlite/sqlite_row_batch.h"
 
 namespace standin {
 
@@ -114,14 +115,11 @@ class SqliteStore final : public RecordReader {
     // The database file this store made and found empty under its lock:
     // removed again when the table is not finished.
     std::optional<FileIdentity> madeFile_;
-    sqlite::Statement insert_;
+    std::unique_ptr<sqlite::RowBatch> batch_;
     int64_t appended_ = 0;
-    std::vector<size_t> orderKeys_;  // per order column, the key that fills it
-    // Scratch reused by every read and append.
+    // Scratch reused by every read.
     std::string bound_;
     std::string text_;
-    std::vector<std::string> orderValues_;
-    std::vector<std::string> fieldTexts_;  // per field, its text as last appended
 };
 
 }  // namespace standin

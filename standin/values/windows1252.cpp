@@ -91,16 +91,20 @@ std::string windows1252ToUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
+    std::string out;
+    if (!utf8ToWindows1252(utf8, out)) return std::nullopt;
+    return out;
+}
+
+bool utf8ToWindows1252(std::string_view utf8, std::string& out) {
     size_t i = asciiPrefix(utf8);
-    std::string out(utf8.substr(0, i));
-    if (i == utf8.size()) return out;
-    out.reserve(utf8.size());
+    out.assign(utf8.substr(0, i));
     while (i < utf8.size()) {
         auto c = decodeUtf8(utf8, i);
-        if (!c) return std::nullopt;
+        if (!c) return false;
         out += static_cast<char>(windows1252Byte(*c).value_or('?'));
     }
-    return out;
+    return true;
 }
 
 void utf8ToWindows1252Lossy(std::string_view utf8, std::string& out) {

@@ -17,6 +17,9 @@ std::optional<char32_t> decodeUtf8(std::string_view text, size_t& at);
 // Each character becomes its Windows-1252 byte, `?` when it has none.
 // Nothing when `utf8` is not well-formed UTF-8.
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8);
+// The same into `out`, reusing its storage; false (and `out` unspecified)
+// when `utf8` is not well-formed.
+bool utf8ToWindows1252(std::string_view utf8, std::string& out);
 
 // The byte of one character; nothing when Windows-1252 has none.
 std::optional<uint8_t> windows1252Byte(char32_t character);
