@@ -4,6 +4,11 @@
 //   - a line edit made a lookup field by lookupfield::qt, over the table
 //     `lookup-sim import` made;
 //   - a plain line edit, no completion (the toolkit's own cost of a key);
+//   - a plain line edit shown the completion: after each key the bench
+//     sets the text and selection the lookup field ended with for that key
+//     (recorded by the field's run, before this one's clock), so that its
+//     key is the toolkit's handling and drawing of what the field shows,
+//     with no seek: the floor of any field that shows the same;
 //   - a line edit with a QCompleter (inline, case-insensitive) over a
 //     QSqlQueryModel of an equivalent plain table, fetched to the end;
 // and beside them SQLite's own floor: one indexed >= seek on that plain
@@ -193,6 +198,35 @@ double timedKey(QWidget* target, QChar c) {
     return microseconds(start);
 }
 
+// What a line edit shows after a key: its text, and its selection (made
+// backwards, the cursor at its start) or, with none, its cursor.
+struct Shown {
+    int cursor = 0, length = 0;
+    QString text;
+};
+
+// A key typed into a plain line edit that is then shown what the lookup
+// field showed after the same key, set the way the field sets it (nothing
+// that already shows set again); all of it timed.
+double timedShownKey(QLineEdit* edit, QChar c, const Shown& shown) {
+    const auto start = Clock::now();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+    if (edit->text() != shown.text) edit->setText(shown.text);
+    if (shown.length > 0) {
+        if (edit->selectionStart() != shown.cursor || edit->selectionLength() != shown.length ||
+            edit->cursorPosition() != shown.cursor) {
+            edit->setSelection(shown.cursor + shown.length, -shown.length);
+        }
+    } else {
+        if (edit->hasSelectedText()) edit->deselect();
+        if (edit->cursorPosition() != shown.cursor) edit->setCursorPosition(shown.cursor);
+    }
+    QApplication::sendEvent(edit, &release);
+    return microseconds(start);
+}
+
 void sendKey(QWidget* target, Qt::Key key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
@@ -203,6 +237,8 @@ void sendKey(QWidget* target, Qt::Key key) {
 // One contender in this process: prints "window first p50 p99 rss
 // completed" (window and first in ms). `first` stops after the first key;
 // `seek` is SQLite's own open of the database and one seek (`seekSql`).
+// The adapter's full run writes what its line edit shows after each key to
+// `shownFile` (one "cursor length text" line a key); `shown` reads it.
 int child(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::string contender = argv[2];
@@ -210,6 +246,7 @@ int child(int argc, char** argv) {
     const QString plain = QString::fromUtf8(argv[4]);
     const bool firstOnly = std::string(argv[6]) == "first";
     const std::string seekSql = argv[7];
+    const std::string shownFile = argv[8];
     std::vector<QString> prefixes;
     {
         std::ifstream in(argv[5]);
@@ -271,7 +308,38 @@ int child(int argc, char** argv) {
         completer->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
         edit->setCompleter(completer.get());
     }
-    timedKey(edit, prefixes.front().front());
+    std::vector<Shown> shownAfter;
+    if (contender == "shown") {
+        std::ifstream in(shownFile);
+        Shown line;
+        std::string text;
+        while (in >> line.cursor >> line.length && std::getline(in.ignore(1), text)) {
+            line.text = QString::fromStdString(text);
+            shownAfter.push_back(line);
+        }
+        size_t keyCount = 0;
+        for (const QString& prefix : prefixes) keyCount += static_cast<size_t>(prefix.size());
+        if (shownAfter.size() != keyCount + 1) {
+            std::fprintf(stderr, "qt_bench: %s holds %zu keys, not %zu\n", shownFile.c_str(), shownAfter.size(),
+                         keyCount + 1);
+            return 2;
+        }
+    }
+    // What the adapter shows after each key, for the `shown` run.
+    std::vector<Shown> recorded;
+    const auto record = [&] {
+        if (contender == "adapter" && !firstOnly) {
+            recorded.push_back({edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition(),
+                                static_cast<int>(edit->selectedText().size()), edit->text()});
+        }
+    };
+    size_t key = 0;
+    if (contender == "shown") {
+        timedShownKey(edit, prefixes.front().front(), shownAfter[key++]);
+    } else {
+        timedKey(edit, prefixes.front().front());
+    }
+    record();
     const double first = microseconds(opening) / 1000.0;
     const bool completedFirst = edit->text().size() > 1;
     if (firstOnly) {
@@ -290,8 +358,16 @@ int child(int argc, char** argv) {
         } else {
             edit->clear();
         }
-        for (QChar c : prefix) keys.push_back(timedKey(edit, c));
+        for (QChar c : prefix) {
+            keys.push_back(contender == "shown" ? timedShownKey(edit, c, shownAfter[key++]) : timedKey(edit, c));
+            record();
+        }
         if (edit->text().size() > prefix.size()) ++completed;
+    }
+    if (contender == "adapter") {
+        std::ofstream out(shownFile);
+        for (const Shown& line : recorded) out << line.cursor << ' ' << line.length << ' ' << line.text.toStdString() << '\n';
+        if (!out) return 2;
     }
     std::sort(keys.begin(), keys.end());
     std::printf("%.3f %.3f %.2f %.2f %.1f %zu/%zu%s\n", shown, first, keys[keys.size() / 2], keys[keys.size() * 99 / 100],
@@ -306,14 +382,14 @@ struct Figures {
 
 struct Run {
     const char* self;
-    std::string customers, plain, prefixFile, seekSql;
+    std::string customers, plain, prefixFile, seekSql, shownFile;
 };
 
 // One contender in a process of its own; `mode` is "all" or "first".
 Figures measure(const Run& run, const std::string& contender, const std::string& mode) {
     const std::string command = "QT_QPA_PLATFORM=offscreen '" + std::string(run.self) + "' --child " + contender +
                                 " '" + run.customers + "' '" + run.plain + "' '" + run.prefixFile + "' " + mode +
-                                " '" + run.seekSql + "' 2>/dev/null";
+                                " '" + run.seekSql + "' '" + run.shownFile + "' 2>/dev/null";
     Figures figures;
     if (FILE* out = popen(command.c_str(), "r")) {
         char completed[64] = {};
@@ -350,18 +426,19 @@ Figures firstCompletion(const Run& run, const std::string& contender, bool cold)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 8 && std::string(argv[1]) == "--child") return child(argc, argv);
+    if (argc >= 9 && std::string(argv[1]) == "--child") return child(argc, argv);
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::strtol(argv[i], nullptr, 10));
     if (sizes.empty()) sizes = {1000000, 10000000};
 
-    std::printf("\nOne process each (first: the field's start and the first key, from the window up):\n");
+    std::printf("\nOne process each (first: the field's start and the first key, from the window up;\n"
+                "shown: a plain line edit shown the completion, the adapter's text and selection after each key):\n");
     std::printf("%-10s %-10s %11s %14s %10s %10s %10s %12s\n", "rows", "contender", "window (ms)", "first (ms)",
                 "p50 (us)", "p99 (us)", "RSS (MiB)", "completed");
     struct Summary {
         long rows;
         double seek;
-        Figures adapter, plainEdit, completer, warm, cold, seekWarm, seekCold, plainFirst;
+        Figures adapter, plainEdit, plainShown, completer, warm, cold, seekWarm, seekCold, plainFirst;
     };
     std::vector<Summary> summaries;
     for (long rows : sizes) {
@@ -383,18 +460,21 @@ int main(int argc, char** argv) {
             std::ofstream out(prefixFile);
             for (const QString& prefix : prefixes) out << prefix.toStdString() << '\n';
         }
-        const Run run{argv[0], customers, plain, prefixFile, firstSeekSql(customers, "customers")};
+        const Run run{argv[0], customers, plain, prefixFile, firstSeekSql(customers, "customers"),
+                      (folder / "shown.txt").string()};
         if (run.seekSql.empty() || run.seekSql.find('\'') != std::string::npos) {
             std::fprintf(stderr, "qt_bench: %s has no index to seek in\n", customers.c_str());
             return 2;
         }
-        Summary summary{rows, floorMicroseconds(plain, prefixes), {}, {}, {}, {}, {}, {}, {}, {}};
-        for (const char* contender : {"adapter", "plain", "completer"}) {
+        Summary summary{rows, floorMicroseconds(plain, prefixes), {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        // The adapter first: the shown run reads what it showed.
+        for (const char* contender : {"adapter", "plain", "shown", "completer"}) {
             const Figures figures = measure(run, contender, "all");
             std::printf("%-10ld %-10s %11.1f %14.2f %10.1f %10.1f %10.1f %12s\n", rows, contender, figures.window,
                         figures.first, figures.p50, figures.p99, figures.rss, figures.completed.c_str());
             if (std::string(contender) == "adapter") summary.adapter = figures;
             if (std::string(contender) == "plain") summary.plainEdit = figures;
+            if (std::string(contender) == "shown") summary.plainShown = figures;
             if (std::string(contender) == "completer") summary.completer = figures;
         }
         summary.warm = firstCompletion(run, "adapter", false);
@@ -432,6 +512,13 @@ int main(int argc, char** argv) {
         const double seeksAdded = s.seek > 0 ? (s.adapter.p50 - s.plainEdit.p50) / s.seek : 0.0;
         std::printf("%-10ld key p50: adapter %.1f us <= plain %.1f + 1.5 x SQLite's seek %.1f = %.1f us: %s\n", s.rows,
                     s.adapter.p50, s.plainEdit.p50, s.seek, perKey, s.adapter.p50 <= perKey ? "met" : "NOT met");
+        // Beside it, the same allowance over the cheapest way to show what
+        // the field shows: what the field adds to drawing its own completion.
+        const double shownKey = s.plainShown.p50 + 1.5 * s.seek;
+        std::printf("%-10ld key p50: adapter %.1f us <= plain line edit shown the completion %.1f + 1.5 x SQLite's seek "
+                    "%.1f = %.1f us: %s (adapter / that %.2f)\n",
+                    s.rows, s.adapter.p50, s.plainShown.p50, s.seek, shownKey,
+                    s.adapter.p50 <= shownKey ? "met" : "NOT met", shownKey > 0 ? s.adapter.p50 / shownKey : 0.0);
         std::printf("%-10ld key p50, this run's ratios: (adapter - plain) / seek %.2f <= 1.5; adapter / (plain + 1.5 x seek) "
                     "%.2f <= 1\n",
                     s.rows, seeksAdded, perKey > 0 ? s.adapter.p50 / perKey : 0.0);
