@@ -425,9 +425,16 @@ int main(int argc, char** argv) {
 
     std::printf("\nTargets:\n");
     for (const Summary& s : summaries) {
+        // All three figures are this run's, so the ratios are too: what the
+        // field adds to a plain line edit's key, in SQLite seeks (the target
+        // allows 1.5), and the field's key over the whole allowance.
         const double perKey = s.plainEdit.p50 + 1.5 * s.seek;
+        const double seeksAdded = s.seek > 0 ? (s.adapter.p50 - s.plainEdit.p50) / s.seek : 0.0;
         std::printf("%-10ld key p50: adapter %.1f us <= plain %.1f + 1.5 x SQLite's seek %.1f = %.1f us: %s\n", s.rows,
                     s.adapter.p50, s.plainEdit.p50, s.seek, perKey, s.adapter.p50 <= perKey ? "met" : "NOT met");
+        std::printf("%-10ld key p50, this run's ratios: (adapter - plain) / seek %.2f <= 1.5; adapter / (plain + 1.5 x seek) "
+                    "%.2f <= 1\n",
+                    s.rows, seeksAdded, perKey > 0 ? s.adapter.p50 / perKey : 0.0);
         const double memory = s.completer.rss > 0 ? s.adapter.rss / s.completer.rss : 0.0;
         if (s.rows < 10000000) {
             std::printf("%-10ld memory: adapter / completer %.3f\n", s.rows, memory);

@@ -8,9 +8,14 @@ namespace gui {
 void showEntry(QLineEdit& edit, const standin::Control& control, bool focused) {
     const QString text = shownText(control.screen);
     if (edit.text() != text) edit.setText(text);
+    // Each call below costs the toolkit a round of signals and input-method
+    // queries even when it changes nothing, so what already shows is left
+    // alone. (The line edit never holds composed text of its own: the
+    // adapter takes every input-method event, so skipping a call skips no
+    // commit of one.)
     if (!focused) {
-        edit.deselect();
-        edit.setCursorPosition(0);
+        if (edit.hasSelectedText()) edit.deselect();
+        if (edit.cursorPosition() != 0) edit.setCursorPosition(0);
         return;
     }
     const standin::VisibleSelection visible = standin::visibleSelection(control);
@@ -18,10 +23,12 @@ void showEntry(QLineEdit& edit, const standin::Control& control, bool focused) {
     if (visible.any()) {
         // Selected backwards, so the cursor stands at its start.
         const int length = static_cast<int>(visible.length());
-        edit.setSelection(cursor + length, -length);
+        const bool shown =
+            edit.selectionStart() == cursor && edit.selectionLength() == length && edit.cursorPosition() == cursor;
+        if (!shown) edit.setSelection(cursor + length, -length);
     } else {
-        edit.deselect();
-        edit.setCursorPosition(cursor);
+        if (edit.hasSelectedText()) edit.deselect();
+        if (edit.cursorPosition() != cursor) edit.setCursorPosition(cursor);
     }
 }
 

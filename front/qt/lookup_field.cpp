@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <string>
 
 #include "front/core/alerts.h"
 #include "front/qt/data_file.h"
@@ -88,6 +89,7 @@ struct LookupField::Private : public detail::FieldListener, public gui::EntryOwn
     int16_t entry = 0;
     QString error;
     QString shownText;
+    std::string shownBytes;  // the runtime's text shownText was made from
     QString relatedShown;
     PickList pickList;
     std::optional<bool> pickOutcome;  // told during the action, signalled after it
@@ -215,7 +217,10 @@ QString LookupField::libraryState() const { return QString::fromStdString(Hosted
 void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
     const standin::Control* before = control();
     const int64_t cursorBefore = before ? standin::visibleSelection(*before).cursor : 1;
-    const std::string textBefore = before ? before->screen : std::string();
+    // Only a typed key on a strict field can miss; only then is the text
+    // before it needed (a copy each key otherwise).
+    const bool mayMiss = inputs.size() == 1 && inputs.front().kind == sim::ui::UserInput::Kind::Character && options.strict;
+    const std::string textBefore = before && mayMiss ? before->screen : std::string();
     std::wstring stopped = HostedForm::instance().take(inputs);
     // A pick through the button brings the runtime's focus back to the
     // entry; the application's follows.
@@ -234,8 +239,7 @@ void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
     });
     // A typed key on a strict field misses when the library sounded, opened
     // the list, or refused the key (the cursor did not move on).
-    if (inputs.size() == 1 && inputs.front().kind == sim::ui::UserInput::Kind::Character && stopped.empty() &&
-        options.strict) {
+    if (mayMiss && stopped.empty()) {
         const standin::Control* after = control();
         const int64_t cursorAfter = after ? standin::visibleSelection(*after).cursor : 1;
         if (alerted || cursorAfter <= cursorBefore) {
@@ -288,11 +292,18 @@ void LookupField::Private::refreshed() {
     const QString relatedNow = related ? plainOf(*related) : QString();
     if (relatedEdit && relatedEdit->text() != relatedNow) relatedEdit->setText(relatedNow);
 
-    const QString plain = gui::plainText(standin::clipped(entryControl->screen));
-    if (plain != shownText) {
-        shownText = plain;
-        emit q->valueChanged(plain);
+    // The value in the application's characters, converted again only when
+    // the runtime's text changed (most redraws after a key change nothing).
+    const std::string_view screenNow = standin::clipped(entryControl->screen);
+    if (screenNow != shownBytes) {
+        shownBytes.assign(screenNow);
+        const QString now = gui::plainText(screenNow);
+        if (now != shownText) {
+            shownText = now;
+            emit q->valueChanged(now);
+        }
     }
+    const QString plain = shownText;
     if (relatedNow != relatedShown) {
         relatedShown = relatedNow;
         emit q->relatedChanged(relatedNow);
