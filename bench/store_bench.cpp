@@ -33,6 +33,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -391,19 +392,34 @@ int run(size_t largest) {
     std::vector<size_t> sizes;
     for (size_t n = 1000; n <= largest; n *= 10) sizes.push_back(n);
     std::map<size_t, Figures> all;
+    // STORE_BENCH_KEEP=FOLDER keeps each size's files in FOLDER/N and, where
+    // a finished import is there already, measures the reads on it without
+    // making it again (the import's rows then say -1): at 10^7 the import
+    // and its floors take minutes, the reads seconds.
+    const char* keep = std::getenv("STORE_BENCH_KEEP");
     for (size_t n : sizes) {
-        sim::ScratchFolder folder;
-        const std::string csv = folder.path() + "/names.csv";
-        const std::string typed = folder.path() + "/typed";
-        {
+        std::optional<sim::ScratchFolder> scratch;
+        std::string where;
+        if (keep != nullptr && *keep != '\0') {
+            where = std::string(keep) + "/" + std::to_string(n);
+            std::filesystem::create_directories(where);
+        } else {
+            where = scratch.emplace().path();
+        }
+        const std::string csv = where + "/names.csv";
+        const std::string typed = where + "/typed";
+        const std::string db = where + "/names.db";
+        const std::string plain = where + "/plain.db";
+        const std::string finished = where + "/finished";  // written once all of the above is made
+        Figures& f = all[n];
+        const bool reuse = !scratch && std::filesystem::exists(finished);
+        if (!reuse) {
+            std::filesystem::remove(finished);
             const std::vector<std::string> keys = makeKeys(Dataset::Languages, n);
             writeTyped(typed, makeTypedKeys(keys, kTyped, 99));
             writeCsv(csv, keys);
         }
-        const std::string db = folder.path() + "/names.db";
-        Figures& f = all[n];
-        const std::string plain = folder.path() + "/plain.db";
-        const int rounds = n <= 1000000 ? 3 : 1;
+        const int rounds = reuse ? 0 : n <= 1000000 ? 3 : 1;
         for (int round = 0; round < rounds; ++round) {
             const double floor = shellImport(csv, plain);
             if (round == 0 || floor < f["shell_import_s"]) f["shell_import_s"] = floor;
@@ -420,6 +436,7 @@ int run(size_t largest) {
             }
             if (round == 0 || took < f["import_s"]) f["import_s"] = took;
         }
+        if (!scratch && !reuse) std::ofstream(finished) << "made\n";
         f["db_MiB"] = static_cast<double>(std::filesystem::file_size(db)) / (1 << 20);
         std::error_code noPlain;
         const auto plainSize = std::filesystem::file_size(plain, noPlain);
@@ -431,8 +448,8 @@ int run(size_t largest) {
             sqlite3_close(w);
         }
         for (const auto& [name, value] : measured("--sqlite", db, typed)) f[name] = value;
-        for (const auto& [name, value] : measured("--memory", folder.path(), typed)) f[name] = value;
-        for (const auto& [name, value] : measured("--memory-floor", folder.path(), typed)) f[name] = value;
+        for (const auto& [name, value] : measured("--memory", where, typed)) f[name] = value;
+        for (const auto& [name, value] : measured("--memory-floor", where, typed)) f[name] = value;
         std::printf("%zu rows measured\n", n);
     }
 

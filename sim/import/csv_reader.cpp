@@ -35,6 +35,7 @@ class CsvParser {
             break;
         }
         row.values.resize(count);
+        row.end = pos_;
         return true;
     }
 
@@ -94,6 +95,13 @@ void forEachCsvRow(std::string_view content, const std::function<void(const CsvR
     CsvParser parser(content);
     CsvRow row;
     while (parser.next(row)) onRow(row);
+}
+
+std::optional<CsvRow> firstCsvRow(std::string_view content) {
+    CsvParser parser(content);
+    CsvRow row;
+    if (!parser.next(row)) return std::nullopt;
+    return row;
 }
 
 std::vector<CsvRow> parseCsv(std::string_view content) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace sim {
 
 struct CsvRow {
     int line = 0;  // where the row starts
+    size_t end = 0;  // the offset just past the row and its line break
     std::vector<std::string> values;
 };
 
@@ -29,6 +31,9 @@ class CsvError : public std::runtime_error {
 // Calls `onRow` for every row in turn. The row's storage is reused from one
 // call to the next, so that a large file is read without a copy of its rows.
 void forEachCsvRow(std::string_view content, const std::function<void(const CsvRow&)>& onRow);
+
+// The first row alone, read no further; none in a file of empty lines.
+std::optional<CsvRow> firstCsvRow(std::string_view content);
 
 std::vector<CsvRow> parseCsv(std::string_view content);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_set>
@@ -48,40 +50,70 @@ ImportArgs::Type importTypeNamed(const std::string& word) {
     return {word.substr(0, colon), typeNamed(word.substr(colon + 1))};
 }
 
-ImportPlan planImport(const ImportArgs& args) {
-    const std::string content = readCsvFile(args.csv);
+namespace {
 
-    ImportPlan plan;
-    std::vector<size_t> longest;
-    // Only a field without --type needs its longest value now; the load
-    // checks every value as it goes (and a failed load leaves nothing).
-    std::vector<bool> measured;
-    bool header = true;
+// The fields the header names, all strings until typed or measured.
+std::vector<FieldDecl> fieldsNamed(const ImportArgs& args, const CsvRow& row) {
+    if (row.values.size() > kMostFields) {
+        throw ScenarioError(args.csv, row.line,
+                            "the header names " + std::to_string(row.values.size()) +
+                                " fields; a table takes at most " + std::to_string(kMostFields));
+    }
+    std::vector<FieldDecl> fields;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(row.values.size());
+    for (const std::string& name : row.values) {
+        if (!isName(name)) {
+            throw ScenarioError(args.csv, row.line, "a field name must be a name (letters, digits, _), got " + name);
+        }
+        if (!seen.insert(name).second) throw ScenarioError(args.csv, row.line, "field " + name + " named twice");
+        fields.push_back(FieldDecl{name, {standin::ValueType::String, 1}, 0});
+    }
+    return fields;
+}
+
+// Calls `onRow` for each row of `content`, the CSV file's errors said at
+// its line.
+void forEachRowOf(const ImportArgs& args, std::string_view content, const std::function<void(const CsvRow&)>& onRow) {
     try {
-        forEachCsvRow(content, [&](const CsvRow& row) {
-            if (header) {
-                if (row.values.size() > kMostFields) {
-                    throw ScenarioError(args.csv, row.line,
-                                        "the header names " + std::to_string(row.values.size()) +
-                                            " fields; a table takes at most " + std::to_string(kMostFields));
-                }
-                std::unordered_set<std::string_view> seen;
-                seen.reserve(row.values.size());
-                for (const std::string& name : row.values) {
-                    if (!isName(name)) {
-                        throw ScenarioError(args.csv, row.line, "a field name must be a name (letters, digits, _), got " + name);
-                    }
-                    if (!seen.insert(name).second) throw ScenarioError(args.csv, row.line, "field " + name + " named twice");
-                    plan.fields.push_back(FieldDecl{name, {standin::ValueType::String, 1}, 0});
-                }
-                longest.assign(plan.fields.size(), 1);
-                measured.assign(plan.fields.size(), true);
-                for (const ImportArgs::Type& type : args.types) {
-                    for (size_t i = 0; i < plan.fields.size(); ++i) {
-                        if (plan.fields[i].name == type.field) measured[i] = false;
-                    }
-                }
-                header = false;
+        forEachCsvRow(content, onRow);
+    } catch (const CsvError& e) {
+        throw ScenarioError(args.csv, e.line(), e.what());
+    }
+}
+
+}  // namespace
+
+ImportPlan planImport(const ImportArgs& args) {
+    ImportPlan plan;
+    // The header alone names the fields; the whole file is read only when
+    // a field without --type must be as wide as its longest value. Rows are
+    // checked by the load in any case (a failed load leaves nothing).
+    {
+        std::optional<CsvRow> header;
+        try {
+            header = firstCsvRow(readCsvHead(args.csv));
+        } catch (const CsvError& e) {
+            throw ScenarioError(args.csv, e.line(), e.what());
+        }
+        if (!header) throw ScenarioError(args.csv, 1, "no header row");
+        plan.fields = fieldsNamed(args, *header);
+    }
+
+    std::vector<size_t> longest(plan.fields.size(), 1);
+    std::vector<bool> measured(plan.fields.size(), true);
+    for (const ImportArgs::Type& type : args.types) {
+        for (size_t i = 0; i < plan.fields.size(); ++i) {
+            if (plan.fields[i].name == type.field) measured[i] = false;
+        }
+    }
+    if (std::find(measured.begin(), measured.end(), true) != measured.end()) {
+        const std::string content = readCsvFile(args.csv);
+        size_t dataRow = 0;  // counted from 1 after the header
+        bool first = true;
+        forEachRowOf(args, content, [&](const CsvRow& row) {
+            if (first) {
+                first = false;
                 return;
             }
             if (row.values.size() != plan.fields.size()) {
@@ -89,20 +121,17 @@ ImportPlan planImport(const ImportArgs& args) {
                                     "row has " + std::to_string(row.values.size()) + " values, expected " +
                                         std::to_string(plan.fields.size()));
             }
+            ++dataRow;
             for (size_t i = 0; i < row.values.size(); ++i) {
                 if (!measured[i]) continue;
                 auto converted = utf8ToWindows1252(row.values[i]);
                 if (!converted) {
-                    throw ScenarioError(args.csv, row.line, invalidUtf8Message(plan.rows + 1, i + 1, plan.fields[i].name));
+                    throw ScenarioError(args.csv, row.line, invalidUtf8Message(dataRow, i + 1, plan.fields[i].name));
                 }
                 longest[i] = std::max(longest[i], converted->size());
             }
-            ++plan.rows;
         });
-    } catch (const CsvError& e) {
-        throw ScenarioError(args.csv, e.line(), e.what());
     }
-    if (header) throw ScenarioError(args.csv, 1, "no header row");
 
     auto fieldIndex = [&](const std::string& name, const char* option) {
         for (size_t i = 0; i < plan.fields.size(); ++i) {

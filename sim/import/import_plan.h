@@ -1,6 +1,7 @@
 // What an import makes: the table's fields (named by the CSV file's header,
 // typed by --type or as wide as their longest value) and keys, worked out
-// from the command line and a first read of the CSV file.
+// from the command line and the CSV file's header (and, for an untyped
+// field, a first read of the whole file).
 #pragma once
 
 #include <cstdint>
@@ -39,10 +40,10 @@ ImportArgs::Type importTypeNamed(const std::string& word);
 struct ImportPlan {
     std::vector<FieldDecl> fields;
     std::vector<KeyDecl> keys;
-    size_t rows = 0;
 };
 
-// Reads the CSV file once. Throws ScenarioError at the CSV file's line for
+// Reads the CSV file's header, and the whole file once when a field has no
+// --type (to find its longest value). Throws ScenarioError at the CSV file's line for
 // content `load` would refuse, CsvUnreadable when it cannot be read, and
 // std::invalid_argument when the arguments do not fit its fields.
 ImportPlan planImport(const ImportArgs& args);

@@ -19,22 +19,25 @@ std::string clock(double seconds) {
 
 }  // namespace
 
-ProgressBar::ProgressBar(std::FILE* out, size_t total)
-    : out_(out), shown_(isatty(fileno(out)) == 1), total_(total), start_(std::chrono::steady_clock::now()) {}
+ProgressBar::ProgressBar(std::FILE* out, size_t totalBytes)
+    : out_(out), shown_(isatty(fileno(out)) == 1), totalBytes_(totalBytes), start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() {
-    if (shown_ && done_ > 0) std::fputc('\n', out_);
+    if (shown_ && rows_ > 0) std::fputc('\n', out_);
 }
 
-void ProgressBar::update(size_t done) {
-    done_ = done;
+void ProgressBar::update(size_t rows, size_t bytesRead) {
+    rows_ = rows;
+    bytesRead_ = std::min(bytesRead, totalBytes_);
     if (!shown_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - drawn_ < kRedraw && done != total_) return;
+    if (now - drawn_ < kRedraw && bytesRead_ != totalBytes_) return;
     drawn_ = now;
     const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-    const double left = rate > 0 ? static_cast<double>(total_ - std::min(done, total_)) / rate : 0;
+    const double rate = seconds > 0 ? static_cast<double>(rows) / seconds : 0;
+    // The rest of the file at the pace of what has been read of it.
+    const double left =
+        bytesRead_ > 0 ? seconds * static_cast<double>(totalBytes_ - bytesRead_) / static_cast<double>(bytesRead_) : 0;
     char tail[96];
     std::snprintf(tail, sizeof tail, "%.0f rows/s  %s left", rate, clock(left).c_str());
     draw(tail);
@@ -42,16 +45,17 @@ void ProgressBar::update(size_t done) {
 
 void ProgressBar::say(const std::string& phase) {
     if (!shown_) return;
-    done_ = std::max<size_t>(done_, 1);
+    rows_ = std::max<size_t>(rows_, 1);
     draw(phase);
 }
 
 void ProgressBar::draw(const std::string& tail) {
-    const size_t done = std::min(done_, total_);
-    const int filled = total_ == 0 ? kBarWidth : static_cast<int>(kBarWidth * static_cast<double>(done) / total_);
+    const double share = totalBytes_ == 0 ? 1.0 : static_cast<double>(bytesRead_) / static_cast<double>(totalBytes_);
+    const int filled = static_cast<int>(kBarWidth * share);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.resize(kBarWidth, '.');
-    std::fprintf(out_, "\r[%s] %zu/%zu rows  %s\033[K", bar.c_str(), done, total_, tail.c_str());
+    std::fprintf(out_, "\r[%s] %3d%%  %zu rows  %s\033[K", bar.c_str(), static_cast<int>(100 * share), rows_,
+                 tail.c_str());
     std::fflush(out_);
 }
 

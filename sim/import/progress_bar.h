@@ -1,6 +1,6 @@
-// A progress bar on a terminal: rows done, rows per second, time left,
-// redrawn in place at most a few times a second. Silent when the stream is
-// no terminal (a pipe, a log, CI).
+// A progress bar on a terminal: rows done, the share of the CSV file read,
+// rows per second, time left, redrawn in place at most a few times a
+// second. Silent when the stream is no terminal (a pipe, a log, CI).
 #pragma once
 
 #include <chrono>
@@ -12,13 +12,15 @@ namespace sim {
 
 class ProgressBar {
   public:
-    // Draws on `out` only when it is a terminal.
-    ProgressBar(std::FILE* out, size_t total);
+    // Draws on `out` only when it is a terminal; `totalBytes` is what there
+    // is to read. Rows are not counted ahead (that would read the file
+    // twice): the bytes read measure how far the load has come.
+    ProgressBar(std::FILE* out, size_t totalBytes);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
-    void update(size_t done);
+    void update(size_t rows, size_t bytesRead);
     // A closing word in place of the time left ("indexing", "done").
     void say(const std::string& phase);
 
@@ -27,8 +29,9 @@ class ProgressBar {
 
     std::FILE* out_;
     bool shown_;
-    size_t total_;
-    size_t done_ = 0;
+    size_t totalBytes_;
+    size_t rows_ = 0;
+    size_t bytesRead_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point drawn_;
 };

@@ -61,6 +61,10 @@ EOS
 expect_run 0 "" import "$work/people.csv" "dbname=$PGDATABASE" people --key name:nocase
 expect_run 2 "already exists" import "$work/people.csv" "dbname=$PGDATABASE" people --key name:nocase
 expect_run 2 "broken.csv:3" import "$work/broken.csv" "dbname=$PGDATABASE" people --key name:nocase --replace
+# Every field typed: the load finds the bad last row, inside the
+# transaction, and the table stands as it was (the scenario below reads it).
+expect_run 2 "broken.csv:3: unterminated quoted value" import "$work/broken.csv" "dbname=$PGDATABASE" people \
+    --key name:nocase --replace --type name:string:8 --type town:string:6
 expect_run 2 "holds a password" import "$work/people.csv" "dbname=$PGDATABASE password=hunter2" people --key name
 
 scenario fits people 5

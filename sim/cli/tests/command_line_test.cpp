@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,10 +200,30 @@ TEST(Import, CsvProblemsSayWhereAndWhy) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "lookup-sim import: cannot read " + dir + "/none.csv: No such file or directory\n");
 
-    std::string bad = folder.write("bad.csv", "name,city\nAnn,Rome\n\nBob,Z\xfcrich\n");
-    Outcome invalid = runArgs({"import", bad, db, "people", "--key", "name"});
-    EXPECT_EQ(invalid.status, 2);
-    EXPECT_EQ(invalid.err, bad + ":4: invalid UTF-8 in data row 2, column 2 (city); a CSV file must be UTF-8\n");
+    // The same words whether the first read finds the fault (an untyped
+    // field) or the load does (every field typed).
+    struct Case {
+        std::string csv;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"name,city\nAnn,Rome\n\nBob,Z\xfcrich\n", ":4: invalid UTF-8 in data row 2, column 2 (city); a CSV file must be UTF-8\n"},
+        {"name,city\nAnn,Rome\n\"Bob,Zurich\n", ":3: unterminated quoted value\n"},
+        {"name,city\r\n\"Ann\",\"Rome\"x\r\n", ":2: text after a closing quote\n"},
+        {"\n\n", ":1: no header row\n"},
+    };
+    for (const std::vector<std::string>& types :
+         {std::vector<std::string>{}, std::vector<std::string>{"--type", "name:string:8", "--type", "city:string:8"}}) {
+        for (const Case& c : cases) {
+            std::string bad = folder.write("bad.csv", c.csv);
+            std::vector<std::string> args = {"import", bad, db, "people", "--key", "name"};
+            args.insert(args.end(), types.begin(), types.end());
+            Outcome invalid = runArgs(args);
+            EXPECT_EQ(invalid.status, 2);
+            EXPECT_EQ(invalid.err, bad + c.says) << types.size();
+            EXPECT_FALSE(std::filesystem::exists(db));
+        }
+    }
 }
 
 TEST(Run, PrintsEveryShowInItsFormat) {

@@ -223,6 +223,17 @@ TEST_F(ImportFaults, AHeaderOfVeryManyFieldsIsRefusedPromptly) {
     EXPECT_EQ(named.status, 2);
     EXPECT_NE(named.err.find("twice.csv:1: field f350 named twice"), std::string::npos) << named.err;
     EXPECT_FALSE(std::filesystem::exists(dir + "/wide.db"));
+
+    // With every field typed only the header is read first: one longer
+    // than the first piece read is still read whole, the rows after it by
+    // the load.
+    const std::string longName(200000, 'n');
+    const std::string tall = folder.write("tall.csv", "f0," + longName + "\na,b\nc\n");
+    const Outcome typed = runArgs({"import", tall, dir + "/tall.db", "t", "--key", "f0", "--type", "f0:string:1",
+                                   "--type", longName + ":string:1"});
+    EXPECT_EQ(typed.status, 2);
+    EXPECT_NE(typed.err.find("tall.csv:3: row has 1 values, expected 2"), std::string::npos) << typed.err.substr(0, 200);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/tall.db"));
 }
 
 // Out of memory: a scenario whose file needs more memory than the process

@@ -147,17 +147,31 @@ TEST_F(SqliteScenarios, AnImportThatFailsOrIsRefusedLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(refused.err, "lookup-sim import: table people already exists in " + db + " (--replace replaces it)\n");
     EXPECT_EQ(run(check).out, "1 passed, 0 failed\n");
 
-    // A bad row after good ones: nothing of it is kept, the old table stands.
+    // A bad last row after good ones: nothing of it is kept, the old table
+    // stands, whether the first read finds it (an untyped field) or the
+    // load does, inside its transaction (every field typed).
     folder.write("people.csv", std::string(kPeopleCsv) + "JONES,4\n");
-    Outcome failed = import({"--key", "name:nocase", "--replace"});
-    EXPECT_EQ(failed.status, 2);
-    EXPECT_EQ(failed.err, csv + ":5: row has 2 values, expected 3\n");
-    EXPECT_EQ(run(check).out, "1 passed, 0 failed\n");
+    const std::vector<std::string> typings[] = {
+        {},
+        {"--type", "name:string:5", "--type", "id:long", "--type", "note:string:11"},
+    };
+    for (const std::vector<std::string>& types : typings) {
+        std::vector<std::string> args = {"--key", "name:nocase", "--replace"};
+        args.insert(args.end(), types.begin(), types.end());
+        Outcome failed = import(args);
+        EXPECT_EQ(failed.status, 2) << types.size();
+        EXPECT_EQ(failed.err, csv + ":5: row has 2 values, expected 3\n");
+        EXPECT_EQ(run(check).out, "1 passed, 0 failed\n") << types.size();
+    }
 
     // Into a database that was not there: none is left behind.
-    Outcome fresh = runArgs({"import", csv, dir + "/fresh.db", "people", "--key", "name"});
-    EXPECT_EQ(fresh.status, 2);
-    EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.db"));
+    for (const std::vector<std::string>& types : typings) {
+        std::vector<std::string> args = {"import", csv, dir + "/fresh.db", "people", "--key", "name"};
+        args.insert(args.end(), types.begin(), types.end());
+        Outcome fresh = runArgs(args);
+        EXPECT_EQ(fresh.status, 2) << types.size();
+        EXPECT_FALSE(std::filesystem::exists(dir + "/fresh.db")) << types.size();
+    }
 }
 
 TEST_F(SqliteScenarios, ImportArgumentsThatDoNotFitAreRefused) {
