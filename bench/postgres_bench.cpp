@@ -10,7 +10,11 @@
 //   to end, against psql's `\copy` and `CREATE INDEX` as a user types them
 //   (the server's defaults: maintenance_work_mem 64MB; with 256MB the floor's
 //   index at 10^7 takes 5.1 s instead of 5.8), each from a checkpointed
-//   server; and the sizes of the two tables with their indexes.
+//   server; and the sizes of the two tables with their indexes;
+// - beside it a second floor doing the import's indexing work: the same
+//   `\copy` into a plain table that also has the record number (the CSV
+//   carries the numbers, so the floor parses and sends them as the import
+//   does), the same `CREATE INDEX`, then the primary key on the number.
 // The 50 forms at once are postgres_load_test's (make bench runs it too).
 //
 //   postgres_bench [--rows N] [--import-rows N]   (under with-server)
@@ -101,6 +105,7 @@ double median(std::vector<double> values) {
 struct ImportFigures {
     double seconds = -1;        // lookup-sim import
     double floorSeconds = -1;   // psql's \copy into a plain table, and its index
+    double keyedFloorSeconds = -1;  // the same with a record number and its primary key
     double bytes = -1;          // pg_total_relation_size of each
     double floorBytes = -1;
 };
@@ -113,16 +118,25 @@ double totalSize(Connection& admin, const std::string& table) {
 // The import of a CSV file of `rows` names, and in the same run its floor:
 // psql's `\copy` of the same file into a plain table of the same columns,
 // then `CREATE INDEX` on the key's column, as a whole; and the sizes of the
-// two tables with their indexes.
+// two tables with their indexes. And the floor of the same indexing work as
+// the import's, whose table has a primary key on its record number: `\copy`
+// of a CSV file that also carries the numbers into a plain table with that
+// column, the same index, then the primary key.
 ImportFigures importFigures(size_t rows, const std::string& schema, Connection& admin) {
     ImportFigures figures;
     const sim::ScratchFolder folder;
     const std::string csv = folder.path() + "/names.csv";
+    const std::string numberedCsv = folder.path() + "/numbered.csv";
     {
         const std::vector<std::string> keys = bench::makeKeys(bench::Dataset::Synthetic, rows);
         std::ofstream out(csv, std::ios::binary);
+        std::ofstream numbered(numberedCsv, std::ios::binary);
         out << "name,code\n";
-        for (size_t i = 0; i < keys.size(); ++i) out << keys[i] << ',' << i + 1 << '\n';
+        numbered << "name,code,_record\n";
+        for (size_t i = 0; i < keys.size(); ++i) {
+            out << keys[i] << ',' << i + 1 << '\n';
+            numbered << keys[i] << ',' << i + 1 << ',' << i + 1 << '\n';
+        }
     }
     // Each timed from a checkpointed server, so that neither pays for the
     // other's dirty pages and WAL.
@@ -136,6 +150,18 @@ ImportFigures importFigures(size_t rows, const std::string& schema, Connection& 
                      "CREATE INDEX ON plain (name);\n",
                      schema.c_str(), csv.c_str());
         if (pclose(psql) == 0) figures.floorSeconds = seconds(copying);
+    }
+    admin.run("CHECKPOINT");
+    const auto keyedCopying = Clock::now();
+    if (FILE* psql = popen("psql -X -q -v ON_ERROR_STOP=1 >/dev/null", "w")) {
+        std::fprintf(psql,
+                     "SET search_path = %s;\n"
+                     "CREATE TABLE plain_keyed (name text NOT NULL, code text NOT NULL, _record bigint NOT NULL);\n"
+                     "\\copy plain_keyed FROM '%s' WITH (FORMAT csv, HEADER true)\n"
+                     "CREATE INDEX ON plain_keyed (name);\n"
+                     "ALTER TABLE plain_keyed ADD PRIMARY KEY (_record);\n",
+                     schema.c_str(), numberedCsv.c_str());
+        if (pclose(psql) == 0) figures.keyedFloorSeconds = seconds(keyedCopying);
     }
     const std::string conninfo = "options='-c search_path=" + schema + "'";
     admin.run("CHECKPOINT");
@@ -224,6 +250,10 @@ int main(int argc, char** argv) {
         std::printf("%-52s %10.1f s    (the server's defaults)\n",
                     ("floor: psql \\copy + CREATE INDEX, " + n + " rows").c_str(), imported.floorSeconds);
         std::printf("%-52s %10.2f    (target <= 1.2)\n", "import / floor", imported.seconds / imported.floorSeconds);
+        std::printf("%-52s %10.1f s    (the server's defaults)\n",
+                    ("floor: the same + _record PRIMARY KEY, " + n + " rows").c_str(), imported.keyedFloorSeconds);
+        std::printf("%-52s %10.2f    (target <= 1.2)\n", "import / floor with the primary key",
+                    imported.seconds / imported.keyedFloorSeconds);
         std::printf("%-52s %10.1f MiB\n", "table with its indexes (pg_total_relation_size)", imported.bytes / (1 << 20));
         std::printf("%-52s %10.1f MiB\n", "floor: the plain table with its index", imported.floorBytes / (1 << 20));
         std::printf("%-52s %10.2f    (target <= 1.5)\n", "size / floor", imported.bytes / imported.floorBytes);
