@@ -115,6 +115,17 @@ double totalSize(Connection& admin, const std::string& table) {
     return size && size.rows() == 1 && !size.isNull(0, 0) ? std::stod(size.text(0, 0)) : -1;
 }
 
+// The seconds psql takes to run `script`, from a checkpointed server (so
+// that no part pays for another's dirty pages and WAL); -1 when it fails.
+double timedPsql(Connection& admin, const std::string& script) {
+    admin.run("CHECKPOINT");
+    const auto began = Clock::now();
+    FILE* psql = popen("psql -X -q -v ON_ERROR_STOP=1 >/dev/null", "w");
+    if (psql == nullptr) return -1;
+    std::fputs(script.c_str(), psql);
+    return pclose(psql) == 0 ? seconds(began) : -1;
+}
+
 // The import of a CSV file of `rows` names, and in the same run its floor:
 // psql's `\copy` of the same file into a plain table of the same columns,
 // then `CREATE INDEX` on the key's column, as a whole; and the sizes of the
@@ -138,31 +149,18 @@ ImportFigures importFigures(size_t rows, const std::string& schema, Connection& 
             numbered << keys[i] << ',' << i + 1 << ',' << i + 1 << '\n';
         }
     }
-    // Each timed from a checkpointed server, so that neither pays for the
-    // other's dirty pages and WAL.
-    admin.run("CHECKPOINT");
-    const auto copying = Clock::now();
-    if (FILE* psql = popen("psql -X -q -v ON_ERROR_STOP=1 >/dev/null", "w")) {
-        std::fprintf(psql,
-                     "SET search_path = %s;\n"
-                     "CREATE TABLE plain (name text NOT NULL, code text NOT NULL);\n"
-                     "\\copy plain FROM '%s' WITH (FORMAT csv, HEADER true)\n"
-                     "CREATE INDEX ON plain (name);\n",
-                     schema.c_str(), csv.c_str());
-        if (pclose(psql) == 0) figures.floorSeconds = seconds(copying);
-    }
-    admin.run("CHECKPOINT");
-    const auto keyedCopying = Clock::now();
-    if (FILE* psql = popen("psql -X -q -v ON_ERROR_STOP=1 >/dev/null", "w")) {
-        std::fprintf(psql,
-                     "SET search_path = %s;\n"
-                     "CREATE TABLE plain_keyed (name text NOT NULL, code text NOT NULL, _record bigint NOT NULL);\n"
-                     "\\copy plain_keyed FROM '%s' WITH (FORMAT csv, HEADER true)\n"
-                     "CREATE INDEX ON plain_keyed (name);\n"
-                     "ALTER TABLE plain_keyed ADD PRIMARY KEY (_record);\n",
-                     schema.c_str(), numberedCsv.c_str());
-        if (pclose(psql) == 0) figures.keyedFloorSeconds = seconds(keyedCopying);
-    }
+    figures.floorSeconds = timedPsql(admin,
+                                     "SET search_path = " + schema + ";\n"
+                                     "CREATE TABLE plain (name text NOT NULL, code text NOT NULL);\n"
+                                     "\\copy plain FROM '" + csv + "' WITH (FORMAT csv, HEADER true)\n"
+                                     "CREATE INDEX ON plain (name);\n");
+    figures.keyedFloorSeconds =
+        timedPsql(admin,
+                  "SET search_path = " + schema + ";\n"
+                  "CREATE TABLE plain_keyed (name text NOT NULL, code text NOT NULL, _record bigint NOT NULL);\n"
+                  "\\copy plain_keyed FROM '" + numberedCsv + "' WITH (FORMAT csv, HEADER true)\n"
+                  "CREATE INDEX ON plain_keyed (name);\n"
+                  "ALTER TABLE plain_keyed ADD PRIMARY KEY (_record);\n");
     const std::string conninfo = "options='-c search_path=" + schema + "'";
     admin.run("CHECKPOINT");
     const auto began = Clock::now();

@@ -89,7 +89,6 @@ struct LookupField::Private : public detail::FieldListener, public gui::EntryOwn
     int16_t entry = 0;
     QString error;
     QString shownText;
-    std::string shownBytes;  // the runtime's text shownText was made from
     QString relatedShown;
     PickList pickList;
     std::optional<bool> pickOutcome;  // told during the action, signalled after it
@@ -292,18 +291,11 @@ void LookupField::Private::refreshed() {
     const QString relatedNow = related ? plainOf(*related) : QString();
     if (relatedEdit && relatedEdit->text() != relatedNow) relatedEdit->setText(relatedNow);
 
-    // The value in the application's characters, converted again only when
-    // the runtime's text changed (most redraws after a key change nothing).
-    const std::string_view screenNow = standin::clipped(entryControl->screen);
-    if (screenNow != shownBytes) {
-        shownBytes.assign(screenNow);
-        const QString now = gui::plainText(screenNow);
-        if (now != shownText) {
-            shownText = now;
-            emit q->valueChanged(now);
-        }
+    const QString plain = gui::plainText(standin::clipped(entryControl->screen));
+    if (plain != shownText) {
+        shownText = plain;
+        emit q->valueChanged(plain);
     }
-    const QString plain = shownText;
     if (relatedNow != relatedShown) {
         relatedShown = relatedNow;
         emit q->relatedChanged(relatedNow);

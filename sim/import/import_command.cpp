@@ -3,7 +3,6 @@
 #include <csignal>
 #include <filesystem>
 #include <new>
-#include <optional>
 #include <stdexcept>
 
 #include "sim/import/csv_loader.h"
@@ -57,20 +56,18 @@ void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan
         if (!args.replace && message.find("already exists") != std::string::npos) message += " (--replace replaces it)";
         throw std::runtime_error(message);
     }
-    std::optional<ProgressBar> progress;
+    ProgressBar progress(stderr);
     loadCsvInto(args.csv, file, [&](const LoadProgress& done) {
         if (interrupted) throw Interrupted();
-        if (!progress) progress.emplace(stderr, done.bytesTotal);
-        progress->update(done.records, done.bytesRead);
+        progress.update(done);
     }, &losses);
-    if (!progress) progress.emplace(stderr, 0);  // a file of no records
-    progress->say("indexing");
+    progress.say("indexing");
     // Indexing is not cut short, but an interrupt during it is still taken
     // before anything is committed.
     file.finishFilling([] {
         if (interrupted) throw Interrupted();
     });
-    progress->say("done");
+    progress.say("done");
 }
 
 }  // namespace

@@ -19,16 +19,18 @@ std::string clock(double seconds) {
 
 }  // namespace
 
-ProgressBar::ProgressBar(std::FILE* out, size_t totalBytes)
-    : out_(out), shown_(isatty(fileno(out)) == 1), totalBytes_(totalBytes), start_(std::chrono::steady_clock::now()) {}
+ProgressBar::ProgressBar(std::FILE* out)
+    : out_(out), shown_(isatty(fileno(out)) == 1), start_(std::chrono::steady_clock::now()) {}
 
 ProgressBar::~ProgressBar() {
     if (shown_ && rows_ > 0) std::fputc('\n', out_);
 }
 
-void ProgressBar::update(size_t rows, size_t bytesRead) {
+void ProgressBar::update(const LoadProgress& progress) {
+    const size_t rows = progress.records;
     rows_ = rows;
-    bytesRead_ = std::min(bytesRead, totalBytes_);
+    totalBytes_ = progress.bytesTotal;
+    bytesRead_ = std::min(progress.bytesRead, totalBytes_);
     if (!shown_) return;
     const auto now = std::chrono::steady_clock::now();
     if (now - drawn_ < kRedraw && bytesRead_ != totalBytes_) return;

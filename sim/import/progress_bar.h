@@ -8,19 +8,21 @@
 #include <cstdio>
 #include <string>
 
+#include "sim/import/csv_loader.h"
+
 namespace sim {
 
 class ProgressBar {
   public:
-    // Draws on `out` only when it is a terminal; `totalBytes` is what there
-    // is to read. Rows are not counted ahead (that would read the file
-    // twice): the bytes read measure how far the load has come.
-    ProgressBar(std::FILE* out, size_t totalBytes);
+    // Draws on `out` only when it is a terminal. Rows are not counted ahead
+    // (that would read the file twice): the bytes read measure how far the
+    // load has come.
+    explicit ProgressBar(std::FILE* out);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
-    void update(size_t rows, size_t bytesRead);
+    void update(const LoadProgress& progress);
     // A closing word in place of the time left ("indexing", "done").
     void say(const std::string& phase);
 
@@ -29,7 +31,7 @@ class ProgressBar {
 
     std::FILE* out_;
     bool shown_;
-    size_t totalBytes_;
+    size_t totalBytes_ = 0;
     size_t rows_ = 0;
     size_t bytesRead_ = 0;
     std::chrono::steady_clock::time_point start_;

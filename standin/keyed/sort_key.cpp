@@ -120,31 +120,12 @@ void storedSortKeyOfValue(const BoundValue& value, bool nocase, uint32_t width, 
         sortKeyOfValue(value, nocase, width, out);  // a number's is kept as it is
         return;
     }
-    // The padding's blanks are the trailing ones the stored key drops: the
-    // value's own bytes, cut to the width, without its trailing blanks.
-    const std::string_view text = clipped(std::string_view(value.bytes).substr(0, width));
-    out.assign(text);
+    // The padded key's blanks are the trailing ones the stored key drops, so
+    // the value's bytes cut to the width stand for it. Upper-casing touches
+    // letters alone, none of the bytes the stored key escapes or decides by
+    // (the blank, the bytes below it), so it may come after the escapes.
+    storedSortKey(ValueType::String, std::string_view(value.bytes).substr(0, width), out);
     if (nocase) upperInPlace(out.data(), out.size());
-    // Most texts are their own stored key and the end: no byte 0x1E or 0x1F,
-    // and every blank followed, past its run, by a byte above it.
-    bool plain = true;
-    for (size_t i = 0; i < out.size() && plain; ++i) {
-        const char c = out[i];
-        if (c == '\x1E' || c == '\x1F') {
-            plain = false;
-        } else if (c == kBlank) {
-            size_t next = i;
-            while (out[next] == kBlank) ++next;  // a byte that is no blank ends the text
-            plain = static_cast<uint8_t>(out[next]) > static_cast<uint8_t>(kBlank);
-            i = next - 1;
-        }
-    }
-    if (plain) {
-        out += '\x1F';
-        return;
-    }
-    const std::string key = std::move(out);
-    storedSortKey(ValueType::String, key, out);
 }
 
 std::string storedSortKey(ValueType type, std::string_view sortKey) {

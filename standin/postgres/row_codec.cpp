@@ -71,24 +71,19 @@ std::string copyTrailer() {
     return out;
 }
 
-void appendCopyRow(const TableLayout& layout, RecordValues values,
-                   uint32_t record, std::string& out) {
+void appendCopyRow(const TableLayout& layout, RecordValues values, uint32_t record, CopyRowScratch& scratch,
+                   std::string& out) {
     const FileSchema& schema = layout.schema();
     size_t columns = schema.fields.size() + 1 + layout.sortColumns().size();
     for (const FieldSpec& field : schema.fields) columns += field.type == ValueType::String ? 1 : 0;
     putBigEndian(columns, 2, out);
 
-    // Kept from row to row, so that a row allocates nothing. The values as
-    // the field stores them: a string cut or padded to its width.
-    thread_local std::string stored;
-    thread_local std::string text;
+    auto& [stored, text, exactColumns, storedKey, kept] = scratch;
     // The exact bytes columns follow all the fields: gathered as each string
     // is encoded, so that it is encoded once.
-    thread_local std::string exactColumns;
     exactColumns.clear();
     // Each string's bytes without their trailing blanks, as the text column
     // holds them: whether its sort key derives from them.
-    thread_local std::vector<std::string> kept;
     kept.resize(schema.fields.size());
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const FieldSpec& field = schema.fields[i];
@@ -120,7 +115,6 @@ void appendCopyRow(const TableLayout& layout, RecordValues values,
     out += exactColumns;
     putBigEndian(8, 4, out);
     putBigEndian(record, 8, out);
-    thread_local std::string storedKey;
     for (const TableLayout::SortColumn& column : layout.sortColumns()) {
         const FieldSpec& field = schema.fields[column.field];
         storedSortKeyOfValue(*values[column.field], column.nocase, field.width, storedKey);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "standin/postgres/connection.h"
 #include "standin/postgres/table_layout.h"
@@ -17,9 +18,19 @@ namespace standin::postgres {
 std::string copyHeader();
 std::string copyTrailer();
 
+// What making a COPY row needs beside it, kept by the caller from row to
+// row so that a row allocates nothing.
+struct CopyRowScratch {
+    std::string stored;        // a string cut or padded to its width
+    std::string text;          // its UTF-8
+    std::string exactColumns;  // the exact bytes columns, gathered
+    std::string storedKey;
+    std::vector<std::string> kept;  // each string without its trailing blanks
+};
+
 // Appends record `record` (its values in field order) as one COPY row.
-void appendCopyRow(const TableLayout& layout, RecordValues values,
-                   uint32_t record, std::string& out);
+void appendCopyRow(const TableLayout& layout, RecordValues values, uint32_t record, CopyRowScratch& scratch,
+                   std::string& out);
 
 // Fills `row` (shaped as the file's records) from result row `at`. False when
 // the row is not what the layout reads (a wrong width, a record number out

@@ -96,7 +96,7 @@ void TableWriter::flush() {
 void TableWriter::append(RecordValues values) {
     if (finished_ || !inCopy_) throw PostgresError("the table is no longer being made");
     if (rows_ == std::numeric_limits<uint32_t>::max()) throw PostgresError("too many records");
-    appendCopyRow(layout_, values, ++rows_, pending_);
+    appendCopyRow(layout_, values, ++rows_, scratch_, pending_);
     if (pending_.size() >= kCopyChunk) flush();
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "standin/postgres/connection.h"
+#include "standin/postgres/row_codec.h"
 #include "standin/postgres/table_layout.h"
 #include "standin/keyed/record_store.h"
 
@@ -60,6 +61,7 @@ class TableWriter {
     Connection& connection_;
     const TableLayout& layout_;
     std::string pending_;
+    CopyRowScratch scratch_;
     uint32_t rows_ = 0;
     bool inCopy_ = false;
     bool finished_ = false;

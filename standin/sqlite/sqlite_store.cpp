@@ -30,6 +30,13 @@ const layout::Parameters kParameters{"?1", "?2", "?1"};
 
 bool isReadError(int rc) { return rc != SQLITE_ROW && rc != SQLITE_DONE; }
 
+// Runs a prepared statement that gives no rows (BEGIN, COMMIT) once, and
+// leaves it ready for the next time; throws StoreError, `what` first.
+void runToEnd(sqlite3* db, sqlite3_stmt* statement, const std::string& what) {
+    sqlite::ResetOnExit reset(statement);
+    if (sqlite3_step(statement) != SQLITE_DONE) throw StoreError(what + ": " + sqlite::lastError(db));
+}
+
 std::optional<FileIdentity> identityOf(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return std::nullopt;
@@ -146,12 +153,7 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
     reading.commit = sqlite::prepare(db, "COMMIT", what);
     // The checks and the reads below read one snapshot, in one read
     // transaction rather than one each: an open costs a lock, not dozens.
-    {
-        sqlite::ResetOnExit reset(reading.begin.get());
-        if (sqlite3_step(reading.begin.get()) != SQLITE_DONE) {
-            throw StoreError("cannot read database " + path + ": " + sqlite::lastError(db));
-        }
-    }
+    runToEnd(db, reading.begin.get(), "cannot read database " + path);
     const std::vector<std::string> indexes = sqlite::checkTable(db, schema_, table_, path);
     const std::string from = "SELECT " + fieldList(schema_) + " FROM " + sqlite::quoted(table_);
     for (size_t k = 0; k < schema_.keys.size(); ++k) {
@@ -180,10 +182,7 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
             if (isReadError(sqlite3_step(end->prepared.get()))) throw StoreError(what + ": " + sqlite::lastError(db));
         }
     }
-    {
-        sqlite::ResetOnExit reset(reading.commit.get());
-        if (sqlite3_step(reading.commit.get()) != SQLITE_DONE) throw StoreError(what + ": " + sqlite::lastError(db));
-    }
+    runToEnd(db, reading.commit.get(), what);
     sqlite::waitForLocks(db, sqlite::kBusyLimitMilliseconds);
     return reading;
 }
