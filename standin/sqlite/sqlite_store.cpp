@@ -28,8 +28,8 @@ std::string fieldList(const FileSchema& schema) {
 // SQLite's numbered parameters, its blobs and integers as they are.
 const layout::Parameters kParameters{"?1", "?2", "?1"};
 
-// Kept counts up to this are checked row by row (a few milliseconds).
-constexpr int64_t kCountedOut = 100000;
+// Kept counts up to this are checked row by row (half a millisecond).
+constexpr int64_t kCountedOut = 10000;
 
 bool isReadError(int rc) { return rc != SQLITE_ROW && rc != SQLITE_DONE; }
 
