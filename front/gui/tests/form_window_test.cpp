@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "front/gui/form_window.h"
+#include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
 #include "front/gui/screenshot.h"
@@ -223,7 +224,9 @@ QString widgetsDisagree(FormWindow& window) {
         }
         auto* edit = window.entry(number);
         if (edit == nullptr) continue;
-        if (edit->text() != gui::shownText(control.screen)) return QStringLiteral("text of %1").arg(number);
+        if (edit->text() != gui::shownEntryText(control, number == host.focus())) {
+            return QStringLiteral("text of %1").arg(number);
+        }
         if (number != host.focus()) {
             if (edit->hasSelectedText()) return QStringLiteral("unfocused %1 shows a selection").arg(number);
             continue;

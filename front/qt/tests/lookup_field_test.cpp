@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "front/qt/lookup_field.h"
+#include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
 #include "sim/scenario/text_quoting.h"
@@ -87,7 +88,7 @@ std::string shownLines(AppWindow& app, int16_t entry) {
              std::to_string(control.selEnd) + "\n";
     lines += "var related " + quoted(standin::utf8ToWindows1252(app.related->text().toStdString()).value_or("?")) + "\n";
     lines += app.lookup->libraryState().toStdString() + "\n";
-    if (app.field->text() != gui::shownText(control.screen)) lines += "WIDGET TEXT DIFFERS\n";
+    if (app.field->text() != gui::shownEntryText(control, app.field->hasFocus())) lines += "WIDGET TEXT DIFFERS\n";
     const standin::VisibleSelection visible = standin::visibleSelection(control);
     const int selected = app.field->hasSelectedText() ? static_cast<int>(app.field->selectedText().size()) : 0;
     if (app.field->cursorPosition() != visible.cursor - 1 || selected != static_cast<int>(visible.length())) {
