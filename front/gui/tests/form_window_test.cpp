@@ -409,6 +409,31 @@ class WindowTest : public QObject {
         QVERIFY(clicked);
     }
 
+    // Keys of several words, typed as a person types them: the blank typed
+    // at the end shows in the line edit, the cursor after it, and the next
+    // letter follows it, in the strict Language field and the free Also speaks.
+    void keysOfSeveralWordsTypeThrough() {
+        QString language, alsoAfterBlank, also;
+        int cursorAfterBlank = -1;
+        const auto shownIn = [](int16_t number, QString* text, int* cursor = nullptr) {
+            return [=](FormWindow& window) {
+                *text = window.entry(number)->text();
+                if (cursor != nullptr) *cursor = window.entry(number)->cursorPosition();
+                return std::string();
+            };
+        };
+        compareWithRun(formPath_, {
+            key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"),
+            typed("french sign language"), shownIn(4, &language),
+            key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"), typed("new "), shownIn(6, &alsoAfterBlank, &cursorAfterBlank),
+            typed("york"), shownIn(6, &also),
+        });
+        QCOMPARE(language, QStringLiteral("French Sign Language"));
+        QCOMPARE(alsoAfterBlank, QStringLiteral("New "));
+        QCOMPARE(cursorAfterBlank, 4);
+        QCOMPARE(also, QStringLiteral("New york"));
+    }
+
     // A plain entry, a number, a short string that refuses a fourth byte,
     // and a strict field over a key that keeps letter case.
     void keysOnASmallFormLeaveItAsRunDoes() {
