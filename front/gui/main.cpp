@@ -12,6 +12,7 @@
 
 #include "front/gui/form_window.h"
 #include "front/gui/screenshot.h"
+#include "sim/scenario/file_reading.h"
 #include "sim/form/session.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool scenarioReadable(int argc, char** argv) {
     const char* path = argv[argc - 1];
     if (path[0] == '-') return true;  // no file named: the usage says so later
     if (std::ifstream(path).good()) return true;
-    std::cerr << "lookup-gui: cannot read " << path << '\n';
+    std::cerr << "lookup-gui: cannot read " << path << ": " << sim::whyUnreadable(path) << '\n';
     return false;
 }
 

@@ -87,7 +87,7 @@ std::unique_ptr<Session> startSession(const std::string& path, const std::string
                                       const std::function<void(Session&)>& beforeReplay) {
     std::optional<std::string> content = readWholeFile(path);
     if (!content) {
-        err << program << ": cannot read " << path << '\n';
+        err << program << ": cannot read " << path << ": " << whyUnreadable(path) << '\n';
         return nullptr;
     }
     try {
