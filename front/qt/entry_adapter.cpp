@@ -87,11 +87,11 @@ bool EntryAdapter::keyPressed(QKeyEvent& event) {
         case WindowCommand::None: break;
     }
     if (tabAndEnter_ == TabAndEnter::Application && meaning.inputs.size() == 1) {
-        const sim::ui::UserInput& only = meaning.inputs.front();
-        const bool tab = only.kind == sim::ui::UserInput::Kind::Key &&
+        const engine::UserInput& only = meaning.inputs.front();
+        const bool tab = only.kind == engine::UserInput::Kind::Key &&
                          (only.key == standin::NamedKey::Tab || only.key == standin::NamedKey::BackTab);
         // Tab order and the dialog's default button are the application's.
-        if (tab || only.kind == sim::ui::UserInput::Kind::Enter) return false;
+        if (tab || only.kind == engine::UserInput::Kind::Enter) return false;
     }
     if (meaning.inputs.empty()) {
         // Not the entry's (Esc, a shortcut the window may take): on to the
@@ -107,7 +107,7 @@ bool EntryAdapter::mouse(QMouseEvent& event) {
     if (event.button() != Qt::LeftButton) return true;
     if (event.type() != QEvent::MouseButtonPress && event.type() != QEvent::MouseButtonDblClick) return true;
     const int64_t position = entryPositionAt(*edit_, event.position().toPoint());
-    owner_.take({sim::ui::UserInput::clickInEntry(entry_, position, event.type() == QEvent::MouseButtonDblClick)});
+    owner_.take({engine::UserInput::clickInEntry(entry_, position, event.type() == QEvent::MouseButtonDblClick)});
     return true;
 }
 

@@ -18,7 +18,7 @@ constexpr int kCellPadding = 12;   // pixels beside a cell's text
 
 }  // namespace
 
-PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
+PickListDialog::PickListDialog(const engine::PickRequest& request, QWidget* parent)
     : QDialog(parent), list_(*request.file, request.key, request.current, kShownRows) {
     setWindowTitle(QStringLiteral("Choose from ") + shownText(request.file->declaredName()));
     setModal(true);
@@ -91,7 +91,7 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
     table_->setFocus();
 }
 
-std::optional<uint32_t> PickListDialog::pick(const sim::PickRequest& request, QWidget* window) {
+std::optional<uint32_t> PickListDialog::pick(const engine::PickRequest& request, QWidget* window) {
     PickListDialog dialog(request, window);
     dialog.exec();
     if (window != nullptr) window->activateWindow();
