@@ -50,7 +50,9 @@ bool EntryAdapter::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::InputMethod: {
             // A composed text arrives whole: typed as the keys would type it.
             auto* input = static_cast<QInputMethodEvent*>(event);
-            if (!input->commitString().isEmpty()) owner_.take(typedInputs(input->commitString()));
+            if (!input->commitString().isEmpty() && !edit_->isReadOnly()) {
+                owner_.take(typedInputs(input->commitString()));
+            }
             return true;
         }
         case QEvent::FocusIn:
@@ -69,16 +71,49 @@ bool EntryAdapter::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::Drop:
             return true;
+        case QEvent::ReadOnlyChange:
+        case QEvent::EnabledChange:
+            edit_->event(event);
+            owner_.redraw();
+            return true;
         default:
             return QObject::eventFilter(watched, event);
     }
 }
 
+namespace {
+
+// What a read-only line edit still does: move the cursor, copy, Tab.
+bool changesValue(const std::vector<engine::UserInput>& inputs) {
+    for (const engine::UserInput& input : inputs) {
+        using Kind = engine::UserInput::Kind;
+        if (input.kind == Kind::Character || input.kind == Kind::ClickOnButton) return true;
+        if (input.kind != Kind::Key) continue;
+        switch (input.key) {
+            case standin::NamedKey::Left:
+            case standin::NamedKey::Right:
+            case standin::NamedKey::Home:
+            case standin::NamedKey::End:
+            case standin::NamedKey::Tab:
+            case standin::NamedKey::BackTab:
+                break;
+            default:
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool EntryAdapter::keyPressed(QKeyEvent& event) {
     const KeyMeaning meaning = meaningOf(event);
+    const bool readOnly = edit_->isReadOnly();
     switch (meaning.command) {
         case WindowCommand::Copy: copy(); return true;
-        case WindowCommand::Paste: owner_.take(clipboardInputs()); return true;
+        case WindowCommand::Paste:
+            if (!readOnly) owner_.take(clipboardInputs());
+            return true;
         case WindowCommand::ShowState:
         case WindowCommand::Quit:
             // The window's keys, not the entry's: on to the parent.
@@ -93,7 +128,7 @@ bool EntryAdapter::keyPressed(QKeyEvent& event) {
         // Tab order and the dialog's default button are the application's.
         if (tab || only.kind == engine::UserInput::Kind::Enter) return false;
     }
-    if (meaning.inputs.empty()) {
+    if (meaning.inputs.empty() || (readOnly && changesValue(meaning.inputs))) {
         // Not the entry's (Esc, a shortcut the window may take): on to the
         // parent, without the line edit editing itself.
         event.ignore();
@@ -107,7 +142,9 @@ bool EntryAdapter::mouse(QMouseEvent& event) {
     if (event.button() != Qt::LeftButton) return true;
     if (event.type() != QEvent::MouseButtonPress && event.type() != QEvent::MouseButtonDblClick) return true;
     const int64_t position = entryPositionAt(*edit_, event.position().toPoint());
-    owner_.take({engine::UserInput::clickInEntry(entry_, position, event.type() == QEvent::MouseButtonDblClick)});
+    // A double click opens the pick list: not on a read-only line edit.
+    const bool doubleClick = event.type() == QEvent::MouseButtonDblClick && !edit_->isReadOnly();
+    owner_.take({engine::UserInput::clickInEntry(entry_, position, doubleClick)});
     return true;
 }
 

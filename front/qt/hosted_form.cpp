@@ -8,6 +8,8 @@
 #include "exports/process_state.h"
 #include "engine/perform.h"
 #include "engine/show_output.h"
+#include "host/host_codes.h"
+#include "standin/values/charset.h"
 #include "standin/window/host_model.h"
 
 namespace lookupfield::qt::detail {
@@ -20,6 +22,9 @@ constexpr int16_t kFirstField = 2;
 // as the field's focus.
 constexpr uint8_t kButtonFollowsEntry = 1;
 
+// How the library opens a lookup file, for the reads of a value set from outside.
+constexpr uint32_t kOpenReadWriteDenyNone = 0x22;
+
 }  // namespace
 
 struct HostedForm::Slot {
@@ -28,7 +33,8 @@ struct HostedForm::Slot {
     FieldSetup setup;
     FieldListener* listener = nullptr;
     std::optional<size_t> relatedField;
-    std::unique_ptr<BoundValue> related;  // the related field's copy, shown beside
+    std::unique_ptr<BoundValue> related;     // the related field's copy, shown beside
+    std::unique_ptr<BoundValue> entryValue;  // the entry's own variable, as wide as the key
     BoundValue request = BoundValue::makeLong();
     BoundValue response = BoundValue::makeLong();
     engine::PickList pickList;
@@ -91,7 +97,10 @@ void HostedForm::wire(Slot& slot) {
     standin::Control& button = *host.control(static_cast<int16_t>(slot.entry + 1));
     KeyedFile& file = *slot.setup.file;
     BoundValue* keyField = &file.field(slot.setup.key->field);
-    entry.variable = keyField;
+    slot.entryValue = std::make_unique<BoundValue>(*keyField);
+    slot.entryValue->clear(0);
+    BoundValue* entryValue = slot.entryValue.get();
+    entry.variable = entryValue;
     entry.screen.clear();
     entry.selStart = 1;
     entry.selEnd = 0;
@@ -99,16 +108,17 @@ void HostedForm::wire(Slot& slot) {
     button.visible = button.enabled = true;
     button.hotKey = 0;
     Slot* s = &slot;
-    // The entry works on the key field itself, so that a pick shows in it
-    // at once; the related field's value goes into a variable of its own.
-    entry.onEvent = [s, keyField](int32_t, int32_t) {
+    // The entry has a variable of its own, so that what the person types
+    // stays theirs whatever the file's buffer holds (a free field's text,
+    // a refused key's); the related field's value goes into another.
+    entry.onEvent = [s, keyField, entryValue](int32_t, int32_t) {
         BoundValue* relatedSource = s->relatedField ? &s->setup.file->field(*s->relatedField) : nullptr;
         const int16_t buttonControl = static_cast<int16_t>(s->entry + 1);
         InitLookup(s->setup.libraryOptions);
-        LOOKUPFIELD(nullptr, keyField, relatedSource, s->setup.file.get(), s->setup.key, s->related.get(), nullptr,
+        LOOKUPFIELD(entryValue, keyField, relatedSource, s->setup.file.get(), s->setup.key, s->related.get(), nullptr,
                     0, &s->setup.fieldOptions, &buttonControl);
     };
-    button.onAccept = [this, s] {
+    button.onAccept = [this, s, keyField, entryValue] {
         engine::SelectContext context{s->setup.file.get(), &s->request, &s->response, &s->noAnswers, &s->pickList,
                                    s->setup.key, s->entry, &s->noWatch};
         BoundValue* relatedSource = s->relatedField ? &s->setup.file->field(*s->relatedField) : nullptr;
@@ -120,9 +130,12 @@ void HostedForm::wire(Slot& slot) {
             for (const auto& other : slots_) {
                 if (other->inUse) other->setup.file->idle();
             }
-            LookupButton(relatedSource, s->related.get(), s->setup.file.get(), &engine::runSelectProcedure, &s->request,
+            // The button takes the chosen key over into the entry; the
+            // related value follows it here, as the host's own procedure.
+            LookupButton(keyField, entryValue, s->setup.file.get(), &engine::runSelectProcedure, &s->request,
                          &s->response, &entryControl);
         }
+        if (s->response.real() == 1 && relatedSource != nullptr && s->related) s->related->assign(*relatedSource);
         if (s->listener != nullptr) s->listener->picked(s->response.real() == 1);
     };
 }
@@ -164,6 +177,7 @@ void HostedForm::release(Slot& slot) {
         }
     }
     slot.related.reset();
+    slot.entryValue.reset();
     slot.pickList = {};
     slot.setup = FieldSetup{};
 }
@@ -193,6 +207,69 @@ FileKey* HostedForm::key(int16_t entry) {
 BoundValue* HostedForm::related(int16_t entry) {
     Slot* found = slotOf(entry);
     return found ? found->related.get() : nullptr;
+}
+
+BoundValue* HostedForm::entryValue(int16_t entry) {
+    Slot* found = slotOf(entry);
+    return found ? found->entryValue.get() : nullptr;
+}
+
+void HostedForm::setValue(int16_t entry, const std::string& bytes) {
+    Slot* s = slotOf(entry);
+    if (s == nullptr || performing_) return;
+    KeyedFile& file = *s->setup.file;
+    FileKey* key = s->setup.key;
+    BoundValue& keyField = file.field(key->field);
+    s->entryValue->assignText(bytes);
+    // The record whose key the value is: the first at or after it, when its
+    // key is the value (letter case as the key sees it).
+    const std::string wanted(standin::clipped(s->entryValue->text()));
+    bool found = false;
+    file.clearBuffer();
+    if (!wanted.empty()) {
+        keyField.assignText(wanted);
+        file.close();
+        if (file.open(kOpenReadWriteDenyNone) == 0 && file.setKey(key) == 0 && file.next() == 0) {
+            const std::string got(standin::clipped(keyField.text()));
+            found = key->nocase ? standin::upperText(got) == standin::upperText(wanted) : got == wanted;
+        }
+        if (!found) file.clearBuffer();
+    }
+    if (s->related) {
+        if (found && s->relatedField) {
+            s->related->assign(file.field(*s->relatedField));
+        } else {
+            s->related->clear(0);
+        }
+    }
+    standin::Host& host = standin::host();
+    standin::Control& control = *host.control(entry);
+    if (host.focus() == entry) {
+        const std::string shown(standin::clipped(s->entryValue->text()));
+        host.setScreen(entry, shown, static_cast<int64_t>(shown.size()) + 1, 0);
+        // The file was read anew: the library's typing starts over.
+        performing_ = true;
+        host.callHandler(entry, hostcodes::kEventSelected, 0);
+        performing_ = false;
+        host.log.clear();
+    } else {
+        control.screen.clear();
+        host.display(entry);
+    }
+    afterAction();
+    refreshAll();
+}
+
+uint32_t HostedForm::recordOf(int16_t entry) {
+    Slot* s = slotOf(entry);
+    if (s == nullptr) return 0;
+    KeyedFile& file = *s->setup.file;
+    if (file.currentRecord() == 0) return 0;
+    const std::string shown(standin::clipped(s->entryValue->text()));
+    const std::string key(standin::clipped(file.field(s->setup.key->field).text()));
+    if (shown.empty()) return 0;
+    const bool same = s->setup.key->nocase ? standin::upperText(shown) == standin::upperText(key) : shown == key;
+    return same ? file.currentRecord() : 0;
 }
 
 engine::Performed HostedForm::perform(const engine::Input& action) {

@@ -56,6 +56,18 @@ class HostedForm {
     KeyedFile* file(int16_t entry);
     FileKey* key(int16_t entry);
     BoundValue* related(int16_t entry);  // null without a related field
+    // The entry's own variable (the line edit's value, whatever the file holds).
+    BoundValue* entryValue(int16_t entry);
+
+    // The application gives the entry a value: the entry's variable takes
+    // it, the file's buffer the record whose key it is (none when no key
+    // is), the related field that record's value (blank without one). A
+    // focused entry shows it with the cursor after it and the library
+    // starts its typing over, as when the focus comes to the entry.
+    void setValue(int16_t entry, const std::string& bytes);
+    // The record the entry stands on: the file's current record when the
+    // entry shows its key, else 0.
+    uint32_t recordOf(int16_t entry);
 
     // Performs the inputs as a person's (each one's actions as `run`
     // performs a scenario's), then lets every field redraw. Returns why it

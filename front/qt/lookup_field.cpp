@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
 #include <limits>
@@ -52,26 +54,38 @@ uint32_t libraryOptionsOf(const LookupOptions& options) {
 }
 
 // The application's focus decides the runtime's: one watcher for every
-// field, so that a move from one field to another is one move.
+// field, so that a move from one field to another is one move. It lives on
+// the application object of the day: a process may make a second one once
+// the first is gone (a test harness, a plug-in host), and the fields' map
+// outlives both.
 class FocusWatcher : public QObject {
   public:
     static FocusWatcher& instance() {
-        static FocusWatcher* watcher = new FocusWatcher(qApp);
+        static QPointer<FocusWatcher> watcher;
+        if (!watcher || watcher->parent() != QCoreApplication::instance()) {
+            delete watcher.data();
+            watcher = new FocusWatcher(QCoreApplication::instance());
+        }
         return *watcher;
     }
-    void add(QWidget* widget, int16_t control) { controls_[widget] = control; }
-    void remove(QWidget* widget) { controls_.erase(widget); }
+    void add(QWidget* widget, int16_t control) { controls()[widget] = control; }
+    void remove(QWidget* widget) { controls().erase(widget); }
     int16_t controlOf(QWidget* widget) const {
-        auto found = controls_.find(widget);
-        return found == controls_.end() ? 0 : found->second;
+        auto found = controls().find(widget);
+        return found == controls().end() ? 0 : found->second;
     }
 
   private:
     explicit FocusWatcher(QObject* parent) : QObject(parent) {
-        connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget*, QWidget* now) { HostedForm::instance().focusMovedTo(controlOf(now)); });
+        if (qApp != nullptr) {
+            connect(qApp, &QApplication::focusChanged, this,
+                    [this](QWidget*, QWidget* now) { HostedForm::instance().focusMovedTo(controlOf(now)); });
+        }
     }
-    std::map<QWidget*, int16_t> controls_;
+    static std::map<QWidget*, int16_t>& controls() {
+        static std::map<QWidget*, int16_t> map;
+        return map;
+    }
 };
 
 QString plainOf(const BoundValue& value) {
@@ -85,6 +99,8 @@ struct LookupField::Private : public detail::FieldListener, public gui::EntryOwn
     QPointer<QLineEdit> edit;
     QPointer<QAbstractButton> button;
     QPointer<QLineEdit> relatedEdit;
+    uint32_t shownRecord = 0;
+    bool drawing = false;  // the line edit is being drawn from the runtime
     LookupOptions options;
     int16_t entry = 0;
     QString error;
@@ -105,6 +121,8 @@ struct LookupField::Private : public detail::FieldListener, public gui::EntryOwn
     void redraw() override { refreshed(); }
     void refreshed() override;
     void picked(bool chosen) override { pickOutcome = chosen; }
+    // The application changed the line edit's text itself (setText, clear).
+    void textSetOutside(const QString& text);
     void announceMiss(const QString& typed);
     std::optional<uint32_t> runPickList(const engine::PickRequest& request);
     const standin::Control* control() const { return standin::host().control(entry); }
@@ -135,8 +153,16 @@ LookupField::LookupField(QLineEdit* edit, const LookupData& data, const LookupOp
     });
     d_->adapter = std::make_unique<gui::EntryAdapter>(*edit, d_->entry, *d_, gui::TabAndEnter::Application);
     FocusWatcher::instance().add(edit, d_->entry);
+    // The line edit never edits itself while it is the field's: a text
+    // change not drawn by the field is the application's own setText.
+    const QString before = edit->text();
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& now) { d_->textSetOutside(now); });
     if (edit->hasFocus()) HostedForm::instance().focusMovedTo(d_->entry);
-    d_->refreshed();
+    if (!before.isEmpty()) {
+        setText(before);
+    } else {
+        d_->refreshed();
+    }
 }
 
 LookupField::~LookupField() {
@@ -177,6 +203,25 @@ void LookupField::setLookupButton(QAbstractButton* button) {
 
 void LookupField::setPickList(PickList pickList) { d_->pickList = std::move(pickList); }
 
+void LookupField::setText(const QString& text) {
+    if (!isValid()) return;
+    if (HostedForm::instance().performing()) {
+        // Asked from a signal while a key is under way: once it is done.
+        QMetaObject::invokeMethod(this, [this, text] { setText(text); }, Qt::QueuedConnection);
+        return;
+    }
+    HostedForm::instance().setValue(d_->entry, detail::hostBytes(text));
+}
+
+void LookupField::clear() { setText(QString()); }
+
+qint64 LookupField::currentRecordId() const { return isValid() ? HostedForm::instance().recordOf(d_->entry) : 0; }
+
+void LookupField::Private::textSetOutside(const QString& text) {
+    if (drawing || !edit) return;
+    q->setText(text);
+}
+
 QString LookupField::text() const {
     const standin::Control* control = isValid() ? d_->control() : nullptr;
     return control ? gui::plainText(standin::clipped(control->screen)) : QString();
@@ -192,7 +237,7 @@ QStringList LookupField::fieldNames() const {
 }
 
 QVariant LookupField::currentValue(const QString& field) const {
-    if (!isValid() || text().isEmpty()) return {};
+    if (currentRecordId() == 0) return {};
     KeyedFile* file = HostedForm::instance().file(d_->entry);
     const long index = file->findField(field.toStdString());
     if (index < 0) return {};
@@ -206,7 +251,7 @@ QVariant LookupField::currentValue(const QString& field) const {
 
 QVariantMap LookupField::currentRecord() const {
     QVariantMap record;
-    if (text().isEmpty()) return record;
+    if (currentRecordId() == 0) return record;
     for (const QString& name : fieldNames()) record.insert(name, currentValue(name));
     return record;
 }
@@ -220,7 +265,14 @@ void LookupField::Private::take(const std::vector<engine::UserInput>& inputs) {
     // before it needed (a copy each key otherwise).
     const bool mayMiss = inputs.size() == 1 && inputs.front().kind == engine::UserInput::Kind::Character && options.strict;
     const std::string textBefore = before && mayMiss ? before->screen : std::string();
+    if (edit && edit->isReadOnly() && !inputs.empty() && inputs.front().kind == engine::UserInput::Kind::ClickOnButton) {
+        return;  // a read-only field's value is not picked either
+    }
+    // A signal's slot or a pick list's nested event loop may delete the
+    // field (its window closed) while the input is under way.
+    const QPointer<LookupField> alive(q);
     std::wstring stopped = HostedForm::instance().take(inputs);
+    if (!alive) return;
     // A pick through the button brings the runtime's focus back to the
     // entry; the application's follows.
     if (edit && standin::host().focus() == entry && !edit->hasFocus() && edit->isVisible()) {
@@ -238,7 +290,10 @@ void LookupField::Private::take(const std::vector<engine::UserInput>& inputs) {
     });
     // A typed key on a strict field misses when the library sounded, opened
     // the list, or refused the key (the cursor did not move on).
-    if (mayMiss && stopped.empty()) {
+    // A store that failed is said as such (storeUnavailable), not as a miss.
+    KeyedFile* file = HostedForm::instance().file(entry);
+    const bool storeFailed = file != nullptr && !file->storeTrouble().empty();
+    if (mayMiss && stopped.empty() && !storeFailed) {
         const standin::Control* after = control();
         const int64_t cursorAfter = after ? standin::visibleSelection(*after).cursor : 1;
         if (alerted || cursorAfter <= cursorBefore) {
@@ -246,6 +301,7 @@ void LookupField::Private::take(const std::vector<engine::UserInput>& inputs) {
             const QString would = gui::plainText(typed) + QString::fromUcs4(&inputs.front().character, 1);
             announceMiss(would);
             emit q->missed(would);
+            if (!alive) return;
         } else if (missSaid && edit) {
             missSaid = false;
             edit->setAccessibleDescription(description);
@@ -281,6 +337,8 @@ void LookupField::Private::refreshed() {
     const standin::Control* entryControl = control();
     if (entryControl == nullptr || !edit || !adapter) return;
     standin::Host& host = standin::host();
+    const QPointer<LookupField> alive(q);
+    drawing = true;
     adapter->draw();
     if (button) {
         const standin::Control* buttonControl = host.control(static_cast<int16_t>(entry + 1));
@@ -290,15 +348,28 @@ void LookupField::Private::refreshed() {
     const BoundValue* related = HostedForm::instance().related(entry);
     const QString relatedNow = related ? plainOf(*related) : QString();
     if (relatedEdit && relatedEdit->text() != relatedNow) relatedEdit->setText(relatedNow);
+    drawing = false;
+    if (button && edit->isReadOnly()) button->setEnabled(false);
 
     const QString plain = gui::plainText(standin::clipped(entryControl->screen));
+    // Signals last, each on a field that may be gone after the one before.
     if (plain != shownText) {
         shownText = plain;
+        emit q->textChanged(plain);
+        if (!alive) return;
         emit q->valueChanged(plain);
+        if (!alive) return;
     }
     if (relatedNow != relatedShown) {
         relatedShown = relatedNow;
         emit q->relatedChanged(relatedNow);
+        if (!alive) return;
+    }
+    const uint32_t record = HostedForm::instance().recordOf(entry);
+    if (record != shownRecord) {
+        shownRecord = record;
+        emit q->currentRecordChanged(static_cast<qint64>(record));
+        if (!alive) return;
     }
     // A store that cannot answer (a database gone) is said once, and once
     // more when it answers again.
@@ -307,16 +378,18 @@ void LookupField::Private::refreshed() {
         if (!trouble.empty() && !storeDown) {
             storeDown = true;
             emit q->storeUnavailable(QString::fromStdString(trouble));
+            if (!alive) return;
         } else if (trouble.empty() && storeDown) {
             storeDown = false;
             emit q->storeAvailable();
+            if (!alive) return;
         }
     }
     if (pickOutcome) {
         const bool chosen = *pickOutcome;
         pickOutcome.reset();
         if (chosen) {
-            emit q->recordPicked(plain);
+            emit q->recordPicked(plain, static_cast<qint64>(record));
         } else {
             emit q->pickCancelled();
         }

@@ -60,6 +60,9 @@ class LookupField : public QObject {
 
     // The entry's text, and the related field's.
     QString text() const;
+    // The record the entry stands on (the id a pick list hands back; the
+    // same for the records of a PickRequest), 0 when it stands on none.
+    qint64 currentRecordId() const;
     QString relatedText() const;
     // The record the entry stands on, as the last completion, step or pick
     // read it: one value a field name. Empty while the entry is empty.
@@ -70,14 +73,25 @@ class LookupField : public QObject {
     // (`state positioned=... missSound=...`), for diagnosis.
     QString libraryState() const;
 
-  signals:
-    // The entry's text changed: completed, stepped, picked or typed.
-    void valueChanged(const QString& text);
+  public Q_SLOTS:
+    // The entry's value, set by the application (loading a record, a form
+    // reset): the line edit shows it, the field stands on the record whose
+    // key it is, with its related field, or on none. QLineEdit::setText and
+    // clear() on the line edit itself do the same.
+    void setText(const QString& text);
+    void clear();
+
+  Q_SIGNALS:
+    // The entry's text changed: completed, stepped, picked, typed or set.
+    void textChanged(const QString& text);
+    void valueChanged(const QString& text);  // the same, under its first name
+    // The entry stands on another record (or on none: 0), the text the same or not.
+    void currentRecordChanged(qint64 recordId);
     void relatedChanged(const QString& text);
     // A key led to no record (a strict field refused it or opened the pick
     // list); `typed` is the text the key would have made.
     void missed(const QString& typed);
-    void recordPicked(const QString& text);
+    void recordPicked(const QString& text, qint64 recordId);
     void pickCancelled();
     // A key was refused before it reached the field: a character the
     // runtime's character set (Windows-1252) lacks. `message` says so.

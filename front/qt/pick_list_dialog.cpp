@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -92,10 +93,17 @@ PickListDialog::PickListDialog(const engine::PickRequest& request, QWidget* pare
 }
 
 std::optional<uint32_t> PickListDialog::pick(const engine::PickRequest& request, QWidget* window) {
-    PickListDialog dialog(request, window);
-    dialog.exec();
-    if (window != nullptr) window->activateWindow();
-    return dialog.result() == QDialog::Accepted ? dialog.chosen() : std::nullopt;
+    // On the heap, watched: the window may be deleted while the list is
+    // open (closed with WA_DeleteOnClose, deleteLater, an idle timeout's
+    // delete), and its children, the dialog among them, with it.
+    QPointer<PickListDialog> dialog = new PickListDialog(request, window);
+    QPointer<QWidget> owner = window;
+    dialog->exec();
+    if (!dialog) return std::nullopt;
+    const std::optional<uint32_t> chosen = dialog->result() == QDialog::Accepted ? dialog->chosen() : std::nullopt;
+    delete dialog.data();
+    if (owner) owner->activateWindow();
+    return owner || window == nullptr ? chosen : std::nullopt;
 }
 
 PickListDialog::~PickListDialog() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "front/gui/form_window.h"
+#include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
 #include "sim/gui/screenshot.h"
@@ -223,7 +224,9 @@ QString widgetsDisagree(FormWindow& window) {
         }
         auto* edit = window.entry(number);
         if (edit == nullptr) continue;
-        if (edit->text() != gui::shownText(control.screen)) return QStringLiteral("text of %1").arg(number);
+        if (edit->text() != gui::shownEntryText(control, number == host.focus())) {
+            return QStringLiteral("text of %1").arg(number);
+        }
         if (number != host.focus()) {
             if (edit->hasSelectedText()) return QStringLiteral("unfocused %1 shows a selection").arg(number);
             continue;
@@ -404,6 +407,31 @@ class WindowTest : public QObject {
         QVERIFY(chose);
         QVERIFY(cancelled);
         QVERIFY(clicked);
+    }
+
+    // Keys of several words, typed as a person types them: the blank typed
+    // at the end shows in the line edit, the cursor after it, and the next
+    // letter follows it, in the strict Language field and the free Also speaks.
+    void keysOfSeveralWordsTypeThrough() {
+        QString language, alsoAfterBlank, also;
+        int cursorAfterBlank = -1;
+        const auto shownIn = [](int16_t number, QString* text, int* cursor = nullptr) {
+            return [=](FormWindow& window) {
+                *text = window.entry(number)->text();
+                if (cursor != nullptr) *cursor = window.entry(number)->cursorPosition();
+                return std::string();
+            };
+        };
+        compareWithRun(formPath_, {
+            key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"),
+            typed("french sign language"), shownIn(4, &language),
+            key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"), typed("new "), shownIn(6, &alsoAfterBlank, &cursorAfterBlank),
+            typed("york"), shownIn(6, &also),
+        });
+        QCOMPARE(language, QStringLiteral("French Sign Language"));
+        QCOMPARE(alsoAfterBlank, QStringLiteral("New "));
+        QCOMPARE(cursorAfterBlank, 4);
+        QCOMPARE(also, QStringLiteral("New york"));
     }
 
     // A plain entry, a number, a short string that refuses a fourth byte,

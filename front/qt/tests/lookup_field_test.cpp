@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "front/qt/lookup_field.h"
+#include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
 #include "engine/text_quoting.h"
@@ -36,6 +37,7 @@
 #include "standin/window/visible_selection.h"
 #include "tests/support/qt_keys.h"
 #include "ui_order_form.h"
+#include "app_window.h"
 
 #if defined(LOOKUPFIELD_QT_TEST_ACCESSIBILITY)
 // Qt's accessibility is on only while a platform has a screen reader to
@@ -51,59 +53,6 @@ using lookupfield::qt::LookupField;
 using lookupfield::qt::LookupOptions;
 
 namespace {
-
-const QString kExamples = QStringLiteral(EXAMPLES_FOLDER);
-
-QList<DataField> languageFields() { return {DataField::text("language", 58), DataField::text("code", 3)}; }
-LookupData languages() { return LookupData::sqlite(kExamples + "/languages.db", "languages", languageFields()); }
-
-QList<DataField> countryFields() {
-    return {DataField::text("name", 44), DataField::text("alpha2", 2), DataField::text("alpha3", 3),
-            DataField::text("numeric", 3)};
-}
-LookupData countries() { return LookupData::csvFile(kExamples + "/countries.csv", countryFields()); }
-
-QList<DataField> codeFields() { return {DataField::text("code", 4), DataField::text("label", 10)}; }
-LookupData codes() {
-    return LookupData::records(codeFields(), {{"Ab", "first"}, {"ab", "second"}, {"abc", "third"}, {"ZZ", "last"}});
-}
-
-// A window of the application's: a caption and a line edit for the
-// lookup field, a second line edit for its related field, a button, and a
-// plain line edit after them.
-struct AppWindow {
-    QWidget window;
-    QLabel* caption = new QLabel(QStringLiteral("&Language"), &window);
-    QLineEdit* field = new QLineEdit(&window);
-    QLineEdit* related = new QLineEdit(&window);
-    QPushButton* button = new QPushButton(QStringLiteral("Choose..."), &window);
-    QLineEdit* plain = new QLineEdit(&window);
-    std::unique_ptr<LookupField> lookup;
-
-    AppWindow(const LookupData& data, const LookupOptions& options, const QString& relatedField) {
-        auto* layout = new QVBoxLayout(&window);
-        for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(field),
-                           static_cast<QWidget*>(related), static_cast<QWidget*>(button),
-                           static_cast<QWidget*>(plain)}) {
-            layout->addWidget(w);
-        }
-        caption->setBuddy(field);
-        related->setReadOnly(true);
-        lookup = std::make_unique<LookupField>(field, data, options);
-        if (!relatedField.isEmpty()) lookup->setRelatedField(relatedField, related);
-        lookup->setLookupButton(button);
-        window.show();
-        window.activateWindow();
-        (void)QTest::qWaitForWindowActive(&window);
-        field->setFocus(Qt::TabFocusReason);
-    }
-};
-
-void typeInto(QWidget* target, const QString& text) {
-    for (QChar c : text) {
-        sim::testing::typeCharacter(target, c);
-    }
-}
 
 // One step of a person's in the field; returns the scenario lines that
 // stand for it.
@@ -139,7 +88,7 @@ std::string shownLines(AppWindow& app, int16_t entry) {
              std::to_string(control.selEnd) + "\n";
     lines += "var related " + quoted(standin::utf8ToWindows1252(app.related->text().toStdString()).value_or("?")) + "\n";
     lines += app.lookup->libraryState().toStdString() + "\n";
-    if (app.field->text() != gui::shownText(control.screen)) lines += "WIDGET TEXT DIFFERS\n";
+    if (app.field->text() != gui::shownEntryText(control, app.field->hasFocus())) lines += "WIDGET TEXT DIFFERS\n";
     const standin::VisibleSelection visible = standin::visibleSelection(control);
     const int selected = app.field->hasSelectedText() ? static_cast<int>(app.field->selectedText().size()) : 0;
     if (app.field->cursorPosition() != visible.cursor - 1 || selected != static_cast<int>(visible.length())) {
@@ -231,11 +180,14 @@ void LookupFieldTest::sameAsRun() {
     const std::string relatedName = relatedField.toStdString();
     const std::string button = std::to_string(entry + 1);
     const std::string number = std::to_string(entry);
+    // The line edit's value is a variable of its own, as wide as the key;
+    // the button takes the chosen key over into it.
+    const std::string keyWidth = form == 0 ? "58" : form == 1 ? "44" : "4";
     std::string scenario = declarations + "var parking string 1\nvar request long\nvar response long\n"
-                           "entry 1 parking\n" +
-                           "lookupfield " + number + " - " + keyField + " " + relatedName + " " + file + " by" +
+                           "var entry string " + keyWidth + "\nentry 1 parking\n" +
+                           "lookupfield " + number + " entry " + keyField + " " + relatedName + " " + file + " by" +
                            keyField + " related - " + std::to_string(fieldOptions) + " " + button + "\n" +
-                           "lookupbutton " + button + " " + relatedName + " related " + file +
+                           "lookupbutton " + button + " " + keyField + " entry " + file +
                            " request response " + number + "\n" + "hidebutton " + number + " " + button + " 1\n" +
                            "init " + std::to_string(libraryOptions) + "\nfocus 1\nfocus " + number + "\n";
     std::string fromWidgets;
@@ -545,6 +497,12 @@ void LookupFieldTest::storeUnavailableAndBack() {
     QCOMPARE(unavailable.size(), 1);
     QVERIFY(!unavailable.first().at(0).toString().isEmpty());
     QVERIFY(available.isEmpty());
+    // A key typed meanwhile finds nothing because nothing can be read: the
+    // failure is what is said, not a miss.
+    QSignalSpy missed(app.lookup.get(), &LookupField::missed);
+    QTest::keyClick(app.field, Qt::Key_End);
+    typeInto(app.field, "h");
+    QVERIFY(missed.isEmpty());
 
     QCOMPARE(QProcess::execute(control, {"start"}), 0);
     QTest::keyClick(app.field, Qt::Key_Up);

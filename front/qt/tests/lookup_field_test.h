@@ -21,6 +21,10 @@ class LookupFieldTest : public QObject {
     void inputMethodAndClipboard();
     void storeUnavailableAndBack();
     void accessibilityEvents();
+    void valueSetByApplication();
+    void windowDeletedWhileListOpen();
+    void readOnlyLineEdit();
+    void recordIdsOfSameText();
 
   private:
     QTemporaryDir folder_;
