@@ -190,8 +190,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                          0),
                  "lookup-sim");
     const char* version = LookupVersion();
-    app.set_version_flag("--version", std::string("lookupfield ") + (version != nullptr ? version : ""),
-                         "Print the library's version and exit");
+    const std::string versionLine = std::string("lookupfield ") + (version != nullptr ? version : "");
+    app.set_version_flag("--version", versionLine, "Print the library's version and exit");
     app.require_subcommand(1);
     app.get_formatter()->column_width(kHelpColumn);
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -208,6 +208,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     describeImport(*import, words);
     CLI::App* describe = app.add_subcommand("describe", "Print the lines a scenario declares a table's file with");
     describeDescribe(*describe, words);
+    // Each command answers --version too, before it asks for its arguments.
+    for (CLI::App* command : {run, demo, import, describe}) {
+        command->set_version_flag("--version", versionLine, "Print the library's version and exit");
+    }
 
     // A first word that is no option must name a command.
     const auto named = [&](const CLI::App* command) { return command->get_name() == args[0]; };

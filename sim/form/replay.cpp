@@ -40,7 +40,7 @@ std::unique_ptr<engine::Session> startSession(const std::string& path, const std
                                               const std::function<void(engine::Session&)>& beforeReplay) {
     std::optional<std::string> content = engine::readWholeFile(path);
     if (!content) {
-        err << program << ": cannot read " << path << '\n';
+        err << program << ": cannot read " << path << ": " << engine::whyUnreadable(path) << '\n';
         return nullptr;
     }
     try {

@@ -5,7 +5,7 @@
 #include "engine/session.h"
 #include "engine/show_output.h"
 #include "sim/form/replay.h"
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
 namespace sim {
 namespace {

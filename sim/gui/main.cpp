@@ -12,6 +12,7 @@
 
 #include "front/gui/form_window.h"
 #include "sim/gui/screenshot.h"
+#include "engine/file_reading.h"
 #include "sim/form/replay.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool scenarioReadable(int argc, char** argv) {
     const char* path = argv[argc - 1];
     if (path[0] == '-') return true;  // no file named: the usage says so later
     if (std::ifstream(path).good()) return true;
-    std::cerr << "lookup-gui: cannot read " << path << '\n';
+    std::cerr << "lookup-gui: cannot read " << path << ": " << engine::whyUnreadable(path) << '\n';
     return false;
 }
 

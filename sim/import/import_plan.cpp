@@ -12,7 +12,7 @@
 #include "engine/csv_reader.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/scenario_words.h"
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
 namespace sim {
 namespace {
