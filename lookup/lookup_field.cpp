@@ -150,9 +150,10 @@ void updateSelection(LookupState& state, LookupContext& context) {
         return;
     }
     // Free text that matched nothing: the key field and the related value
-    // must not claim a record.
-    if (!context.strict() && args.entryValue) {
-        ClaClearUfo(args.keyField, 0);
+    // must not claim a record. Without a variable of its own the entry shows
+    // the key field, which then holds the typed text and stays.
+    if (!context.strict()) {
+        if (args.entryValue) ClaClearUfo(args.keyField, 0);
         if (args.relatedTarget) ClaClearUfo(args.relatedTarget, 0);
     }
 }

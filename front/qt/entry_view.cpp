@@ -5,8 +5,17 @@
 
 namespace gui {
 
+QString shownEntryText(const standin::Control& control, bool focused) {
+    QString text = shownText(control.screen);
+    if (focused) {
+        const size_t padding = standin::visibleSelection(control).padding;
+        if (padding > 0) text.append(QString(static_cast<qsizetype>(padding), QLatin1Char(' ')));
+    }
+    return text;
+}
+
 void showEntry(QLineEdit& edit, const standin::Control& control, bool focused) {
-    const QString text = shownText(control.screen);
+    const QString text = shownEntryText(control, focused);
     if (edit.text() != text) edit.setText(text);
     // Each call below costs the toolkit a round of signals and input-method
     // queries even when it changes nothing, so what already shows is left

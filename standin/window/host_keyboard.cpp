@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "standin/values/charset.h"
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
 
@@ -96,9 +97,13 @@ void Host::notifyHandler(Control& entry, int32_t eventNumber, int32_t code) {
 bool Host::insertByte(Control& entry, uint8_t byte) {
     const VisibleSelection sel = visibleSelection(entry);
     const size_t replaced = sel.length();
-    if (entry.screen.size() - replaced + 1 > lengthLimit(entry)) {
+    const size_t acted = entry.screen.size() + sel.padding;
+    if (acted - replaced + 1 > lengthLimit(entry)) {
         return false;
     }
+    // Typed past the clipped text: the blanks before the cursor become part
+    // of the text, and the byte follows them.
+    entry.screen.append(sel.padding, kBlank);
     entry.screen.replace(sel.index(), replaced, 1, static_cast<char>(byte));
     placeCursor(entry, sel.cursor + 1);
     return true;
@@ -107,17 +112,25 @@ bool Host::insertByte(Control& entry, uint8_t byte) {
 void Host::editEntry(Control& entry, NamedKey key) {
     const VisibleSelection sel = visibleSelection(entry);
     const int64_t n = static_cast<int64_t>(entry.screen.size());
+    // The length of the text the keys act on: the screen text and, past
+    // it, the blanks the cursor stands after.
+    const int64_t acted = n + static_cast<int64_t>(sel.padding);
     switch (key) {
         case NamedKey::Backspace:
             if (sel.any()) {
                 entry.screen.erase(sel.index(), sel.length());
                 placeCursor(entry, sel.cursor);
+            } else if (sel.padding > 0) {
+                // One of the blanks past the text goes; none was stored.
+                placeCursor(entry, sel.cursor - 1);
             } else if (sel.cursor > 1) {
                 entry.screen.erase(sel.index() - 1, 1);
                 placeCursor(entry, sel.cursor - 1);
             }
             break;
         case NamedKey::Delete:
+            // Past the text, the blank at the cursor is one of the padding's:
+            // taking it leaves the text and the cursor as they are.
             if (sel.any()) {
                 entry.screen.erase(sel.index(), sel.length());
             } else if (sel.cursor <= n) {
@@ -129,7 +142,7 @@ void Host::editEntry(Control& entry, NamedKey key) {
             placeCursor(entry, sel.any() ? sel.cursor : std::max<int64_t>(sel.cursor - 1, 1));
             break;
         case NamedKey::Right:
-            placeCursor(entry, sel.any() ? sel.last + 1 : std::min<int64_t>(sel.cursor + 1, n + 1));
+            placeCursor(entry, sel.any() ? sel.last + 1 : std::min<int64_t>(sel.cursor + 1, acted + 1));
             break;
         case NamedKey::Home:
             placeCursor(entry, 1);

@@ -231,10 +231,17 @@ void Host::display(int16_t number) {
     }
     // A new text is shown wholly selected, as a combo box shows a choice from
     // its list, so that the next key starts over; a redraw of the same text
-    // leaves the selection where the user or the library put it.
+    // leaves the selection where the user or the library put it, but for
+    // blanks typed at the end: they count only until the entry is redrawn
+    // from its variable, which holds none of them.
     char scratch[BoundValue::kNumberTextCapacity];
     const std::string_view shown = clipped(c->variable->textView(scratch));
     if (shown == c->screen) {
+        const int64_t n = static_cast<int64_t>(c->screen.size());
+        if (c->selStart > n + 1) {
+            c->selStart = n + 1;
+            c->selEnd = n;
+        }
         return;
     }
     c->screen.assign(shown);

@@ -3,6 +3,9 @@
 // state for each scenario file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -103,7 +106,7 @@ TEST(CommandLine, OptionsTakeTheirValueEitherWayAndStandAnywhere) {
     // After --, a word that looks like an option is a file.
     Outcome dashed = runArgs({"run", "--", "--store"});
     EXPECT_EQ(dashed.status, 2);
-    EXPECT_EQ(dashed.err, "lookup-sim: cannot read --store\n");
+    EXPECT_EQ(dashed.err, "lookup-sim: cannot read --store: No such file or directory\n");
 }
 
 // lookup-sim and each command have their own help, on standard output,
@@ -141,10 +144,16 @@ TEST(CommandLine, EachCommandHasItsOwnHelp) {
     // Help wins over arguments still missing, wherever it stands.
     EXPECT_EQ(runArgs({"import", "--help"}).out, runArgs({"import", "a.csv", "--help", "--key", "x"}).out);
 
-    Outcome version = runArgs({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "lookupfield 4.1\n");
-    EXPECT_EQ(version.err, "");
+    // --version, alone or after any command, wins over missing arguments too.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--version"}, {"run", "--version"}, {"demo", "--version"}, {"import", "--version"},
+             {"describe", "x.db", "--version"}}) {
+        Outcome version = runArgs(args);
+        const std::string shown = ::testing::PrintToString(args);
+        EXPECT_EQ(version.status, 0) << shown;
+        EXPECT_EQ(version.out, "lookupfield 4.1\n") << shown;
+        EXPECT_EQ(version.err, "") << shown;
+    }
 }
 
 // Everything that is wrong with the scenario is reported before the
@@ -180,15 +189,32 @@ TEST(CommandLine, DemoReportsABadScenarioBeforeTheTerminal) {
         EXPECT_EQ(outcome.err, expected) << c.name;
     }
     std::string missing = folder.write("x", "") + ".missing";
-    EXPECT_EQ(runArgs({"demo", missing}).err, "lookup-sim: cannot read " + missing + "\n");
+    EXPECT_EQ(runArgs({"demo", missing}).err, "lookup-sim: cannot read " + missing + ": No such file or directory\n");
 }
 
-TEST(CommandLine, UnreadableScenarioExits2) {
+// A scenario that cannot be read says why, in the system's words, for run
+// and demo alike, and stops with 2.
+TEST(CommandLine, UnreadableScenarioSaysWhyAndExits2) {
     testing::TempFolder folder;
-    std::string missing = folder.write("x", "") + ".missing";
-    Outcome outcome = runArgs({"run", missing});
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "lookup-sim: cannot read " + missing + "\n");
+    const std::string missing = folder.write("x", "") + ".missing";
+    const std::string locked = folder.write("locked.scenario", "var v long\n");
+    ::chmod(locked.c_str(), 0);
+    const bool rootReadsAnyway = ::access(locked.c_str(), R_OK) == 0;
+    const std::string dir = missing.substr(0, missing.rfind('/'));
+    struct Case {
+        std::string path;
+        std::string why;
+    };
+    std::vector<Case> cases = {{missing, "No such file or directory"}, {dir, "Is a directory"}};
+    if (!rootReadsAnyway) cases.push_back({locked, "Permission denied"});
+    for (const Case& c : cases) {
+        for (const char* command : {"run", "demo"}) {
+            Outcome outcome = runArgs({command, c.path});
+            EXPECT_EQ(outcome.status, 2) << command << " " << c.path;
+            EXPECT_EQ(outcome.out, "") << command << " " << c.path;
+            EXPECT_EQ(outcome.err, "lookup-sim: cannot read " + c.path + ": " + c.why + "\n") << command;
+        }
+    }
 }
 
 // import reads its CSV file as `load` does, and says as much when it cannot.
