@@ -115,7 +115,7 @@ struct LookupField::Private : public detail::FieldListener, public gui::EntryOwn
     bool missSaid = false;
     std::unique_ptr<gui::EntryAdapter> adapter;  // while the field is valid
 
-    void take(const std::vector<sim::ui::UserInput>& inputs) override;
+    void take(const std::vector<engine::UserInput>& inputs) override;
     const standin::Control* entryControl(int16_t) const override { return control(); }
     bool drawnFocused(int16_t) const override { return standin::host().focus() == entry && edit && edit->hasFocus(); }
     void redraw() override { refreshed(); }
@@ -124,7 +124,7 @@ struct LookupField::Private : public detail::FieldListener, public gui::EntryOwn
     // The application changed the line edit's text itself (setText, clear).
     void textSetOutside(const QString& text);
     void announceMiss(const QString& typed);
-    std::optional<uint32_t> runPickList(const sim::PickRequest& request);
+    std::optional<uint32_t> runPickList(const engine::PickRequest& request);
     const standin::Control* control() const { return standin::host().control(entry); }
 };
 
@@ -148,7 +148,7 @@ LookupField::LookupField(QLineEdit* edit, const LookupData& data, const LookupOp
         d_->error = QStringLiteral("too many lookup fields in the process");
         return;
     }
-    HostedForm::instance().setPickList(d_->entry, [this](const sim::PickRequest& request) {
+    HostedForm::instance().setPickList(d_->entry, [this](const engine::PickRequest& request) {
         return d_->runPickList(request);
     });
     d_->adapter = std::make_unique<gui::EntryAdapter>(*edit, d_->entry, *d_, gui::TabAndEnter::Application);
@@ -196,7 +196,7 @@ void LookupField::setLookupButton(QAbstractButton* button) {
     if (button == nullptr) return;
     FocusWatcher::instance().add(button, static_cast<int16_t>(d_->entry + 1));
     connect(button, &QAbstractButton::clicked, this, [this] {
-        d_->take({sim::ui::UserInput::clickOnButton(static_cast<int16_t>(d_->entry + 1))});
+        d_->take({engine::UserInput::clickOnButton(static_cast<int16_t>(d_->entry + 1))});
     });
     HostedForm::instance().take({});
 }
@@ -258,14 +258,14 @@ QVariantMap LookupField::currentRecord() const {
 
 QString LookupField::libraryState() const { return QString::fromStdString(HostedForm::instance().stateText()); }
 
-void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
+void LookupField::Private::take(const std::vector<engine::UserInput>& inputs) {
     const standin::Control* before = control();
     const int64_t cursorBefore = before ? standin::visibleSelection(*before).cursor : 1;
     // Only a typed key on a strict field can miss; only then is the text
     // before it needed (a copy each key otherwise).
-    const bool mayMiss = inputs.size() == 1 && inputs.front().kind == sim::ui::UserInput::Kind::Character && options.strict;
+    const bool mayMiss = inputs.size() == 1 && inputs.front().kind == engine::UserInput::Kind::Character && options.strict;
     const std::string textBefore = before && mayMiss ? before->screen : std::string();
-    if (edit && edit->isReadOnly() && !inputs.empty() && inputs.front().kind == sim::ui::UserInput::Kind::ClickOnButton) {
+    if (edit && edit->isReadOnly() && !inputs.empty() && inputs.front().kind == engine::UserInput::Kind::ClickOnButton) {
         return;  // a read-only field's value is not picked either
     }
     // A signal's slot or a pick list's nested event loop may delete the
@@ -283,7 +283,7 @@ void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
         emit q->inputRefused(gui::messageText(stopped));
     }
     const std::vector<standin::LogEntry>& log = HostedForm::instance().lastLog();
-    const std::vector<uint32_t> sounds = sim::ui::soundsIn(log);
+    const std::vector<uint32_t> sounds = front::soundsIn(log);
     for (size_t i = 0; i < sounds.size(); ++i) QApplication::beep();
     const bool alerted = !sounds.empty() || std::any_of(log.begin(), log.end(), [](const standin::LogEntry& logged) {
         return std::holds_alternative<standin::logged::Select>(logged);
@@ -320,7 +320,7 @@ void LookupField::Private::announceMiss(const QString& typed) {
     QAccessible::updateAccessibility(&alert);
 }
 
-std::optional<uint32_t> LookupField::Private::runPickList(const sim::PickRequest& request) {
+std::optional<uint32_t> LookupField::Private::runPickList(const engine::PickRequest& request) {
     // What the library did before the list opened (an alert) shows first.
     refreshed();
     if (pickList) {

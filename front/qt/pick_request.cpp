@@ -14,7 +14,7 @@ QStringList PickRequest::fieldNames() const {
 QList<PickRecord> PickRequest::records(const QString& from, int count) const {
     QList<PickRecord> records;
     if (source_->file == nullptr || count <= 0) return records;
-    sim::ui::BrowseWindow window(*source_->file, source_->key);
+    front::BrowseWindow window(*source_->file, source_->key);
     const size_t first = window.openOn(detail::hostBytes(from), 0);
     if (window.size() == 0) return records;
     window.shrink(true, first);

@@ -3,12 +3,15 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "exports/lookup.h"
 #include "front/terminal/demo.h"
+#include "sim/form/replay.h"
 #include "sim/cli/run_command.h"
-#include "sim/form/store_choice.h"
+#include "sim/cli/store_words.h"
 #include "sim/import/describe_command.h"
 #include "sim/import/import_command.h"
 #include "sim/import/import_plan.h"
@@ -164,6 +167,20 @@ std::string usageOf(const CLI::App& app) {
     return usage;
 }
 
+// `demo FILE`: everything wrong with the scenario is reported before the
+// terminal is touched; then its form in the terminal.
+int runDemoOf(const std::string& path, std::ostream& err) {
+    std::unique_ptr<engine::Session> session;
+    try {
+        session = startSession(path, "lookup-sim", err);
+    } catch (const std::bad_alloc&) {
+        err << "lookup-sim demo: out of memory while building the form of " << path << '\n';
+        return kError;
+    }
+    if (!session) return kError;
+    return front::terminal::runDemo(*session, err);
+}
+
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -229,7 +246,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return kError;
     }
 
-    if (demo->parsed()) return demo::runDemo(words.demoFile, err);
+    if (demo->parsed()) return runDemoOf(words.demoFile, err);
     if (describe->parsed()) return runDescribe(words.describedDatabase, words.describedTable, out, err);
     if (import->parsed()) {
         for (const std::string& key : words.keys) words.import.keys.push_back(importKeyNamed(key));

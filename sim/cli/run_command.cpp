@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "sim/form/scenario_runner.h"
-#include "sim/scenario/file_reading.h"
+#include "engine/file_reading.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/scenario_parser.h"
 
@@ -24,7 +24,7 @@ struct RunStore {
         choice.scratch = scratch.get();
     }
     std::unique_ptr<standin::StoreScratch> scratch;
-    StoreChoice choice;
+    engine::StoreChoice choice;
 };
 
 }  // namespace
@@ -38,7 +38,7 @@ int runScenarioFiles(const std::vector<std::string>& files, const standin::Store
         if (headed) out << "== " << path << '\n';
         const char* doing = "reading";
         try {
-            std::optional<std::string> content = readWholeFile(path);
+            std::optional<std::string> content = engine::readWholeFile(path);
             if (!content) {
                 out.flush();
                 err << "lookup-sim: cannot read " << path << ": " << whyUnreadable(path) << '\n';

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/form/store_choice.h"
+#include "engine/store_choice.h"
 
 namespace sim {
 

@@ -2,9 +2,10 @@
 
 #include <functional>
 
-#include "sim/form/session.h"
-#include "sim/form/show_output.h"
-#include "sim/scenario/windows1252.h"
+#include "engine/session.h"
+#include "engine/show_output.h"
+#include "sim/form/replay.h"
+#include "standin/values/windows1252.h"
 
 namespace sim {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // `expect text 0x1 ...` may name control 1 as `show text 0x1` does.
 bool matches(const Expect& expect, const std::string& output) {
     std::vector<Word> words = splitWords(output);
-    size_t skip = itemWordCount(expect.item);
+    size_t skip = engine::itemWordCount(expect.item);
     if (words.size() < skip) return false;
     return std::equal(words.begin() + static_cast<std::ptrdiff_t>(skip), words.end(),
                       expect.expected.begin(), expect.expected.end());
@@ -54,7 +55,7 @@ std::string windows1252Hint(const Expect& expect) {
 // them over.
 class Checker {
   public:
-    Checker(Session& session, std::ostream& out, std::ostream& err) : session_(session), out_(out), err_(err) {}
+    Checker(engine::Session& session, std::ostream& out, std::ostream& err) : session_(session), out_(out), err_(err) {}
 
     void operator()(const Step& step) {
         if (const Show* show = std::get_if<Show>(&step.what)) {
@@ -74,7 +75,7 @@ class Checker {
             return;
         }
         ++tally_.failed;
-        const std::string& path = session_.scenario().path;
+        const std::string& path = session_.description().path;
         out_ << path << ":" << line << ": expected " << expect.written << ", got " << output << '\n';
         if (std::string hint = windows1252Hint(expect); !hint.empty()) {
             out_.flush();
@@ -82,7 +83,7 @@ class Checker {
         }
     }
 
-    Session& session_;
+    engine::Session& session_;
     std::ostream& out_;
     std::ostream& err_;
     ExpectTally tally_;
@@ -90,15 +91,16 @@ class Checker {
 
 }  // namespace
 
-ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err, const StoreChoice& choice) {
-    Session session(scenario, choice);
+ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err,
+                        const engine::StoreChoice& choice) {
+    engine::Session session(scenario, choice);
     const std::vector<std::string> warnings = session.form().loadWarnings();
     if (!warnings.empty()) {
         out.flush();
         for (const std::string& warning : warnings) err << warning << '\n';
     }
     Checker checker(session, out, err);
-    session.replay(std::ref(checker));
+    replay(session, scenario, std::ref(checker));
     return checker.tally();
 }
 

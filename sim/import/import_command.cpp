@@ -5,13 +5,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "sim/import/csv_loader.h"
+#include "engine/csv_loader.h"
 #include "sim/import/import_plan.h"
 #include "sim/import/import_target.h"
 #include "sim/import/progress_bar.h"
 #include "sim/import/table_declaration.h"
 #include "sim/scenario/scenario_error.h"
-#include "sim/scenario/values.h"
+#include "engine/values.h"
 
 namespace sim {
 namespace {
@@ -41,9 +41,9 @@ class Interrupted : public std::runtime_error {
     Interrupted() : std::runtime_error("interrupted; the table is as it was") {}
 };
 
-void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan, ValueLosses& losses) {
+void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan, engine::ValueLosses& losses) {
     KeyedFile file(args.table);
-    for (const FieldDecl& field : plan.fields) file.addField(field.name, makeValue(field.declared));
+    for (const FieldDecl& field : plan.fields) file.addField(field.name, engine::makeValue(field.declared));
     for (const KeyDecl& key : plan.keys) file.addKey(key.name, key.field, key.nocase);
     InterruptScope scope;
     standin::FormStores stores;
@@ -57,7 +57,7 @@ void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan
         throw std::runtime_error(message);
     }
     ProgressBar progress(stderr);
-    loadCsvInto(args.csv, file, [&](const LoadProgress& done) {
+    engine::loadCsvInto(args.csv, file, [&](const engine::LoadProgress& done) {
         if (interrupted) throw Interrupted();
         progress.update(done);
     }, &losses);
@@ -87,7 +87,7 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     try {
         const ImportPlan plan = planImport(parsed);
         doing = "loading " + parsed.csv + " into table " + parsed.table;
-        ValueLosses losses(parsed.strict);
+        engine::ValueLosses losses(parsed.strict);
         import(parsed, target, plan, losses);
         for (const std::string& warning : losses.warnings()) err << warning << '\n';
         // What a scenario declares the table with, ready to copy.

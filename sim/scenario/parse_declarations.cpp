@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "sim/scenario/parser_state.h"
-#include "sim/scenario/values.h"
+#include "engine/values.h"
 
 namespace sim::parsing {
 namespace {

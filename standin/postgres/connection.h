@@ -142,6 +142,7 @@ class Connection {
     pg_conn* conn_ = nullptr;
     std::string secret_;  // what redaction hides: the password libpq used
     std::map<std::string, std::string> prepared_;  // SQL -> statement name, this connection's
+    std::string namePart_;  // in every statement name: random, made at each connect
     std::string lastError_;
     int connectCount_ = 0;
 };

@@ -44,6 +44,10 @@ TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool
     connection_.setAnswerLimit(std::chrono::hours(24));
     require(static_cast<bool>(connection_.run("BEGIN")), "beginning");
     require(static_cast<bool>(connection_.run("SET LOCAL statement_timeout = 0")), "beginning");
+    // Every name below is the table's schema's or the catalog's: nothing
+    // another schema on the string's search path holds (a function, an
+    // operator, a type) takes part in what the import makes.
+    require(static_cast<bool>(connection_.run("SET LOCAL search_path = pg_catalog, pg_temp")), "beginning");
     // Two imports making the same table take turns: the second waits for
     // the first to commit or give up, then finds the table there (or not),
     // rather than fail on the catalog's own unique index.

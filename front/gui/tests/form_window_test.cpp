@@ -26,10 +26,10 @@
 #include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
-#include "front/gui/screenshot.h"
-#include "sim/form/session.h"
-#include "sim/scenario/text_quoting.h"
-#include "sim/scenario/windows1252.h"
+#include "sim/gui/screenshot.h"
+#include "sim/form/replay.h"
+#include "engine/text_quoting.h"
+#include "standin/values/windows1252.h"
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
 #include "tests/support/qt_keys.h"
@@ -73,9 +73,9 @@ using Step = std::function<std::string(FormWindow&)>;
 std::string typeLine(const QString& text) {
     std::string bytes;
     for (char32_t c : text.toUcs4()) {
-        if (std::optional<uint8_t> byte = sim::windows1252Byte(c)) bytes += static_cast<char>(*byte);
+        if (std::optional<uint8_t> byte = standin::windows1252Byte(c)) bytes += static_cast<char>(*byte);
     }
-    return bytes.empty() ? std::string() : "type " + sim::quoteText(bytes) + "\n";
+    return bytes.empty() ? std::string() : "type " + engine::quoteText(bytes) + "\n";
 }
 
 // Typed one character at a time as a keyboard sends them.
@@ -169,29 +169,29 @@ void typeInList(PickListDialog& dialog, const QString& text) {
 }
 
 // What `show` prints for every control, the focus and the state.
-std::vector<sim::ShowItem> everything() {
-    std::vector<sim::ShowItem> items;
+std::vector<engine::ShowItem> everything() {
+    std::vector<engine::ShowItem> items;
     for (const auto& [number, control] : standin::host().controls()) {
         if (control.kind == standin::ControlKind::Entry) {
-            items.push_back(sim::shown::Text{number});
-            items.push_back(sim::shown::Selection{number});
+            items.push_back(engine::shown::Text{number});
+            items.push_back(engine::shown::Selection{number});
         }
-        items.push_back(sim::shown::Control{number});
+        items.push_back(engine::shown::Control{number});
     }
-    items.push_back(sim::shown::Focus{});
-    items.push_back(sim::shown::State{});
+    items.push_back(engine::shown::Focus{});
+    items.push_back(engine::shown::State{});
     return items;
 }
 
-std::string showLineFor(const sim::ShowItem& item) {
+std::string showLineFor(const engine::ShowItem& item) {
     return std::visit(
         [](const auto& shown) -> std::string {
             using T = std::decay_t<decltype(shown)>;
-            if constexpr (std::is_same_v<T, sim::shown::Text>) return "show text " + std::to_string(shown.entry);
-            if constexpr (std::is_same_v<T, sim::shown::Selection>) return "show sel " + std::to_string(shown.entry);
-            if constexpr (std::is_same_v<T, sim::shown::Control>) return "show control " + std::to_string(shown.control);
-            if constexpr (std::is_same_v<T, sim::shown::Focus>) return "show focus";
-            if constexpr (std::is_same_v<T, sim::shown::State>) return "show state";
+            if constexpr (std::is_same_v<T, engine::shown::Text>) return "show text " + std::to_string(shown.entry);
+            if constexpr (std::is_same_v<T, engine::shown::Selection>) return "show sel " + std::to_string(shown.entry);
+            if constexpr (std::is_same_v<T, engine::shown::Control>) return "show control " + std::to_string(shown.control);
+            if constexpr (std::is_same_v<T, engine::shown::Focus>) return "show focus";
+            if constexpr (std::is_same_v<T, engine::shown::State>) return "show state";
             return "";
         },
         item);
@@ -208,7 +208,7 @@ struct ShownWindow {
     }
 
     std::ostringstream err;
-    std::unique_ptr<sim::Session> session;
+    std::unique_ptr<engine::Session> session;
     std::optional<FormWindow> window;  // closed before the session ends
     bool active = false;
 };
@@ -296,7 +296,7 @@ class WindowTest : public QObject {
         {
             ShownWindow shown(base);
             QVERIFY2(shown.active, shown.err.str().c_str());
-            sim::Session& session = *shown.session;
+            engine::Session& session = *shown.session;
             FormWindow& window = *shown.window;
             int number = 0;
             for (const Step& step : steps) {
@@ -304,11 +304,11 @@ class WindowTest : public QObject {
                 lines += step(window);
                 lines += "show focus\n";
                 QVERIFY(QTest::qWaitForWindowActive(&window));
-                windowShows << QString::fromStdString(session.show(sim::shown::Focus{}));
+                windowShows << QString::fromStdString(session.show(engine::shown::Focus{}));
                 const QString disagree = widgetsDisagree(window);
                 QVERIFY2(disagree.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(number).arg(disagree)));
             }
-            for (const sim::ShowItem& item : everything()) {
+            for (const engine::ShowItem& item : everything()) {
                 lines += showLineFor(item) + "\n";
                 windowShows << QString::fromStdString(session.show(item));
             }
@@ -521,7 +521,7 @@ focus 1
     void pickListChoosesAndCancels() {
         ShownWindow shown(formPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         typeInto(window, "ger");
         QCOMPARE(window.entry(1)->text(), QStringLiteral("Germany"));
@@ -548,7 +548,7 @@ focus 1
         QCOMPARE(cancelled.openedOn, QStringLiteral("Germany"));
         QVERIFY(cancelled.footer.contains(QStringLiteral("249 records")));
         QCOMPARE(window.entry(1)->text(), QStringLiteral("Germany"));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Focus{})), QStringLiteral("focus 1"));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Focus{})), QStringLiteral("focus 1"));
 
         // Typing jumps, Home and End go to either end, Enter chooses.
         Seen chosen;
@@ -758,20 +758,20 @@ focus 1
     void inputDuringThePickIsRefused() {
         ShownWindow shown(formPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         typeInto(window, "ger");
         QString saidDuring;
         whenPickListOpens([&](PickListDialog& dialog) {
-            window.take({sim::ui::UserInput::typed(U'x'), sim::ui::UserInput::named(standin::NamedKey::Tab)});
+            window.take({engine::UserInput::typed(U'x'), engine::UserInput::named(standin::NamedKey::Tab)});
             saidDuring = window.statusText();
             QTest::keyClick(&dialog.table(), Qt::Key_Escape);
         });
         QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
         QVERIFY2(saidDuring.startsWith(QStringLiteral("Refused")), qPrintable(saidDuring));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Text{1})), QStringLiteral("text 1 \"Germany\""));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Selection{1})), QStringLiteral("sel 1 4 7"));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Focus{})), QStringLiteral("focus 1"));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Text{1})), QStringLiteral("text 1 \"Germany\""));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Selection{1})), QStringLiteral("sel 1 4 7"));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Focus{})), QStringLiteral("focus 1"));
         // Once the list has closed, keys are taken again.
         QTest::keyClick(keyTarget(window), Qt::Key_Down);
         QCOMPARE(window.entry(1)->text(), QStringLiteral("Ghana"));
@@ -780,7 +780,7 @@ focus 1
     void aCharacterWindows1252LacksIsRefused() {
         ShownWindow shown(formPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         QTest::mouseClick(window.entry(7), Qt::LeftButton);  // the note, a plain entry
         typeInto(window, "ab");
@@ -790,25 +790,25 @@ focus 1
         QVERIFY2(window.statusText().contains(QStringLiteral("U+0436")), qPrintable(window.statusText()));
         QCOMPARE(window.beeps(), beeps + 1);
         QCOMPARE(window.entry(7)->text(), QStringLiteral("ab"));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Selection{7})), QStringLiteral("sel 7 3 2"));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Selection{7})), QStringLiteral("sel 7 3 2"));
         QVERIFY(session.takeLog().empty());  // nothing reached the library
         // A character that Windows-1252 has is typed as its byte.
         typeInto(window, QStringLiteral("\u00e9\u20ac"));
         QCOMPARE(window.entry(7)->text(), QStringLiteral("ab\u00e9\u20ac"));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Text{7})), QStringLiteral("text 7 \"ab\\xe9\\x80\""));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Text{7})), QStringLiteral("text 7 \"ab\\xe9\\x80\""));
     }
 
     void theAlertNamesItsSoundAndF2ShowsTheState() {
         ShownWindow shown(smallPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         typeInto(window, "q");  // no code begins with q: the question sound
         QVERIFY2(window.statusText().contains(QStringLiteral("Alert sound: question")), qPrintable(window.statusText()));
         QVERIFY(!window.stateShown());
         QTest::keyClick(keyTarget(window), Qt::Key_F2);
         QVERIFY(window.stateShown());
-        QCOMPARE(window.stateText(), QString::fromStdString(session.show(sim::shown::State{})));
+        QCOMPARE(window.stateText(), QString::fromStdString(session.show(engine::shown::State{})));
         QTest::keyClick(keyTarget(window), Qt::Key_F2);
         QVERIFY(!window.stateShown());
     }
@@ -831,13 +831,13 @@ focus 1
     void theWindowsKeysReachItFromAnEntry() {
         ShownWindow shown(smallPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         typeInto(window, "a");
-        const std::string before = session.show(sim::shown::Selection{1});
+        const std::string before = session.show(engine::shown::Selection{1});
         const QString shownBefore = window.entry(1)->text();
         QTest::keyClick(keyTarget(window), Qt::Key_Escape);
-        QCOMPARE(session.show(sim::shown::Selection{1}), before);
+        QCOMPARE(session.show(engine::shown::Selection{1}), before);
         QCOMPARE(window.entry(1)->text(), shownBefore);
         QVERIFY(widgetsDisagree(window).isEmpty());
         QVERIFY(window.isVisible());
@@ -861,7 +861,7 @@ focus 1
             file.field(1).assignInteger(i);
             file.appendBuffer();
         }
-        sim::PickRequest request{&file, key, "ITEM0654321"};
+        engine::PickRequest request{&file, key, "ITEM0654321"};
         PickListDialog dialog(request, nullptr);
         dialog.show();
         // The first read sorts a million records; under the sanitizers on a

@@ -29,8 +29,8 @@
 #include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
-#include "sim/scenario/text_quoting.h"
-#include "sim/scenario/windows1252.h"
+#include "engine/text_quoting.h"
+#include "standin/values/windows1252.h"
 #include "standin/values/charset.h"
 #include "standin/values/windows1252.h"
 #include "standin/window/host_model.h"
@@ -63,9 +63,9 @@ Step typed(const QString& text) {
         typeInto(&edit, text);
         std::string bytes;
         for (char32_t c : text.toUcs4()) {
-            if (std::optional<uint8_t> byte = sim::windows1252Byte(c)) bytes += static_cast<char>(*byte);
+            if (std::optional<uint8_t> byte = standin::windows1252Byte(c)) bytes += static_cast<char>(*byte);
         }
-        return "type " + sim::quoteText(bytes) + "\n";
+        return "type " + engine::quoteText(bytes) + "\n";
     };
 }
 
@@ -76,7 +76,7 @@ Step key(Qt::Key qtKey, const char* name, Qt::KeyboardModifiers modifiers = Qt::
     };
 }
 
-std::string quoted(const std::string& bytes) { return sim::quoteText(std::string(standin::clipped(bytes))); }
+std::string quoted(const std::string& bytes) { return engine::quoteText(std::string(standin::clipped(bytes))); }
 
 // The lines `show text`, `show sel`, `show var related` and `show state`
 // print, made from what the field and its widgets hold. The widgets must

@@ -2,9 +2,9 @@
 // Windows-1252, each over the cases where they are easy to get wrong.
 #include <gtest/gtest.h>
 
-#include "sim/import/csv_reader.h"
+#include "engine/csv_reader.h"
 #include "sim/scenario/scenario_words.h"
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
 namespace sim {
 namespace {
@@ -47,7 +47,7 @@ TEST(SplitWords, BlanksTabsAndQuotedTexts) {
 }
 
 TEST(ParseCsv, QuotesLineBreaksAndRowLines) {
-    std::vector<CsvRow> rows = parseCsv("a,\"b,\"\"c\"\"\"\r\n\"x\r\ny\",\n,\n\"\",last");
+    std::vector<engine::CsvRow> rows = engine::parseCsv("a,\"b,\"\"c\"\"\"\r\n\"x\r\ny\",\n,\n\"\",last");
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].values, (std::vector<std::string>{"a", "b,\"c\""}));
     EXPECT_EQ(rows[0].line, 1);
@@ -57,8 +57,8 @@ TEST(ParseCsv, QuotesLineBreaksAndRowLines) {
     EXPECT_EQ(rows[2].line, 4);
     EXPECT_EQ(rows[3].values, (std::vector<std::string>{"", "last"}));
     EXPECT_EQ(rows[3].line, 5);
-    EXPECT_TRUE(parseCsv("").empty());
-    EXPECT_EQ(parseCsv("a\n").size(), 1u);
+    EXPECT_TRUE(engine::parseCsv("").empty());
+    EXPECT_EQ(engine::parseCsv("a\n").size(), 1u);
 }
 
 TEST(Utf8ToWindows1252, EachCharacterToItsByte) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "standin/postgres/tests/server_fixture.h"
 #include "standin/postgres/conninfo.h"
@@ -267,6 +268,49 @@ TEST_F(ServerTest, AReadThatGetsNoAnswerEndsWithinItsLimit) {
         EXPECT_EQ(file.next(), kNoError) << c.what;
         EXPECT_EQ(file.currentRecord(), 1u) << c.what;
     }
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// The names of the statements a connection prepared, as its server
+// session lists them.
+std::vector<std::string> preparedNames(Connection& connection) {
+    std::vector<std::string> names;
+    const standin::postgres::Result listed = connection.run("SELECT name FROM pg_prepared_statements ORDER BY name");
+    for (int row = 0; row < listed.rows(); ++row) names.push_back(listed.text(row, 0));
+    return names;
+}
+
+class PreparedStatements : public ServerTest {};
+
+// Behind a pooler in transaction mode that the connection string does not
+// name, a statement runs on whichever server connection is free. No two
+// connections name a statement alike, so a call there never runs another
+// client's statement of the same name; it finds none, and the failure
+// names the keyword that was missing.
+TEST_F(PreparedStatements, NoTwoConnectionsShareANameAndAMissingOneNamesThePoolerKeyword) {
+    Connection one(""), other("");
+    ASSERT_TRUE(one.connect() && other.connect());
+    const std::string sql = "SELECT $1::bigint + 1";
+    ASSERT_TRUE(one.execute(sql, {standin::postgres::int64Param(1)})) << one.lastError();
+    ASSERT_TRUE(other.execute(sql, {standin::postgres::int64Param(1)})) << other.lastError();
+    const std::vector<std::string> ones = preparedNames(one), others = preparedNames(other);
+    ASSERT_EQ(ones.size(), 1u);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_NE(ones[0], others[0]);
+
+    // What a pooler does: the next call lands on a server session that
+    // does not hold the statement.
+    ASSERT_TRUE(one.run("DEALLOCATE ALL"));
+    EXPECT_FALSE(one.execute(sql, {standin::postgres::int64Param(1)}));
+    EXPECT_NE(one.lastError().find("lookup_pooled=transaction"), std::string::npos) << one.lastError();
+    // The connection is made again and prepares afresh.
+    ASSERT_TRUE(one.connect());
+    EXPECT_TRUE(one.execute(sql, {standin::postgres::int64Param(1)})) << one.lastError();
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(ServerTest, EveryReadIsAnIndexScanOnAMillionRows) {
         std::string args;
         if (sql.find("$2") != std::string::npos) {
             args = "('\\x6e30303030', 500000)";
-        } else if (sql.find("$1::bytea") != std::string::npos) {
+        } else if (sql.find("$1::pg_catalog.bytea") != std::string::npos) {
             args = "('\\x6e30303030')";
         } else if (sql.find("$1::bigint") != std::string::npos) {
             args = "(500000)";
