@@ -41,7 +41,7 @@ int runScenarioFiles(const std::vector<std::string>& files, const standin::Store
             std::optional<std::string> content = engine::readWholeFile(path);
             if (!content) {
                 out.flush();
-                err << "lookup-sim: cannot read " << path << ": " << whyUnreadable(path) << '\n';
+                err << "lookup-sim: cannot read " << path << ": " << engine::whyUnreadable(path) << '\n';
                 return kError;
             }
             Scenario scenario = parseScenario(path, *content);
