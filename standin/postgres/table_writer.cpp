@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "standin/postgres/row_codec.h"
+#include "standin/postgres/write_rules.h"
 
 namespace standin::postgres {
 namespace {
@@ -117,6 +118,9 @@ void TableWriter::finish(const std::function<void()>& beforeCommit) {
     }
     for (const std::string& sql : layout_.keepCount(rows_)) {
         require(static_cast<bool>(connection_.run(sql)), "keeping the count");
+    }
+    for (const std::string& sql : orderRules(layout_)) {
+        require(static_cast<bool>(connection_.run(sql)), "keeping the order");
     }
     require(static_cast<bool>(connection_.run(layout_.createFieldsTable())), "recording the fields");
     require(static_cast<bool>(connection_.run("DELETE FROM " + layout_.fieldsTable() + " WHERE table_name = $1",
