@@ -42,6 +42,7 @@
 
 #include "standin/values/bound_value.h"
 #include "standin/values/printable.h"
+#include "standin/values/secrets.h"
 
 namespace standin {
 
@@ -81,7 +82,7 @@ class StoreError : public std::runtime_error {
   public:
     enum class Part { File, Field, Key };
     explicit StoreError(const std::string& message, Part atFault = Part::File, size_t faultIndex = 0)
-        : std::runtime_error(printableMessage(message)), part(atFault), index(faultIndex) {}
+        : std::runtime_error(printableMessage(withoutSecrets(message))), part(atFault), index(faultIndex) {}
     Part part;
     size_t index;  // the field's or key's, in the schema
 };
