@@ -20,7 +20,8 @@ constexpr int kError = 2;
 // The scratch place the scenario's plain files go to, made by the store for
 // one scenario and gone after it.
 struct RunStore {
-    explicit RunStore(const standin::StoreName& named) : scratch(named.kind->scratch(named.location)) {
+    explicit RunStore(const standin::StoreName& named)
+        : scratch(standin::writingOf(*named.kind).scratch(named.location)) {
         choice.scratch = scratch.get();
     }
     std::unique_ptr<standin::StoreScratch> scratch;
@@ -41,7 +42,7 @@ int runScenarioFiles(const std::vector<std::string>& files, const standin::Store
             std::optional<std::string> content = engine::readWholeFile(path);
             if (!content) {
                 out.flush();
-                err << "lookup-sim: cannot read " << path << ": " << whyUnreadable(path) << '\n';
+                err << "lookup-sim: cannot read " << path << ": " << engine::whyUnreadable(path) << '\n';
                 return kError;
             }
             Scenario scenario = parseScenario(path, *content);

@@ -29,7 +29,7 @@ std::string_view firstMultiByteCharacter(std::string_view text) {
         const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
         if (length == 0 || i + length > text.size()) continue;
         std::string_view candidate = text.substr(i, length);
-        if (utf8ToWindows1252(candidate)) return candidate;
+        if (standin::utf8ToWindows1252(candidate)) return candidate;
     }
     return {};
 }
@@ -41,7 +41,7 @@ std::string windows1252Hint(const Expect& expect) {
         if (!word.quoted) continue;
         std::string_view character = firstMultiByteCharacter(word.text);
         if (character.empty()) continue;
-        const std::string single = *utf8ToWindows1252(character);
+        const std::string single = *standin::utf8ToWindows1252(character);
         std::string hint = "texts are Windows-1252 bytes, and the expected text holds UTF-8: ";
         if (single == "?") return hint + std::string(character) + " has no Windows-1252 byte";
         static constexpr char kHex[] = "0123456789abcdef";

@@ -124,7 +124,7 @@ ImportPlan planImport(const ImportArgs& args) {
             ++dataRow;
             for (size_t i = 0; i < row.values.size(); ++i) {
                 if (!measured[i]) continue;
-                auto converted = utf8ToWindows1252(row.values[i]);
+                auto converted = standin::utf8ToWindows1252(row.values[i]);
                 if (!converted) {
                     throw ScenarioError(args.csv, row.line, engine::invalidUtf8Message(dataRow, i + 1, plan.fields[i].name));
                 }
