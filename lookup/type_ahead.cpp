@@ -29,12 +29,34 @@ bool keyBeginsWithTyped(const LookupContext& context, int count) {
     return textsEqual(foundUpper, found.length, typedUpper, static_cast<size_t>(count));
 }
 
+// The bytes of the character that ends just before the cursor: one, unless
+// the runtime keeps UTF-8, where a character is its lead byte and the
+// continuation bytes it announces. Whatever the bytes there, it never
+// reaches before the start of the text.
+uint8_t lastCharacterLength(const LookupContext& context) {
+    const int end = context.cursorPos - 1;  // the bytes before the cursor
+    if (end <= 1 || !runtimeTextsAreUtf8()) return 1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(context.typedText.bytes);
+    int start = end - 1;
+    while (start > 0 && end - start < 4 && (bytes[start] & 0xC0) == 0x80) --start;
+    const int length = end - start;
+    const unsigned char lead = bytes[start];
+    const int announced = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
+    return static_cast<uint8_t>(announced == length ? length : 1);
+}
+
+// Moves the cursor back over the last character before it.
+void moveBackOneCharacter(LookupContext& context) {
+    context.cursorPos = static_cast<uint8_t>(context.cursorPos - lastCharacterLength(context));
+}
+
 // Editing keys change the typed text and the typed blanks before the search.
 void applyEditingKey(LookupState& state, LookupContext& context) {
     switch (ClaKeyCode()) {
         case kKeyBackspace:
             if (state.typedBlanks != 0) --state.typedBlanks;
-            if (state.atEnd == 0) --context.cursorPos;
+            if (state.atEnd == 0) moveBackOneCharacter(context);
             if (context.cursorPos > 1) context.typedText.cut(context.cursorPos - 1u);
             break;
         case kKeyDelete:
@@ -139,7 +161,7 @@ void handleMiss(LookupState& state, LookupContext& context, const SearchOutcome&
         return;
     }
     // Reject the key: drop the character at the cursor and whatever follows.
-    --context.cursorPos;
+    moveBackOneCharacter(context);
     if (context.cursorPos <= 1) {
         ClaClearUfo(args.keyField, 0);
         if (context.hasRelated()) ClaClearUfo(args.relatedSource, 0);

@@ -269,6 +269,10 @@ std::string Host::property(int16_t number, int32_t which) const {
 }
 
 std::string_view Host::propertyText(int16_t number, int32_t which, char* scratch) const {
+    // The character set is the runtime's, the same on every control.
+    if (which == kPropCharset) {
+        return processCharset() == Charset::Utf8 ? std::string_view("utf-8") : std::string_view();
+    }
     const Control* found = cachedControl(number);
     if (found == nullptr) {
         return {};

@@ -1,8 +1,10 @@
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
+#include "standin/values/charset.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,10 @@ class Form : public ::testing::Test {
     }
 
     // The controls point into this fixture; leave no host behind that does.
-    void TearDown() override { standin::resetHost(); }
+    void TearDown() override {
+        standin::resetHost();
+        standin::setProcessCharset(standin::Charset::Windows1252);
+    }
 
     void watchEntry(int16_t n, BoundValue& variable) {
         Control& c = h().addEntry(n, &variable);
@@ -210,6 +215,52 @@ TEST_F(Form, NamedKeysEditOrMoveAndReportTheirEvent) {
         EXPECT_EQ(calls, std::vector<Call>{expected}) << "key " << c.code << " on " << c.screen << " " << c.start
                                                        << ".." << c.end;
     }
+}
+
+// In UTF-8 a typed character is its bytes in one edit and one event, and
+// the keys and clicks move over and delete whole characters.
+TEST_F(Form, InUtf8KeysActOnWholeCharacters) {
+    standin::setProcessCharset(standin::Charset::Utf8);
+    struct Case {
+        std::string screen;
+        int64_t start, end;
+        std::function<void()> key;
+        std::string after;
+        int64_t cursor;
+    };
+    const auto typing = [](const char* bytes) { return [bytes] { h().typeCharacter(bytes); }; };
+    const auto pressing = [](NamedKey key) { return [key] { h().pressKey(key); }; };
+    const auto clicking = [](int64_t at) { return [at] { h().click(at, false); }; };
+    const Case cases[] = {
+        {"", 1, 0, typing("ł"), "ł", 3},
+        {"łó", 3, 4, typing("€"), "ł€", 6},             // replaces the selected ó
+        {"łó", 5, 4, pressing(NamedKey::Backspace), "ł", 3},
+        {"łó", 1, 0, pressing(NamedKey::Delete), "ó", 1},
+        {"ł\xf0\x9f\x98\x80", 7, 6, pressing(NamedKey::Backspace), "ł", 3},  // four bytes
+        {"łó", 5, 4, pressing(NamedKey::Left), "łó", 3},
+        {"łó", 1, 0, pressing(NamedKey::Right), "łó", 3},
+        {"łó", 1, 0, clicking(2), "łó", 1},             // inside ł: before it
+        {"łó", 1, 0, clicking(4), "łó", 3},
+        {"a\xc5", 3, 2, pressing(NamedKey::Backspace), "a", 2},  // a lone byte is one character
+    };
+    for (const Case& c : cases) {
+        put(1, c.screen, c.start, c.end);
+        c.key();
+        EXPECT_EQ(entry(1).screen, c.after) << c.screen << " " << c.start;
+        EXPECT_EQ(entry(1).selStart, c.cursor) << c.screen << " " << c.start;
+        EXPECT_EQ(calls.size(), 1u) << c.screen << " " << c.start;
+    }
+    put(1, "", 1, 0);
+    h().typeCharacter("ł");
+    EXPECT_EQ(calls, (std::vector<Call>{{1, kEventNewSelection, 8192 + 0xC5, "ł", 3, 2}}));
+
+    // A character that does not fit is refused whole: three bytes hold "ab"
+    // and no ł after it.
+    put(3, "ab", 3, 2);
+    h().typeCharacter("ł");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(entry(3).screen, "ab");
+    standin::setProcessCharset(standin::Charset::Windows1252);
 }
 
 TEST_F(Form, ClicksPlaceTheClampedCursor) {
