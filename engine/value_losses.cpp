@@ -98,7 +98,7 @@ std::string storedText(const BoundValue& field) {
     if (field.type != standin::ValueType::String) return field.text();
     std::string text = field.text();
     text.erase(text.find_last_not_of(' ') + 1);
-    return shown(standin::windows1252ToUtf8(text));
+    return shown(standin::processCharset() == standin::Charset::Utf8 ? text : standin::windows1252ToUtf8(text));
 }
 
 }  // namespace
