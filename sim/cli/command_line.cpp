@@ -228,6 +228,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     // Each command answers --version too, before it asks for its arguments.
     for (CLI::App* command : {run, demo, import, describe}) {
         command->set_version_flag("--version", versionLine, "Print the library's version and exit");
+        command->group("Commands");
     }
 
     // A first word that is no option must name a command.

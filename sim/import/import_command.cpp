@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/csv_loader.h"
+#include "standin/keyed/record_store.h"
 #include "sim/import/import_plan.h"
 #include "sim/import/import_target.h"
 #include "sim/import/progress_bar.h"
@@ -95,6 +96,9 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
         return kDone;
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';
+    } catch (const standin::StoreOutcomeUnknown& e) {
+        // Says what to look at; an interrupt does not make it "as it was".
+        err << "lookup-sim import: " << e.what() << '\n';
     } catch (const std::bad_alloc&) {
         err << "lookup-sim import: out of memory while " << doing << "; the database is as it was\n";
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include "standin/keyed/database_layout.h"
 #include "standin/sqlite/sqlite_row_batch.h"
 #include "standin/sqlite/sqlite_schema.h"
+#include "standin/sqlite/sqlite_write_rules.h"
 #include "standin/values/windows1252.h"
 
 namespace standin {
@@ -473,6 +474,7 @@ void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     sqlite::createIndexes(db, schema_, table_);
     sqlite::recordFieldTypes(db, schema_, table_);
     sqlite::recordCount(db, table_, appended_);
+    sqlite::makeWriteRules(db, schema_, table_);
     // A throw leaves the transaction open; closing the writer rolls it back.
     if (beforeCommit) beforeCommit();
     sqlite::execute(db, "COMMIT", "cannot write database " + declaredPath_);

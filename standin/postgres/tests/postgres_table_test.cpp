@@ -121,6 +121,8 @@ TEST_F(ExistingTable, ATableOfTheFormerLayoutIsToBeImportedAgain) {
         << admin->lastError();
     EXPECT_NE(openAs(asMade).find("has no index on (_sortnc_name, _record)"), std::string::npos) << openAs(asMade);
 
+    // That layout had no trigger to keep its sort keys.
+    ASSERT_TRUE(admin->run("DROP TRIGGER _lookupfield_order ON " + customers)) << admin->lastError();
     ASSERT_TRUE(admin->run("UPDATE " + customers + " SET _sortnc_name = " +
                            TableLayout::sortKeyExpression({"name", standin::ValueType::String, 20}, true)))
         << admin->lastError();

@@ -86,6 +86,10 @@ TEST_F(SqliteDamage, ARowWhoseTextNoLongerMatchesItsSortKeyStopsTheWalkAndSaysSo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = makePeople(3000);
+        // The table's order triggers would set a renamed row's sort key
+        // again: these rows are renamed as in a table made before them, or
+        // by a program that took them away.
+        exec(path, "DROP TRIGGER _lookupfield_order_people_update");
         exec(path, c.sql);
         for (bool forward : {true, false}) {
             People people;
