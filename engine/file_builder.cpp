@@ -17,7 +17,12 @@ void fill(KeyedFile& file, const FileDecl& decl, const std::string& descriptionP
             }
             continue;
         }
-        for (size_t i = 0; i < source.values.size(); ++i) assignLiteral(file.field(i), source.values[i]);
+        for (size_t i = 0; i < source.values.size(); ++i) {
+            const Literal& value = source.values[i];
+            assignLiteral(file.field(i), value);
+            losses.checkWritten(descriptionPath, source.line, i + 1, decl.fields[i].name,
+                                value.isText ? value.text : std::to_string(value.number), file.field(i));
+        }
         file.appendBuffer();
     }
     file.finishFilling();
