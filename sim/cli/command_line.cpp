@@ -272,7 +272,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return runImport(words.import, out, err);
     }
     const standin::StoreName store = *runStoreNamed(words.store);
-    if (auto wrong = store.kind->scratchProblem(store.location)) {
+    if (auto wrong = standin::writingOf(*store.kind).scratchProblem(store.location)) {
         err << "lookup-sim run: --store " << store.kind->scheme() << "=: " << *wrong << '\n';
         return kError;
     }

@@ -20,7 +20,8 @@ constexpr int kError = 2;
 // The scratch place the scenario's plain files go to, made by the store for
 // one scenario and gone after it.
 struct RunStore {
-    explicit RunStore(const standin::StoreName& named) : scratch(named.kind->scratch(named.location)) {
+    explicit RunStore(const standin::StoreName& named)
+        : scratch(standin::writingOf(*named.kind).scratch(named.location)) {
         choice.scratch = scratch.get();
     }
     std::unique_ptr<standin::StoreScratch> scratch;

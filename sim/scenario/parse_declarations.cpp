@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "sim/scenario/parser_state.h"
+#include "sim/scenario/store_words.h"
 #include "engine/values.h"
 
 namespace sim::parsing {
@@ -60,7 +61,7 @@ void ScenarioParser::fileLine(const std::vector<Word>& words) {
             if (stores.empty()) throw LineError("this build has no database store, got " + shownWord(kind));
             throw LineError("expected " + stores + ", got " + shownWord(kind));
         }
-        const std::string written = textArg(args.next(), std::string(store->locationWord()).c_str());
+        const std::string written = textArg(args.next(), locationWord(store->scheme()).c_str());
         if (auto wrong = store->locationProblem(written)) throw LineError(*wrong);
         decl.storage.store = store;
         decl.storage.location = store->locationIn(folder_, written);

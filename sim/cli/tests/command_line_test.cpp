@@ -109,6 +109,29 @@ TEST(CommandLine, OptionsTakeTheirValueEitherWayAndStandAnywhere) {
     EXPECT_EQ(dashed.err, "lookup-sim: cannot read --store: No such file or directory\n");
 }
 
+// A store wrapped in the faulty store is named as any store, by --store or
+// on a `file` line, and reads as the store it wraps until told to fail.
+TEST(CommandLine, AWrappedStoreRunsAScenarioAsTheStoreItWraps) {
+    testing::TempFolder folder;
+    const std::string form =
+        "field name string 8\nkey byname name nocase\nrecord \"ADAMS\"\nrecord \"JONES\"\n"
+        "var entered string 8\nlookupfield 1 entered name - people byname - - - -\n"
+        "init 0\nfocus 1\ntype \"a\"\nshow text 1\npress Down\nshow text 1\npress Up\nshow text 1\n";
+    const std::string plain = folder.write("plain.scenario", "file people\n" + form);
+    const std::string declared = folder.write("declared.scenario", "file people faulty+sqlite \"people.db\"\n" + form);
+    const Outcome inMemory = runArgs({"run", plain});
+    ASSERT_EQ(inMemory.status, 0) << inMemory.err;
+    EXPECT_EQ(inMemory.out, "text 1 \"ADAMS\"\ntext 1 \"JONES\"\ntext 1 \"ADAMS\"\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{{"run", "--store", "faulty+memory", plain},
+                                                                   {"run", "--store", "faulty+sqlite", plain},
+                                                                   {"run", declared}}) {
+        const Outcome outcome = runArgs(args);
+        EXPECT_EQ(outcome.status, 0) << ::testing::PrintToString(args) << outcome.err;
+        EXPECT_EQ(outcome.out, inMemory.out) << ::testing::PrintToString(args);
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(declared).parent_path() / "people.db"));
+}
+
 // lookup-sim and each command have their own help, on standard output,
 // in lines that fit an 80-column terminal.
 TEST(CommandLine, EachCommandHasItsOwnHelp) {
