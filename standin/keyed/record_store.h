@@ -42,7 +42,6 @@
 
 #include "standin/values/bound_value.h"
 #include "standin/values/printable.h"
-#include "standin/values/secrets.h"
 
 namespace standin {
 
@@ -77,7 +76,11 @@ struct StoreRow {
 
 enum class StoreResult { Ok, None, Failed };
 
+// The text with any password or URI user-info hidden (standin/values/secrets.h).
+std::string withoutSecrets(std::string_view text);
+
 // A store that cannot be made or opened on the schema, and what is at fault.
+// Its message never shows a password, whatever text it came in.
 class StoreError : public std::runtime_error {
   public:
     enum class Part { File, Field, Key };
