@@ -31,7 +31,7 @@ struct RunStore {
 }  // namespace
 
 int runScenarioFiles(const std::vector<std::string>& files, const standin::StoreName& store, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, standin::Charset charset) {
     bool anyFailed = false;
     // With several files, a header line tells their outputs and tallies apart.
     const bool headed = files.size() > 1;
@@ -45,7 +45,7 @@ int runScenarioFiles(const std::vector<std::string>& files, const standin::Store
                 err << "lookup-sim: cannot read " << path << ": " << engine::whyUnreadable(path) << '\n';
                 return kError;
             }
-            Scenario scenario = parseScenario(path, *content);
+            Scenario scenario = parseScenario(path, *content, charset);
             doing = "running";
             if (!scenario.warnings.empty()) {
                 out.flush();

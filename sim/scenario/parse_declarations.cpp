@@ -36,6 +36,18 @@ std::string tableStoreWords() {
 
 }  // namespace
 
+void ScenarioParser::charsetLine(const std::vector<Word>& words) {
+    Args args(words, "charset utf-8 | charset windows-1252", 1, 1);
+    const Word& name = args.next();
+    const std::optional<standin::Charset> charset = name.quoted ? std::nullopt : standin::charsetNamed(name.text);
+    if (!charset) throw LineError("expected utf-8 or windows-1252, got " + shownWord(name));
+    // Every text the form holds is in it, the first file's records included.
+    if (!scenario_.files.empty()) throw LineError("charset must come before the first file");
+    if (charsetLine_) throw LineError("charset is already declared on line " + std::to_string(*charsetLine_));
+    charsetLine_ = line_;
+    scenario_.charset = *charset;
+}
+
 void ScenarioParser::fileLine(const std::vector<Word>& words) {
     Args args(words, "file NAME | file NAME sqlite PATH [TABLE] | file NAME postgres CONNINFO [TABLE]", 1, 4);
     const Word& name = args.next();

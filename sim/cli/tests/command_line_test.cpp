@@ -406,6 +406,31 @@ TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
                              "\xd0\xb6 has no Windows-1252 byte\n");
 }
 
+// --charset utf-8 is the character set of a scenario that declares none:
+// its texts are UTF-8, printed as characters, and a failed expect of UTF-8
+// text gets no hint; a `charset` line holds over the option.
+TEST(Run, CharsetOptionMakesUndeclaredScenariosUtf8) {
+    testing::TempFolder folder;
+    const std::string body = "var s string 8\n"
+                             "entry 1 s\n"
+                             "focus 1\n"
+                             "type \"Z\xc3\xbcr\"\n"
+                             "show text 1\n"
+                             "show sel 1\n"
+                             "expect text 1 \"Zur\"\n";
+    const std::string undeclared = folder.write("plain.scenario", body);
+    Outcome utf8 = runArgs({"run", "--charset", "utf-8", undeclared});
+    EXPECT_EQ(utf8.status, 1);
+    EXPECT_EQ(utf8.out, "text 1 \"Z\xc3\xbcr\"\nsel 1 5 4\n" + undeclared +
+                            ":7: expected text 1 \"Zur\", got text 1 \"Z\xc3\xbcr\"\n0 passed, 1 failed\n");
+    EXPECT_EQ(utf8.err, "");
+    const std::string declared = folder.write("declared.scenario", "charset windows-1252\n" + body);
+    Outcome windows = runArgs({"run", "--charset", "utf-8", declared});
+    EXPECT_NE(windows.out.find("text 1 \"Z\\xc3\\xbcr\"\nsel 1 5 4\n"), std::string::npos) << windows.out;
+    Outcome wrong = runArgs({"run", "--charset", "latin1", undeclared});
+    EXPECT_EQ(wrong.status, 2);
+}
+
 TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
     testing::TempFolder folder;
     std::string failing = folder.write("failing.scenario", "expect focus 3\n");
