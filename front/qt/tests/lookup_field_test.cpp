@@ -87,10 +87,17 @@ std::string shownLines(AppWindow& app, int16_t entry) {
              std::to_string(control.selEnd) + "\n";
     lines += "var related " + quoted(standin::utf8ToWindows1252(app.related->text().toStdString()).value_or("?")) + "\n";
     lines += app.lookup->libraryState().toStdString() + "\n";
-    if (app.field->text() != gui::shownText(control.screen)) lines += "WIDGET TEXT DIFFERS\n";
+    // The widget shows the runtime's text, and after it the blanks typed
+    // at its end while the cursor stands after them.
+    const QString shown = gui::shownText(control.screen);
+    const QString widget = app.field->text();
+    const bool typedBlanks = widget.size() > shown.size() && widget.startsWith(shown) &&
+                             widget.mid(shown.size()).trimmed().isEmpty() && control.selStart == widget.size() + 1;
+    if (widget != shown && !typedBlanks) lines += "WIDGET TEXT DIFFERS\n";
     const standin::VisibleSelection visible = standin::visibleSelection(control);
+    const int cursor = typedBlanks ? static_cast<int>(control.selStart - 1) : static_cast<int>(visible.cursor - 1);
     const int selected = app.field->hasSelectedText() ? static_cast<int>(app.field->selectedText().size()) : 0;
-    if (app.field->cursorPosition() != visible.cursor - 1 || selected != static_cast<int>(visible.length())) {
+    if (app.field->cursorPosition() != cursor || selected != static_cast<int>(visible.length())) {
         lines += "WIDGET SELECTION DIFFERS\n";
     }
     return lines;
