@@ -223,13 +223,20 @@ QString widgetsDisagree(FormWindow& window) {
         }
         auto* edit = window.entry(number);
         if (edit == nullptr) continue;
-        if (edit->text() != gui::shownText(control.screen)) return QStringLiteral("text of %1").arg(number);
+        // The focused entry shows the blanks typed after its text while its
+        // cursor stands after them.
+        const QString shown = gui::shownText(control.screen);
+        const bool typedBlanks = number == host.focus() && edit->text().size() > shown.size() &&
+                                 edit->text().startsWith(shown) && edit->text().mid(shown.size()).trimmed().isEmpty() &&
+                                 control.selStart == edit->text().size() + 1;
+        if (edit->text() != shown && !typedBlanks) return QStringLiteral("text of %1").arg(number);
         if (number != host.focus()) {
             if (edit->hasSelectedText()) return QStringLiteral("unfocused %1 shows a selection").arg(number);
             continue;
         }
         const standin::VisibleSelection visible = standin::visibleSelection(control);
-        if (edit->cursorPosition() != visible.cursor - 1) return QStringLiteral("cursor of %1").arg(number);
+        const int64_t cursor = typedBlanks ? control.selStart - 1 : visible.cursor - 1;
+        if (edit->cursorPosition() != cursor) return QStringLiteral("cursor of %1").arg(number);
         const int selected = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
         if (selected != static_cast<int>(visible.length()) ||
             (selected > 0 && edit->selectionStart() != visible.cursor - 1)) {
