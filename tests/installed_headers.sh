@@ -20,7 +20,7 @@ for header in "${headers[@]}"; do
   # The Qt library's headers need Qt's own include folders.
   flags=()
   case $header in
-    front/qt/*)
+    qt/*)
       if ! qt=$(pkg-config --cflags Qt6Widgets 2>/dev/null); then
         echo "skipped without Qt's pkg-config file: $header"
         continue

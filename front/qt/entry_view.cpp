@@ -24,7 +24,7 @@ int64_t typedBlanksOf(const standin::Control& control) {
 
 }  // namespace
 
-void showEntry(QLineEdit& edit, const standin::Control& control, bool focused) {
+void showEntry(QLineEdit& edit, const standin::Control& control, bool focused, bool eitherEnd) {
     // A focused entry shows the blanks typed after its text, so that the
     // cursor stands where the runtime's does; without focus they are gone.
     const int64_t blanks = focused ? typedBlanksOf(control) : 0;
@@ -46,8 +46,8 @@ void showEntry(QLineEdit& edit, const standin::Control& control, bool focused) {
     if (blanks == 0 && visible.any()) {
         // Selected backwards, so the cursor stands at its start.
         const int length = static_cast<int>(visible.length());
-        const bool shown =
-            edit.selectionStart() == cursor && edit.selectionLength() == length && edit.cursorPosition() == cursor;
+        const bool shown = edit.selectionStart() == cursor && edit.selectionLength() == length &&
+                           (eitherEnd || edit.cursorPosition() == cursor);
         if (!shown) edit.setSelection(cursor + length, -length);
     } else {
         if (edit.hasSelectedText()) edit.deselect();

@@ -13,7 +13,10 @@
 
 namespace gui {
 
-void showEntry(QLineEdit& edit, const standin::Control& control, bool focused);
+// `eitherEnd`: a selection that already shows the runtime's bytes keeps
+// the line edit's cursor at whichever end it is (a selection the person
+// extends with Shift keeps its anchor); else the cursor is at its start.
+void showEntry(QLineEdit& edit, const standin::Control& control, bool focused, bool eitherEnd = false);
 
 // The runtime's text position (1-based) a click at `point` stands for.
 int64_t entryPositionAt(QLineEdit& edit, QPoint point);

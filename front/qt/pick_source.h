@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "front/qt/lookup_data.h"
+#include "lookupfield/qt/lookup_data.h"
 #include "sim/form/select_procedure.h"
 
 namespace lookupfield::qt {
