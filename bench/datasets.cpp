@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
 namespace bench {
 namespace {
@@ -47,7 +47,7 @@ std::vector<std::string> readLanguageNames() {
         at += marker.size();
         const size_t end = json.find('"', at);
         if (end == std::string::npos) break;
-        auto converted = sim::utf8ToWindows1252(std::string_view(json).substr(at, end - at));
+        auto converted = standin::utf8ToWindows1252(std::string_view(json).substr(at, end - at));
         if (converted) names.push_back(std::move(*converted));
         at = end;
     }

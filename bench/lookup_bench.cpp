@@ -21,7 +21,7 @@
 #include "bench/datasets.h"
 #include "exports/lookup.h"
 #include "exports/process_state.h"
-#include "sim/form/form.h"
+#include "engine/form.h"
 #include "sim/scenario/scenario_parser.h"
 #include "standin/values/charset.h"
 #include "standin/window/host_model.h"
@@ -270,7 +270,7 @@ void loadCsv(benchmark::State& state) {
         {
             sim::Scenario scenario = sim::parseScenario(path.string(), content);
             const auto t1 = Clock::now();
-            sim::Form form(scenario);
+            engine::Form form(scenario);
             const auto t2 = Clock::now();
             KeyedFile& file = form.file(0);
             standin::StoreRow first = file.makeRow();

@@ -44,7 +44,7 @@
 #include "exports/process_state.h"
 #include "sim/cli/command_line.h"
 #include "front/core/pick_list_model.h"
-#include "sim/form/form.h"
+#include "engine/form.h"
 #include "sim/scenario/scenario_parser.h"
 #include "sim/cli/scratch_folder.h"
 #include "standin/window/host_model.h"
@@ -203,7 +203,7 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
     for (int round = 0; round < 6; ++round) {
         file.idle();
         const auto opening = Clock::now();
-        sim::ui::PickListModel list(file, file.keys[0].get(), typed[static_cast<size_t>(round) * 7].prefix, 20);
+        front::PickListModel list(file, file.keys[0].get(), typed[static_cast<size_t>(round) * 7].prefix, 20);
         const uint32_t count = list.recordCount();
         const double ms = seconds(opening) * 1e3;
         if (count == 0 || list.empty()) f["pick_open_ms"] = -1;
@@ -257,7 +257,7 @@ Figures measureMemory(const std::string& folder, const std::vector<TypedKey>& ty
     const auto loading = Clock::now();
     sim::Scenario scenario = sim::parseScenario(path, content);
     standin::resetHost();
-    sim::Form form(scenario);
+    engine::Form form(scenario);
     KeyedFile& file = form.file(0);
     standin::StoreRow first = file.makeRow();
     file.browseEnd(file.keys.front().get(), false, first);  // the index, built by the first read

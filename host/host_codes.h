@@ -45,5 +45,8 @@ constexpr int32_t kPropSelStart = 0x7C8F;   // an entry's selection start
 constexpr int32_t kPropSelEnd = 0x7C90;     // an entry's selection end
 constexpr int32_t kPropHotKey = 0x7C6B;     // a control's hot key
 constexpr int32_t kPropFileName = 0x7CB8;   // a keyed file's name
+// The runtime's character set, read only: "utf-8", or empty for the
+// single-byte set (as a runtime without the property answers).
+constexpr int32_t kPropCharset = 0x7D00;
 
 }  // namespace hostcodes

@@ -2,6 +2,8 @@
 // key to the routine that handles it, then selects the completed tail.
 #include "lookup/lookup_field.h"
 
+#include <cstring>
+
 namespace lookup {
 
 using namespace hostcodes;
@@ -53,6 +55,13 @@ void handleKey(LookupState& state, LookupContext& context) {
 }  // namespace
 
 int64_t selectionStart() { return readProperty(kPropSelStart); }
+
+bool runtimeTextsAreUtf8() {
+    char text[kPropertyTextCapacity];
+    const uint32_t length = ClaGetPropS(ClaField(), kPropCharset, text, kPropertyTextCapacity);
+    static constexpr char kUtf8[] = "utf-8";
+    return length == sizeof kUtf8 - 1 && std::memcmp(text, kUtf8, length) == 0;
+}
 void setSelectionStart(int64_t position) { writeProperty(kPropSelStart, position); }
 void setSelectionEnd(int64_t position) { writeProperty(kPropSelEnd, position); }
 
@@ -150,9 +159,10 @@ void updateSelection(LookupState& state, LookupContext& context) {
         return;
     }
     // Free text that matched nothing: the key field and the related value
-    // must not claim a record.
-    if (!context.strict() && args.entryValue) {
-        ClaClearUfo(args.keyField, 0);
+    // must not claim a record. Without a variable of its own the entry shows
+    // the key field, which then holds the typed text and stays.
+    if (!context.strict()) {
+        if (args.entryValue) ClaClearUfo(args.keyField, 0);
         if (args.relatedTarget) ClaClearUfo(args.relatedTarget, 0);
     }
 }

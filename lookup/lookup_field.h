@@ -33,6 +33,10 @@ void prepareStepBack(LookupState& state, LookupContext& context);
 
 // Entry-control helpers: the entry is the control that has focus.
 int64_t selectionStart();
+// Does the runtime keep its texts in UTF-8? Asked only where a position
+// moves back over one character: a runtime without the property answers
+// with an empty text, and one byte is one character there.
+bool runtimeTextsAreUtf8();
 void setSelectionStart(int64_t position);
 void setSelectionEnd(int64_t position);
 // Changes the entry control to the value's text.

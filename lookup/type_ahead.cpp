@@ -29,12 +29,34 @@ bool keyBeginsWithTyped(const LookupContext& context, int count) {
     return textsEqual(foundUpper, found.length, typedUpper, static_cast<size_t>(count));
 }
 
+// The bytes of the character that ends just before the cursor: one, unless
+// the runtime keeps UTF-8, where a character is its lead byte and the
+// continuation bytes it announces. Whatever the bytes there, it never
+// reaches before the start of the text.
+uint8_t lastCharacterLength(const LookupContext& context) {
+    const int end = context.cursorPos - 1;  // the bytes before the cursor
+    if (end <= 1 || !runtimeTextsAreUtf8()) return 1;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(context.typedText.bytes);
+    int start = end - 1;
+    while (start > 0 && end - start < 4 && (bytes[start] & 0xC0) == 0x80) --start;
+    const int length = end - start;
+    const unsigned char lead = bytes[start];
+    const int announced = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
+    return static_cast<uint8_t>(announced == length ? length : 1);
+}
+
+// Moves the cursor back over the last character before it.
+void moveBackOneCharacter(LookupContext& context) {
+    context.cursorPos = static_cast<uint8_t>(context.cursorPos - lastCharacterLength(context));
+}
+
 // Editing keys change the typed text and the typed blanks before the search.
 void applyEditingKey(LookupState& state, LookupContext& context) {
     switch (ClaKeyCode()) {
         case kKeyBackspace:
             if (state.typedBlanks != 0) --state.typedBlanks;
-            if (state.atEnd == 0) --context.cursorPos;
+            if (state.atEnd == 0) moveBackOneCharacter(context);
             if (context.cursorPos > 1) context.typedText.cut(context.cursorPos - 1u);
             break;
         case kKeyDelete:
@@ -54,7 +76,9 @@ void applyEditingKey(LookupState& state, LookupContext& context) {
 }
 
 // Puts the start value of the read into the key field and positions the file.
-void positionAtTypedText(LookupState& state, LookupContext& context) {
+// True when the start value is the typed text followed by chr(0), which the
+// key field then holds until a read replaces it.
+bool positionAtTypedText(LookupState& state, LookupContext& context) {
     BoundValue* keyField = context.args.keyField;
     char head[kSliceLength];
     const uint32_t full = ClaUfoText(keyField, head, kSliceLength);
@@ -62,7 +86,7 @@ void positionAtTypedText(LookupState& state, LookupContext& context) {
     if (last.isChar(0)) {
         reopenAndPosition(state, context);
         ClaFilePrev(context.args.lookupFile);
-        return;
+        return false;
     }
     // The clipped text followed by chr(0): the lowest value that still
     // begins with the typed text. The key field was just given the typed
@@ -74,28 +98,82 @@ void positionAtTypedText(LookupState& state, LookupContext& context) {
     start[length] = '\0';
     ClaUfoAssignText(keyField, start, length + 1);
     reopenAndPosition(state, context);
+    return true;
 }
 
-void handleMiss(LookupState& state, LookupContext& context) {
+// Steps 4 to 7: the typed text before the cursor into the key field (and the
+// entry's variable), the read of the first record at or after it, and the
+// test whether that record's key begins with it.
+struct SearchOutcome {
+    bool match = false;
+    bool readFailed = false;
+    bool startValueHasNul = false;
+};
+
+SearchOutcome searchTypedText(LookupState& state, LookupContext& context) {
+    const LookupFieldArgs& args = context.args;
+    ClaUfoAssignText(args.keyField, context.typedText.bytes, kTextLength);
+    if (args.entryValue) ClaUfoAssign(args.entryValue, args.keyField);
+
+    SearchOutcome outcome;
+    outcome.startValueHasNul = positionAtTypedText(state, context);
+    ClaFileNext(args.lookupFile);
+    outcome.readFailed = ClaErrCode() != 0;
+
+    const int typedCount = context.cursorPos - 1;
+    if (!outcome.readFailed) {
+        outcome.match = keyBeginsWithTyped(context, typedCount) ||
+                        isBlank(context.typedText.bytes, static_cast<size_t>(typedCount));
+    }
+    return outcome;
+}
+
+// The key field without the chr(0) the start value ended in: what was typed.
+void dropStartValueNul(const LookupContext& context) {
+    BoundValue* keyField = context.args.keyField;
+    char text[kSliceLength];
+    const uint32_t full = ClaUfoText(keyField, text, kSliceLength);
+    size_t length = clippedLength(text, full < kSliceLength ? full : kSliceLength);
+    if (length > 0 && text[length - 1] == '\0') {
+        ClaUfoAssignText(keyField, text, static_cast<uint32_t>(length - 1));
+    }
+}
+
+void handleMiss(LookupState& state, LookupContext& context, const SearchOutcome& outcome) {
     const LookupFieldArgs& args = context.args;
     if (!context.strict()) {
+        // Free entry: the entry keeps what was typed, and no record is
+        // claimed for it (the selection update blanks the related value).
         context.stopCompleting = 1;
-        if (args.entryValue) ClaUfoAssign(args.keyField, args.entryValue);
+        if (args.entryValue) {
+            ClaUfoAssign(args.keyField, args.entryValue);
+        } else {
+            ClaUfoAssignText(args.keyField, context.typedText.bytes, kTextLength);
+        }
         return;
     }
     if (state.beepOnMiss) ClaBeep(state.missSound, kBeepStyle);
     if (state.openOnMiss) {
+        // A failed read left the start value in the key field; the entry
+        // shows what was typed, not the chr(0) the search put after it.
+        if (outcome.readFailed && outcome.startValueHasNul) dropStartValueNul(context);
         openList(context);
         return;
     }
     // Reject the key: drop the character at the cursor and whatever follows.
-    --context.cursorPos;
+    moveBackOneCharacter(context);
     if (context.cursorPos <= 1) {
         ClaClearUfo(args.keyField, 0);
         if (context.hasRelated()) ClaClearUfo(args.relatedSource, 0);
-    } else {
-        ClaUfoAssignText(args.keyField, context.typedText.bytes, context.cursorPos - 1u);
+        return;
     }
+    // The text before the rejected key led to a record before it: search it
+    // again, so that the buffer, the key field and the related value stand on
+    // that record rather than on whatever the failed search read.
+    context.typedText.cut(context.cursorPos - 1u);
+    if (searchTypedText(state, context).match) return;
+    // It leads nowhere now (the file changed under the field): keep the text.
+    ClaUfoAssignText(args.keyField, context.typedText.bytes, context.cursorPos - 1u);
 }
 
 void finish(LookupState& state, LookupContext& context) {
@@ -131,19 +209,12 @@ void typeAhead(LookupState& state, LookupContext& context) {
     }
 
     applyEditingKey(state, context);
-    ClaUfoAssignText(args.keyField, context.typedText.bytes, kTextLength);
-    if (args.entryValue) ClaUfoAssign(args.entryValue, args.keyField);
-
-    positionAtTypedText(state, context);
-    ClaFileNext(args.lookupFile);
-
-    const int typedCount = context.cursorPos - 1;
-    bool match = false;
-    if (ClaErrCode() == 0) {
-        match = keyBeginsWithTyped(context, typedCount) ||
-                isBlank(context.typedText.bytes, static_cast<size_t>(typedCount));
-    }
-    if (!match) handleMiss(state, context);
+    const SearchOutcome outcome = searchTypedText(state, context);
+    // A blank typed into a free field ends the completion: what follows is
+    // the person's own text, so even a record that begins with it does not
+    // replace what they typed.
+    const bool blankEndsCompletion = !context.strict() && context.stopCompleting == 1;
+    if (!outcome.match || blankEndsCompletion) handleMiss(state, context, outcome);
     finish(state, context);
 }
 

@@ -106,9 +106,9 @@ run tset
 # CI installs from the same list.
 grep -q "scripts/install-deps ci" "$1/.ci/run" || fail ".ci/run does not call scripts/install-deps ci"
 
-# The README's table of what the jobs need names every package of the list.
+# The table in docs/building.md of what the jobs need names every package of the list.
 for p in $("$script" --list ci); do
-    grep -q "^| .*\`$p\`" "$1/README.md" || fail "README's table of packages lacks $p"
+    grep -q "^| .*\`$p\`" "$1/docs/building.md" || fail "the table of packages in docs/building.md lacks $p"
 done
 
 [ $failures -eq 0 ] && echo "install-deps: all cases passed"

@@ -79,7 +79,8 @@ TEST(SharedObject, RegistersFindsEntryPointsCompletesAKeyAndDeregisters) {
 
     host.typeByte('X');  // nothing begins with SX: rejected with the alert
     host.settle();
-    EXPECT_EQ(host.control(1)->screen, "S");
+    EXPECT_EQ(host.control(1)->screen, "SMITH");
+    EXPECT_EQ(host.control(1)->selStart, 2);
     ASSERT_FALSE(host.log.empty());
     EXPECT_EQ(host.log.back(), standin::LogEntry(standin::logged::Beep{16}));
 

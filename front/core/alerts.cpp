@@ -5,7 +5,7 @@
 
 #include "host/host_codes.h"
 
-namespace sim::ui {
+namespace front {
 
 std::string soundName(uint32_t sound) {
     switch (sound) {
@@ -29,4 +29,4 @@ std::vector<uint32_t> soundsIn(const std::vector<standin::LogEntry>& log) {
     return sounds;
 }
 
-}  // namespace sim::ui
+}  // namespace front

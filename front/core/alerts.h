@@ -8,7 +8,7 @@
 
 #include "standin/window/host_log.h"
 
-namespace sim::ui {
+namespace front {
 
 // "default", "hand", "question", "exclamation", "asterisk", or the code in
 // hex for any other sound.
@@ -17,4 +17,4 @@ std::string soundName(uint32_t sound);
 // The sounds of the log's beep entries, in order.
 std::vector<uint32_t> soundsIn(const std::vector<standin::LogEntry>& log);
 
-}  // namespace sim::ui
+}  // namespace front

@@ -3,7 +3,7 @@
 #include "standin/values/charset.h"
 #include "standin/keyed/sort_key.h"
 
-namespace sim::ui {
+namespace front {
 
 using standin::StoreResult;
 
@@ -209,4 +209,4 @@ void BrowseWindow::shrink(bool front, size_t count) {
     }
 }
 
-}  // namespace sim::ui
+}  // namespace front

@@ -19,7 +19,7 @@
 #include "standin/keyed/keyed_file.h"
 #include "standin/keyed/record_store.h"
 
-namespace sim::ui {
+namespace front {
 
 class BrowseWindow {
   public:
@@ -91,4 +91,4 @@ class BrowseWindow {
     size_t rowsRead_ = 0;
 };
 
-}  // namespace sim::ui
+}  // namespace front

@@ -4,15 +4,15 @@
 
 #include "front/core/alerts.h"
 #include "front/core/wide_text.h"
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
-namespace sim::ui {
+namespace front {
 namespace {
 
 // A host text (Windows-1252) as characters.
 std::wstring fromHostText(const std::string& bytes) {
     std::wstring text;
-    for (char byte : bytes) text += static_cast<wchar_t>(windows1252Character(static_cast<uint8_t>(byte)));
+    for (char byte : bytes) text += static_cast<wchar_t>(standin::windows1252Character(static_cast<uint8_t>(byte)));
     return text;
 }
 
@@ -21,7 +21,7 @@ std::wstring fromHostText(const std::string& bytes) {
 std::wstring fromUtf8(const std::string& utf8) {
     std::wstring text;
     for (size_t i = 0; i < utf8.size();) {
-        const auto c = decodeUtf8(utf8, i);
+        const auto c = standin::decodeUtf8(utf8, i);
         text += c ? static_cast<wchar_t>(*c) : L'\uFFFD';
         if (!c) ++i;
     }
@@ -30,13 +30,13 @@ std::wstring fromUtf8(const std::string& utf8) {
 
 }  // namespace
 
-std::wstring storeTroubleText(const StoreTrouble& trouble) {
+std::wstring storeTroubleText(const engine::StoreTrouble& trouble) {
     return L"The lookup file " + fromHostText(trouble.file) + L" cannot be read: " + fromUtf8(trouble.reason);
 }
 
-FormDriver::FormDriver(Session& session, FrontEndHooks hooks) : session_(session), hooks_(std::move(hooks)) {
+FormDriver::FormDriver(engine::Session& session, FrontEndHooks hooks) : session_(session), hooks_(std::move(hooks)) {
     if (hooks_.pickList) {
-        session_.usePickList([this](const PickRequest& request) { return showPickList(request); });
+        session_.usePickList([this](const engine::PickRequest& request) { return showPickList(request); });
     }
     checkStores();
 }
@@ -45,8 +45,8 @@ FormDriver::~FormDriver() {
     if (hooks_.pickList) session_.usePickList({});
 }
 
-bool FormDriver::take(const UserInput& input) {
-    const FormInput what = formInputFor(input, session_);
+bool FormDriver::take(const engine::UserInput& input) {
+    const engine::FormInput what = formInputFor(input, session_);
     if (!what.refusal.empty()) {
         if (hooks_.refused) hooks_.refused();
         message_ = {what.refusal, false};
@@ -55,7 +55,7 @@ bool FormDriver::take(const UserInput& input) {
     if (what.actions.empty()) return true;
     if (session_.performing()) {
         // A pick list runs in the middle of the action that opened it.
-        message_ = {kBusyRefusal, false};
+        message_ = {engine::kBusyRefusal, false};
         return false;
     }
     message_ = {};
@@ -69,8 +69,8 @@ bool FormDriver::take(const UserInput& input) {
     return true;
 }
 
-bool FormDriver::take(const std::vector<UserInput>& inputs) {
-    for (const UserInput& input : inputs) {
+bool FormDriver::take(const std::vector<engine::UserInput>& inputs) {
+    for (const engine::UserInput& input : inputs) {
         if (!take(input)) return false;
     }
     return true;
@@ -89,11 +89,11 @@ void FormDriver::soundAlerts() {
 }
 
 void FormDriver::checkStores() {
-    const std::optional<StoreTrouble> trouble = session_.storeTrouble();
+    const std::optional<engine::StoreTrouble> trouble = session_.storeTrouble();
     storeTrouble_ = trouble ? storeTroubleText(*trouble) : std::wstring();
 }
 
-std::optional<uint32_t> FormDriver::showPickList(const PickRequest& request) {
+std::optional<uint32_t> FormDriver::showPickList(const engine::PickRequest& request) {
     // The list opens in the middle of an action: what the library did
     // before it (an alert on a miss, a store that failed) shows first.
     soundAlerts();
@@ -104,4 +104,4 @@ std::optional<uint32_t> FormDriver::showPickList(const PickRequest& request) {
     return hooks_.pickList(request);
 }
 
-}  // namespace sim::ui
+}  // namespace front

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/form/select_procedure.h"
-#include "sim/form/session.h"
-#include "front/core/form_input.h"
+#include "engine/select_procedure.h"
+#include "engine/session.h"
+#include "engine/user_input.h"
 
-namespace sim::ui {
+namespace front {
 
 // What the toolkit does for the driver. Any hook may be empty.
 struct FrontEndHooks {
@@ -31,7 +31,7 @@ struct FrontEndHooks {
     std::function<void()> redraw;
     // Shows the pick list and waits for the person: the record chosen, or
     // nothing. Empty: the select procedure takes the scenario's answers.
-    PickList pickList;
+    engine::PickList pickList;
 };
 
 // The status line's message.
@@ -44,21 +44,21 @@ struct StatusMessage {
 class FormDriver {
   public:
     // The driver shows the hooks' pick list from now on, until it goes.
-    FormDriver(Session& session, FrontEndHooks hooks);
+    FormDriver(engine::Session& session, FrontEndHooks hooks);
     ~FormDriver();
     FormDriver(const FormDriver&) = delete;
     FormDriver& operator=(const FormDriver&) = delete;
 
-    Session& session() { return session_; }
-    const Session& session() const { return session_; }
+    engine::Session& session() { return session_; }
+    const engine::Session& session() const { return session_; }
 
     // Takes one input: refused with the reason on the status line, or
     // performed; then the alerts it raised are sounded and named and the
     // stores looked at. False when it was refused or stopped early, so that
     // the rest of a series (a paste) is not taken.
-    bool take(const UserInput& input);
+    bool take(const engine::UserInput& input);
     // The inputs in turn, up to the first that is refused or stopped.
-    bool take(const std::vector<UserInput>& inputs);
+    bool take(const std::vector<engine::UserInput>& inputs);
 
     // What the status line says: while a file's store cannot answer, that
     // the file cannot be read and the store's reason; otherwise the last
@@ -74,15 +74,15 @@ class FormDriver {
     void checkStores();
 
   private:
-    std::optional<uint32_t> showPickList(const PickRequest& request);
+    std::optional<uint32_t> showPickList(const engine::PickRequest& request);
 
-    Session& session_;
+    engine::Session& session_;
     FrontEndHooks hooks_;
     StatusMessage message_;
     std::wstring storeTrouble_;
 };
 
 // The status line's words for a file whose store cannot answer.
-std::wstring storeTroubleText(const StoreTrouble& trouble);
+std::wstring storeTroubleText(const engine::StoreTrouble& trouble);
 
-}  // namespace sim::ui
+}  // namespace front

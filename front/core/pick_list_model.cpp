@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
-namespace sim::ui {
+namespace front {
 
 namespace {
 
@@ -155,10 +155,10 @@ bool PickListModel::type(char32_t character) {
     typed_ += character;
     // Once nothing begins with the typed text, nothing begins with more
     // of it: no read. Nor with a character the host's set lacks.
-    const std::optional<uint8_t> byte = windows1252Byte(character);
+    const std::optional<uint8_t> byte = standin::windows1252Byte(character);
     if (!foundSoFar || !byte) return false;
     std::string wanted;
-    for (char32_t c : typed_) wanted += static_cast<char>(*windows1252Byte(c));
+    for (char32_t c : typed_) wanted += static_cast<char>(*standin::windows1252Byte(c));
     std::optional<standin::StoreRow> found = window_.findPrefix(wanted);
     if (!found) return false;
     found_ = typed_.size();
@@ -190,4 +190,4 @@ std::u32string PickListModel::findNote() const {
     return U"nothing begins with \"" + typed_ + U"\"";
 }
 
-}  // namespace sim::ui
+}  // namespace front

@@ -18,7 +18,7 @@
 
 #include "front/core/browse_window.h"
 
-namespace sim::ui {
+namespace front {
 
 // Told of every change to the rows held, before and after it, so that a
 // toolkit's model of them can announce it. Rows are numbered as held
@@ -128,4 +128,4 @@ class PickListModel {
     size_t found_ = 0;  // how many of the typed characters a record begins with
 };
 
-}  // namespace sim::ui
+}  // namespace front

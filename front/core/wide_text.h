@@ -3,8 +3,8 @@
 
 #include <string>
 
-namespace sim::ui {
+namespace front {
 
 inline std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-}  // namespace sim::ui
+}  // namespace front

@@ -38,18 +38,18 @@ QString hotKeyMark(int64_t hotKey) {
 
 }  // namespace
 
-FormWindow::FormWindow(sim::Session& session, bool pickLists)
+FormWindow::FormWindow(engine::Session& session, bool pickLists)
     : session_(session),
-      driver_(session, sim::ui::FrontEndHooks{
+      driver_(session, front::FrontEndHooks{
                            [this](uint32_t) { ring(); },
                            [this] { ring(); },
                            [this] { refresh(); },
-                           pickLists ? sim::PickList([this](const sim::PickRequest& request) {
+                           pickLists ? engine::PickList([this](const engine::PickRequest& request) {
                                          return PickListDialog::pick(request, this);
                                      })
-                                     : sim::PickList(),
+                                     : engine::PickList(),
                        }) {
-    setWindowTitle(QStringLiteral("lookup-gui: ") + QString::fromStdString(session.scenario().path));
+    setWindowTitle(QStringLiteral("lookup-gui: ") + QString::fromStdString(session.description().path));
     build();
     refresh();
 }
@@ -62,7 +62,7 @@ void FormWindow::build() {
     auto* outer = new QVBoxLayout(form_);
     auto* grid = new QGridLayout;
     outer->addLayout(grid);
-    const auto& captions = session_.scenario().captions;
+    const auto& captions = session_.description().captions;
     int row = 0;
     for (const auto& [number, control] : session_.controls()) {
         ControlWidgets widgets;
@@ -105,7 +105,7 @@ void FormWindow::build() {
             grid->addLayout(beside, row, 1);
             const int16_t buttonNumber = number;
             connect(push, &QPushButton::clicked, this,
-                    [this, buttonNumber] { take({sim::ui::UserInput::clickOnButton(buttonNumber)}); });
+                    [this, buttonNumber] { take({engine::UserInput::clickOnButton(buttonNumber)}); });
             // Its keys are the form's, as an entry's are; its click clicks
             // it, then is accepted through the runtime.
             push->installEventFilter(this);
@@ -183,12 +183,12 @@ void FormWindow::refresh() {
         form_->setFocus(Qt::OtherFocusReason);
     }
     showEntries();
-    if (!state_->isHidden()) state_->setText(QString::fromStdString(session_.show(sim::shown::State{})));
+    if (!state_->isHidden()) state_->setText(QString::fromStdString(session_.show(engine::shown::State{})));
     showStatus(false);
 }
 
 void FormWindow::showStatus(bool afterInput) {
-    const sim::ui::StatusMessage said = driver_.status();
+    const front::StatusMessage said = driver_.status();
     // Between inputs the window's own words (a copy) stay until the form
     // has something new to say.
     if (!afterInput && said == shownStatus_) return;
@@ -213,7 +213,7 @@ void FormWindow::ring() {
     ++beeps_;
 }
 
-void FormWindow::take(const std::vector<sim::ui::UserInput>& inputs) {
+void FormWindow::take(const std::vector<engine::UserInput>& inputs) {
     driver_.take(inputs);
     showStatus(true);
     refresh();

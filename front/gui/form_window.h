@@ -21,7 +21,7 @@
 
 #include "front/qt/entry_adapter.h"
 #include "front/qt/key_mapping.h"
-#include "sim/form/session.h"
+#include "engine/session.h"
 #include "front/core/form_driver.h"
 
 namespace gui {
@@ -31,13 +31,13 @@ class FormWindow : public QMainWindow, private EntryOwner {
     // With `pickLists`, the select procedure opens a modal pick list for the
     // person (it is set once the scenario's own actions have run); without,
     // the procedure keeps taking the scenario's answers.
-    FormWindow(sim::Session& session, bool pickLists);
+    FormWindow(engine::Session& session, bool pickLists);
     ~FormWindow() override;
 
     // Every widget from what the runtime holds.
     void refresh();
     // Performs the inputs in turn, as typed or clicked, then refreshes.
-    void take(const std::vector<sim::ui::UserInput>& inputs) override;
+    void take(const std::vector<engine::UserInput>& inputs) override;
 
     QLineEdit* entry(int16_t number) const;
     QPushButton* button(int16_t number) const;
@@ -77,9 +77,9 @@ class FormWindow : public QMainWindow, private EntryOwner {
     void say(const QString& message);
     void ring();
 
-    sim::Session& session_;
-    sim::ui::FormDriver driver_;
-    sim::ui::StatusMessage shownStatus_;
+    engine::Session& session_;
+    front::FormDriver driver_;
+    front::StatusMessage shownStatus_;
     std::map<int16_t, ControlWidgets> controls_;
     std::map<int16_t, std::unique_ptr<EntryAdapter>> entries_;  // gone before their line edits
     QWidget* form_ = nullptr;

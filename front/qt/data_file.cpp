@@ -3,10 +3,9 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "sim/import/csv_loader.h"
-#include "sim/scenario/scenario_error.h"
-#include "sim/scenario/windows1252.h"
-#include "sim/scenario/stores_built.h"
+#include "engine/csv_loader.h"
+#include "standin/values/windows1252.h"
+#include "engine/stores_built.h"
 #include "standin/keyed/record_store.h"
 #include "standin/keyed/store_registry.h"
 
@@ -48,7 +47,7 @@ const standin::StoreKind* storeOf(const LookupData& data, std::string& location,
         return named->kind;
     }
     const standin::StoreKind* kind = standin::findStore(scheme);
-    if (kind == nullptr) error = sim::storeNotBuilt(scheme == "sqlite" ? "SQLite" : "PostgreSQL");
+    if (kind == nullptr) error = engine::storeNotBuilt(scheme == "sqlite" ? "SQLite" : "PostgreSQL");
     return kind;
 }
 
@@ -80,7 +79,7 @@ QStringList fieldNamesOf(const KeyedFile& file) {
 std::string hostBytes(const QString& text) {
     std::string bytes;
     for (char32_t c : text.toUcs4()) {
-        std::optional<uint8_t> byte = sim::windows1252Byte(c);
+        std::optional<uint8_t> byte = standin::windows1252Byte(c);
         bytes += byte ? static_cast<char>(*byte) : '?';
     }
     return bytes;
@@ -131,7 +130,7 @@ DataFile openDataFile(const LookupData& data, const LookupOptions& options) {
         if (table) {
             kind->open(*file, location, tableName, processStores());
         } else if (data.kind() == LookupData::Kind::CsvFile) {
-            sim::loadCsvInto(data.location().toStdString(), *file);
+            engine::loadCsvInto(data.location().toStdString(), *file);
             file->finishFilling();
         } else {
             for (const QStringList& row : data.rows()) {

@@ -129,9 +129,9 @@ bool EntryAdapter::eventFilter(QObject* watched, QEvent* event) {
 namespace {
 
 // What a read-only line edit still does: move the cursor, copy, Tab.
-bool changesValue(const std::vector<sim::ui::UserInput>& inputs) {
-    for (const sim::ui::UserInput& input : inputs) {
-        using Kind = sim::ui::UserInput::Kind;
+bool changesValue(const std::vector<engine::UserInput>& inputs) {
+    for (const engine::UserInput& input : inputs) {
+        using Kind = engine::UserInput::Kind;
         if (input.kind == Kind::Character || input.kind == Kind::ClickOnButton) return true;
         if (input.kind != Kind::Key) continue;
         switch (input.key) {
@@ -192,11 +192,11 @@ bool EntryAdapter::keyPressed(QKeyEvent& event) {
         case WindowCommand::None: break;
     }
     if (tabAndEnter_ == TabAndEnter::Application && meaning.inputs.size() == 1) {
-        const sim::ui::UserInput& only = meaning.inputs.front();
-        const bool tab = only.kind == sim::ui::UserInput::Kind::Key &&
+        const engine::UserInput& only = meaning.inputs.front();
+        const bool tab = only.kind == engine::UserInput::Kind::Key &&
                          (only.key == standin::NamedKey::Tab || only.key == standin::NamedKey::BackTab);
         // Tab order and the dialog's default button are the application's.
-        if (tab || only.kind == sim::ui::UserInput::Kind::Enter) return false;
+        if (tab || only.kind == engine::UserInput::Kind::Enter) return false;
     }
     if (meaning.inputs.empty() || (readOnly && changesValue(meaning.inputs))) {
         // Not the entry's (Esc, a shortcut the window may take): on to the
@@ -206,15 +206,15 @@ bool EntryAdapter::keyPressed(QKeyEvent& event) {
     }
     // A length limit the application set caps what is typed, as the
     // line edit's own typing would be capped.
-    if (!meaning.inputs.empty() && meaning.inputs.front().kind == sim::ui::UserInput::Kind::Character) {
-        const std::vector<sim::ui::UserInput> room = capped(meaning.inputs);
+    if (!meaning.inputs.empty() && meaning.inputs.front().kind == engine::UserInput::Kind::Character) {
+        const std::vector<engine::UserInput> room = capped(meaning.inputs);
         if (room.size() < meaning.inputs.size()) return true;
     }
     owner_.take(meaning.inputs);
     return true;
 }
 
-std::vector<sim::ui::UserInput> EntryAdapter::capped(std::vector<sim::ui::UserInput> typed) const {
+std::vector<engine::UserInput> EntryAdapter::capped(std::vector<engine::UserInput> typed) const {
     const int limit = edit_->maxLength();
     if (limit == std::numeric_limits<int>::max()) return typed;
     // What stays of the text once the selection is typed over.
@@ -264,7 +264,7 @@ void EntryAdapter::cut() {
 }
 
 void EntryAdapter::deleteSelection() {
-    if (hasSelection()) owner_.take({sim::ui::UserInput::named(standin::NamedKey::Delete)});
+    if (hasSelection()) owner_.take({engine::UserInput::named(standin::NamedKey::Delete)});
 }
 
 void EntryAdapter::contextMenu(const QPoint& globalPosition) {
@@ -303,7 +303,7 @@ bool EntryAdapter::mouse(QMouseEvent& event) {
     const int64_t position = entryPositionAt(*edit_, event.position().toPoint());
     // A double click opens the pick list: not on a read-only line edit.
     const bool doubleClick = event.type() == QEvent::MouseButtonDblClick && !edit_->isReadOnly();
-    owner_.take({sim::ui::UserInput::clickInEntry(entry_, position, doubleClick)});
+    owner_.take({engine::UserInput::clickInEntry(entry_, position, doubleClick)});
     return true;
 }
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "front/core/form_input.h"
+#include "engine/user_input.h"
 #include "standin/window/host_model.h"
 
 class QKeyEvent;
@@ -26,7 +26,7 @@ class EntryOwner {
     virtual ~EntryOwner() = default;
     // Performs the inputs a person gave in the entry, then draws what they
     // changed.
-    virtual void take(const std::vector<sim::ui::UserInput>& inputs) = 0;
+    virtual void take(const std::vector<engine::UserInput>& inputs) = 0;
     // The entry as the runtime holds it; null once it is gone.
     virtual const standin::Control* entryControl(int16_t entry) const = 0;
     // Whether the entry is drawn with its selection and cursor.
@@ -76,7 +76,7 @@ class EntryAdapter : public QObject {
     void contextMenu(const QPoint& globalPosition);
     bool hasSelection() const;
     // What of typed or pasted characters fits the line edit's length limit.
-    std::vector<sim::ui::UserInput> capped(std::vector<sim::ui::UserInput> typed) const;
+    std::vector<engine::UserInput> capped(std::vector<engine::UserInput> typed) const;
 
     QPointer<QLineEdit> edit_;  // the application may destroy it first
     int16_t entry_;

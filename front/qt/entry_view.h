@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPoint>
+#include <QString>
 #include <cstdint>
 
 #include "standin/window/host_model.h"
@@ -17,6 +18,11 @@ namespace gui {
 // the line edit's cursor at whichever end it is (a selection the person
 // extends with Shift keeps its anchor); else the cursor is at its start.
 void showEntry(QLineEdit& edit, const standin::Control& control, bool focused, bool eitherEnd = false);
+
+// The text the line edit shows: the runtime's screen text and, while the
+// entry has the focus, the blanks typed past it that the cursor stands
+// after (the runtime keeps its texts clipped, but the keys act on them).
+QString shownEntryText(const standin::Control& control, bool focused);
 
 // The runtime's text position (1-based) a click at `point` stands for.
 int64_t entryPositionAt(QLineEdit& edit, QPoint point);

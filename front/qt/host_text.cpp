@@ -1,6 +1,6 @@
 #include "front/qt/host_text.h"
 
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
 namespace gui {
 namespace {
@@ -16,7 +16,7 @@ QString shownText(std::string_view bytes) {
     out.reserve(static_cast<qsizetype>(bytes.size()));
     for (char byte : bytes) {
         const auto b = static_cast<uint8_t>(byte);
-        const char32_t c = sim::windows1252Character(b);
+        const char32_t c = standin::windows1252Character(b);
         if (c < 0x20) {
             out += QChar(static_cast<char16_t>(kControlPictures + c));
         } else if (c == 0x7F) {
@@ -31,7 +31,7 @@ QString shownText(std::string_view bytes) {
 }
 
 QString plainText(std::string_view bytes) {
-    return QString::fromStdString(sim::windows1252ToUtf8(bytes));
+    return QString::fromStdString(standin::windows1252ToUtf8(bytes));
 }
 
 QString messageText(const std::wstring& message) { return QString::fromStdWString(message); }

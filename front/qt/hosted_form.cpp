@@ -6,8 +6,8 @@
 
 #include "exports/lookup.h"
 #include "exports/process_state.h"
-#include "sim/form/form_actions.h"
-#include "sim/form/show_output.h"
+#include "engine/perform.h"
+#include "engine/show_output.h"
 #include "host/host_codes.h"
 #include "standin/values/charset.h"
 #include "standin/window/host_model.h"
@@ -37,9 +37,9 @@ struct HostedForm::Slot {
     std::unique_ptr<BoundValue> entryValue;  // the entry's own variable, as wide as the key
     BoundValue request = BoundValue::makeLong();
     BoundValue response = BoundValue::makeLong();
-    sim::PickList pickList;
-    std::deque<sim::SelectAnswer> noAnswers;  // a person answers, never a queue
-    sim::UnansweredPick noWatch;
+    engine::PickList pickList;
+    std::deque<engine::SelectAnswer> noAnswers;  // a person answers, never a queue
+    engine::UnansweredPick noWatch;
 };
 
 HostedForm& HostedForm::instance() {
@@ -119,20 +119,20 @@ void HostedForm::wire(Slot& slot) {
                     0, &s->setup.fieldOptions, &buttonControl);
     };
     button.onAccept = [this, s, keyField, entryValue] {
-        sim::SelectContext context{s->setup.file.get(), &s->request, &s->response, &s->noAnswers, &s->pickList,
+        engine::SelectContext context{s->setup.file.get(), &s->request, &s->response, &s->noAnswers, &s->pickList,
                                    s->setup.key, s->entry, &s->noWatch};
         BoundValue* relatedSource = s->relatedField ? &s->setup.file->field(*s->relatedField) : nullptr;
         const int16_t entryControl = s->entry;
         InitLookup(s->setup.libraryOptions);
         {
-            sim::SelectContextScope scope(context);
+            engine::SelectContextScope scope(context);
             // The person may take their time: no file holds a database meanwhile.
             for (const auto& other : slots_) {
                 if (other->inUse) other->setup.file->idle();
             }
             // The button takes the chosen key over into the entry; the
             // related value follows it here, as the host's own procedure.
-            LookupButton(keyField, entryValue, s->setup.file.get(), &sim::runSelectProcedure, &s->request,
+            LookupButton(keyField, entryValue, s->setup.file.get(), &engine::runSelectProcedure, &s->request,
                          &s->response, &entryControl);
         }
         if (s->response.real() == 1 && relatedSource != nullptr && s->related) s->related->assign(*relatedSource);
@@ -190,7 +190,7 @@ void HostedForm::setRelated(int16_t entry, std::optional<size_t> field) {
     if (found->related) found->related->assignText("");
 }
 
-void HostedForm::setPickList(int16_t entry, sim::PickList pickList) {
+void HostedForm::setPickList(int16_t entry, engine::PickList pickList) {
     if (Slot* found = slotOf(entry)) found->pickList = std::move(pickList);
 }
 
@@ -283,9 +283,9 @@ uint32_t HostedForm::recordOf(int16_t entry) {
     return same ? file.currentRecord() : 0;
 }
 
-sim::Performed HostedForm::perform(const sim::Action& action) {
-    sim::perform(action, nullptr, [this] { afterAction(); });
-    return sim::Performed::Done;
+engine::Performed HostedForm::perform(const engine::Input& action) {
+    engine::perform(action, nullptr, [this] { afterAction(); });
+    return engine::Performed::Done;
 }
 
 void HostedForm::afterAction() {
@@ -305,16 +305,16 @@ void HostedForm::afterAction() {
     if (Slot* focused = slotOf(standin::host().focus())) InitLookup(focused->setup.libraryOptions);
 }
 
-std::wstring HostedForm::take(const std::vector<sim::ui::UserInput>& inputs) {
+std::wstring HostedForm::take(const std::vector<engine::UserInput>& inputs) {
     if (performing_) return L"Refused: the form is busy with the action before";
     std::wstring stopped;
     lastLog_.clear();
     performing_ = true;
-    for (const sim::ui::UserInput& input : inputs) {
-        const sim::ui::FormInput what =
-            sim::ui::formInputFor(input, standin::host().focus(), standin::host().controls());
+    for (const engine::UserInput& input : inputs) {
+        const engine::FormInput what =
+            engine::formInputFor(input, standin::host().focus(), standin::host().controls());
         stopped = what.refusal.empty()
-                      ? sim::ui::performInput(what, [this](const sim::Action& action) { return perform(action); })
+                      ? engine::performInput(what, [this](const engine::Input& action) { return perform(action); })
                       : what.refusal;
         if (!stopped.empty()) break;
     }
@@ -333,8 +333,8 @@ void HostedForm::focusMovedTo(int16_t control) {
     if (standin::host().focus() == target || performing_) return;
     performing_ = true;
     try {
-        perform(sim::action::Focus{target});
-    } catch (const sim::RunError&) {
+        perform(engine::input::Focus{target});
+    } catch (const engine::RunError&) {
     }
     performing_ = false;
     standin::host().log.clear();
@@ -350,6 +350,6 @@ void HostedForm::refreshAll() {
     }
 }
 
-std::string HostedForm::stateText() const { return sim::lookupStateLine(); }
+std::string HostedForm::stateText() const { return engine::lookupStateLine(); }
 
 }  // namespace lookupfield::qt::detail

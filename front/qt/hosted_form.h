@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/scenario/scenario.h"
-#include "sim/form/select_procedure.h"
-#include "front/core/form_input.h"
+#include "engine/input.h"
+#include "engine/select_procedure.h"
+#include "engine/user_input.h"
 #include "standin/window/host_log.h"
 #include "standin/keyed/keyed_file.h"
 
@@ -52,7 +52,7 @@ class HostedForm {
     void detach(int16_t entry);
 
     void setRelated(int16_t entry, std::optional<size_t> field);
-    void setPickList(int16_t entry, sim::PickList pickList);
+    void setPickList(int16_t entry, engine::PickList pickList);
     // The field's options from the next input on.
     void setOptions(int16_t entry, uint32_t fieldOptions, uint32_t libraryOptions);
     KeyedFile* file(int16_t entry);
@@ -74,7 +74,7 @@ class HostedForm {
     // Performs the inputs as a person's (each one's actions as `run`
     // performs a scenario's), then lets every field redraw. Returns why it
     // stopped early, empty when it did not.
-    std::wstring take(const std::vector<sim::ui::UserInput>& inputs);
+    std::wstring take(const std::vector<engine::UserInput>& inputs);
     // The runtime's focus moves to the control (0: off every field), as the
     // application's focus moved.
     void focusMovedTo(int16_t control);
@@ -92,7 +92,7 @@ class HostedForm {
     Slot* slotOf(int16_t control, bool inUseOnly = true);
     void wire(Slot& slot);
     void release(Slot& slot);
-    sim::Performed perform(const sim::Action& action);
+    engine::Performed perform(const engine::Input& action);
     void afterAction();
     void refreshAll();
 

@@ -8,7 +8,7 @@
 namespace gui {
 namespace {
 
-using sim::ui::UserInput;
+using engine::UserInput;
 using standin::NamedKey;
 
 bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }

@@ -7,23 +7,23 @@
 #include <QKeyEvent>
 #include <vector>
 
-#include "front/core/form_input.h"
+#include "engine/user_input.h"
 
 namespace gui {
 
 enum class WindowCommand { None, ShowState, Copy, Paste, Quit };
 
 struct KeyMeaning {
-    std::vector<sim::ui::UserInput> inputs;  // typed text may be several characters
+    std::vector<engine::UserInput> inputs;  // typed text may be several characters
     WindowCommand command = WindowCommand::None;
 };
 
 KeyMeaning meaningOf(const QKeyEvent& event);
 
 // The characters of a text as typed inputs, control characters left out.
-std::vector<sim::ui::UserInput> typedInputs(const QString& text);
+std::vector<engine::UserInput> typedInputs(const QString& text);
 
 // What a paste types: the clipboard's first line, character by character.
-std::vector<sim::ui::UserInput> clipboardInputs();
+std::vector<engine::UserInput> clipboardInputs();
 
 }  // namespace gui

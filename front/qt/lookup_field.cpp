@@ -19,7 +19,6 @@
 #include "front/qt/pick_source.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
-#include "lookup/lookup_context.h"
 #include "exports/lookup.h"
 #include "standin/values/charset.h"
 #include "standin/window/host_model.h"
@@ -123,7 +122,7 @@ class Q_DECL_HIDDEN LookupField::Private : public detail::FieldListener, public 
     bool missSaid = false;
     std::unique_ptr<gui::EntryAdapter> adapter;  // while the field is valid
 
-    void take(const std::vector<sim::ui::UserInput>& inputs) override;
+    void take(const std::vector<engine::UserInput>& inputs) override;
     const standin::Control* entryControl(int16_t) const override { return control(); }
     bool drawnFocused(int16_t) const override { return standin::host().focus() == entry && edit && edit->hasFocus(); }
     void redraw() override { refreshed(); }
@@ -139,7 +138,7 @@ class Q_DECL_HIDDEN LookupField::Private : public detail::FieldListener, public 
     void wireRelated();
     // Options that the file is made with (the key, its case) open it again.
     void changeOptions(const LookupOptions& changed);
-    std::optional<uint32_t> runPickList(const sim::PickRequest& request);
+    std::optional<uint32_t> runPickList(const engine::PickRequest& request);
     const standin::Control* control() const { return standin::host().control(entry); }
 };
 
@@ -180,7 +179,7 @@ bool LookupField::Private::open(const LookupData& newData, const LookupOptions& 
     error.clear();
     data = newData;
     options = newOptions;
-    HostedForm::instance().setPickList(entry, [this](const sim::PickRequest& request) { return runPickList(request); });
+    HostedForm::instance().setPickList(entry, [this](const engine::PickRequest& request) { return runPickList(request); });
     adapter = std::make_unique<gui::EntryAdapter>(*edit, entry, *this, gui::TabAndEnter::Application);
     FocusWatcher::instance().add(edit, entry);
     if (button) FocusWatcher::instance().add(button, static_cast<int16_t>(entry + 1));
@@ -276,7 +275,7 @@ void LookupField::setLookupButton(QAbstractButton* button) {
     if (button == nullptr || !isValid()) return;
     FocusWatcher::instance().add(button, static_cast<int16_t>(d_->entry + 1));
     connect(button, &QAbstractButton::clicked, this, [this] {
-        if (isValid()) d_->take({sim::ui::UserInput::clickOnButton(static_cast<int16_t>(d_->entry + 1))});
+        if (isValid()) d_->take({engine::UserInput::clickOnButton(static_cast<int16_t>(d_->entry + 1))});
     });
     HostedForm::instance().take({});
 }
@@ -338,14 +337,14 @@ QVariantMap LookupField::currentRecord() const {
 
 QString LookupField::libraryState() const { return QString::fromStdString(HostedForm::instance().stateText()); }
 
-void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
+void LookupField::Private::take(const std::vector<engine::UserInput>& inputs) {
     const standin::Control* before = control();
     const int64_t cursorBefore = before ? standin::visibleSelection(*before).cursor : 1;
     // Only a typed key on a strict field can miss; only then is the text
     // before it needed (a copy each key otherwise).
-    const bool mayMiss = inputs.size() == 1 && inputs.front().kind == sim::ui::UserInput::Kind::Character && options.isStrict();
+    const bool mayMiss = inputs.size() == 1 && inputs.front().kind == engine::UserInput::Kind::Character && options.isStrict();
     const std::string textBefore = before && mayMiss ? before->screen : std::string();
-    if (edit && edit->isReadOnly() && !inputs.empty() && inputs.front().kind == sim::ui::UserInput::Kind::ClickOnButton) {
+    if (edit && edit->isReadOnly() && !inputs.empty() && inputs.front().kind == engine::UserInput::Kind::ClickOnButton) {
         return;  // a read-only field's value is not picked either
     }
     // A signal's slot or a pick list's nested event loop may delete the
@@ -368,7 +367,7 @@ void LookupField::Private::take(const std::vector<sim::ui::UserInput>& inputs) {
         emit q->inputRefused(gui::messageText(stopped));
     }
     const std::vector<standin::LogEntry>& log = HostedForm::instance().lastLog();
-    const std::vector<uint32_t> sounds = sim::ui::soundsIn(log);
+    const std::vector<uint32_t> sounds = front::soundsIn(log);
     for (size_t i = 0; i < sounds.size(); ++i) QApplication::beep();
     const bool alerted = !sounds.empty() || std::any_of(log.begin(), log.end(), [](const standin::LogEntry& logged) {
         return std::holds_alternative<standin::logged::Select>(logged);
@@ -405,7 +404,7 @@ void LookupField::Private::announceMiss(const QString& typed) {
     QAccessible::updateAccessibility(&alert);
 }
 
-std::optional<uint32_t> LookupField::Private::runPickList(const sim::PickRequest& request) {
+std::optional<uint32_t> LookupField::Private::runPickList(const engine::PickRequest& request) {
     // What the library did before the list opened (an alert) shows first.
     refreshed();
     if (pickList) {

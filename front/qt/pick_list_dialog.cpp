@@ -19,7 +19,7 @@ constexpr int kCellPadding = 12;   // pixels beside a cell's text
 
 }  // namespace
 
-PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
+PickListDialog::PickListDialog(const engine::PickRequest& request, QWidget* parent)
     : QDialog(parent), list_(*request.file, request.key, request.current, kShownRows) {
     setWindowTitle(QStringLiteral("Choose from ") + shownText(request.file->declaredName()));
     setModal(true);
@@ -92,7 +92,7 @@ PickListDialog::PickListDialog(const sim::PickRequest& request, QWidget* parent)
     table_->setFocus();
 }
 
-std::optional<uint32_t> PickListDialog::pick(const sim::PickRequest& request, QWidget* window) {
+std::optional<uint32_t> PickListDialog::pick(const engine::PickRequest& request, QWidget* window) {
     // On the heap, watched: the window may be deleted while the list is
     // open (closed with WA_DeleteOnClose, deleteLater, an idle timeout's
     // delete), and its children, the dialog among them, with it.

@@ -13,27 +13,27 @@
 #include <optional>
 
 #include "front/qt/pick_list_table_model.h"
-#include "sim/form/select_procedure.h"
+#include "engine/select_procedure.h"
 #include "front/core/pick_list_model.h"
 
 namespace gui {
 
 class PickListDialog : public QDialog {
   public:
-    PickListDialog(const sim::PickRequest& request, QWidget* parent);
+    PickListDialog(const engine::PickRequest& request, QWidget* parent);
     ~PickListDialog() override;
 
     // The list shown modal over `window` until the person chooses or
     // cancels: the record chosen, or nothing. The keyboard then goes back
     // to the window, where the field is.
-    static std::optional<uint32_t> pick(const sim::PickRequest& request, QWidget* window);
+    static std::optional<uint32_t> pick(const engine::PickRequest& request, QWidget* window);
 
     // The record chosen, once the dialog was accepted.
     std::optional<uint32_t> chosen() const { return chosen_; }
 
     QTableView& table() { return *table_; }
     const PickListTableModel& model() const { return *model_; }
-    const sim::ui::PickListModel& list() const { return list_; }
+    const front::PickListModel& list() const { return list_; }
     QString footerText() const { return footer_->text(); }
     // The key of the highlighted record, as shown.
     QString currentKey() const;
@@ -52,7 +52,7 @@ class PickListDialog : public QDialog {
     // Rows the table has room for.
     size_t rowsInView() const;
 
-    sim::ui::PickListModel list_;
+    front::PickListModel list_;
     PickListTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QLabel* footer_ = nullptr;

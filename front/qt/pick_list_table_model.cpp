@@ -9,9 +9,9 @@ constexpr size_t kNumberWidth = 24;
 
 }  // namespace
 
-PickListTableModel::PickListTableModel(sim::ui::PickListModel& list, QObject* parent)
+PickListTableModel::PickListTableModel(front::PickListModel& list, QObject* parent)
     : QAbstractTableModel(parent), list_(list) {
-    list_.watchRows(sim::ui::RowChanges{
+    list_.watchRows(front::RowChanges{
         [this](size_t first, size_t count) {
             beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + count) - 1);
         },

@@ -13,7 +13,7 @@ namespace gui {
 
 class PickListTableModel : public QAbstractTableModel {
   public:
-    PickListTableModel(sim::ui::PickListModel& list, QObject* parent = nullptr);
+    PickListTableModel(front::PickListModel& list, QObject* parent = nullptr);
     ~PickListTableModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -27,7 +27,7 @@ class PickListTableModel : public QAbstractTableModel {
     QString keyText(int row) const;
 
   private:
-    sim::ui::PickListModel& list_;
+    front::PickListModel& list_;
 };
 
 }  // namespace gui

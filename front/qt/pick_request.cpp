@@ -20,7 +20,7 @@ QList<PickRecord> PickRequest::records(const QString& from, int count) const {
     KeyedFile* file = source_->file;
     FileKey* key = source_->key;
     if (file == nullptr || count <= 0) return records;
-    sim::ui::BrowseWindow window(*file, key);
+    front::BrowseWindow window(*file, key);
     const std::string wanted(standin::clipped(detail::hostBytes(from)));
     try {
         if (wanted.empty() || key == nullptr) {

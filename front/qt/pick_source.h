@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "engine/select_procedure.h"
 #include "lookupfield/qt/lookup_data.h"
-#include "sim/form/select_procedure.h"
 
 namespace lookupfield::qt {
 
 struct PickRequest::Source {
-    explicit Source(const sim::PickRequest& request)
+    explicit Source(const engine::PickRequest& request)
         : file(request.file), key(request.key), current(request.current) {}
     KeyedFile* file = nullptr;  // null once the pick is over
     FileKey* key = nullptr;

@@ -15,10 +15,10 @@
 #include "front/terminal/pick_list_view.h"
 #include "front/terminal/terminal.h"
 #include "front/terminal/user_input.h"
-#include "sim/form/session.h"
+#include "engine/session.h"
 #include "front/core/form_driver.h"
 
-namespace sim::demo {
+namespace front::terminal {
 namespace {
 
 constexpr int kError = 2;
@@ -28,22 +28,22 @@ constexpr const char* kProbeVariable = "LOOKUP_SIM_DEMO_PROBE";
 
 class Demo {
   public:
-    Demo(Session& session, const Terminal& terminal)
+    Demo(engine::Session& session, const Terminal& terminal)
         : session_(session),
           style_{terminal.utf8(), terminal.colors()},
           probe_(std::getenv(kProbeVariable) != nullptr),
           altDown_(altDownKeyCode()),
           pickStyle_{style_.utf8, altDown_, [this] { draw(); }, [this] { quitting_ = true; }},
-          driver_(session, ui::FrontEndHooks{
+          driver_(session, FrontEndHooks{
                                [](uint32_t) {
                                    beep();
                                    flash();
                                },
                                [] { beep(); },
                                [this] { draw(); },
-                               [this](const PickRequest& request) { return runPickList(request, pickStyle_); },
+                               [this](const engine::PickRequest& request) { return runPickList(request, pickStyle_); },
                            }) {
-        title_ = "lookup-sim demo: " + session.scenario().path;
+        title_ = "lookup-sim demo: " + session.description().path;
         const char* version = LookupVersion();
         status_.version = version != nullptr ? version : "";
     }
@@ -71,15 +71,15 @@ class Demo {
   private:
     // Draws the form, or says the terminal is too small; false then.
     bool draw() {
-        FormLayout layout = layOutForm(session_.controls(), session_.scenario().captions, COLS);
+        FormLayout layout = layOutForm(session_.controls(), session_.description().captions, COLS);
         if (LINES < layout.rows || COLS < layout.columns) {
             drawTooSmall(layout.rows, layout.columns, style_.utf8);
             return false;
         }
-        const ui::StatusMessage said = driver_.status();
+        const StatusMessage said = driver_.status();
         status_.message = said.text;
         status_.alert = said.alert;
-        status_.state = showState_ ? session_.show(shown::State{}) : "";
+        status_.state = showState_ ? session_.show(engine::shown::State{}) : "";
         status_.probe = probe_ ? probeLine() : "";
         layout_ = std::move(layout);
         scroll_ = drawForm(layout_, session_, title_, status_, style_);
@@ -91,18 +91,18 @@ class Demo {
         std::string line = "focus " + std::to_string(focus);
         const standin::Control* control = session_.control(focus);
         if (control != nullptr && control->kind == standin::ControlKind::Entry) {
-            line += " | " + session_.show(shown::Text{focus}) + " | " +
-                    session_.show(shown::Selection{focus});
+            line += " | " + session_.show(engine::shown::Text{focus}) + " | " +
+                    session_.show(engine::shown::Selection{focus});
         }
         return line;
     }
 
     void take(const Input& input) {
-        std::optional<ui::UserInput> onForm = userInputFor(input, layout_, scroll_);
+        std::optional<engine::UserInput> onForm = userInputFor(input, layout_, scroll_);
         if (onForm) driver_.take(*onForm);
     }
 
-    Session& session_;
+    engine::Session& session_;
     ViewStyle style_;
     bool probe_;
     int altDown_;
@@ -114,27 +114,17 @@ class Demo {
     FormLayout layout_;
     std::map<int16_t, int64_t> scroll_;
     // Last: its hooks draw with everything above.
-    ui::FormDriver driver_;
+    FormDriver driver_;
 };
 
 }  // namespace
 
-int runDemo(const std::string& path, std::ostream& err) {
-    // Everything wrong with the scenario is reported before the terminal
-    // is touched.
-    std::unique_ptr<Session> session;
-    try {
-        session = startSession(path, "lookup-sim", err);
-    } catch (const std::bad_alloc&) {
-        err << "lookup-sim demo: out of memory while building the form of " << path << '\n';
-        return kError;
-    }
-    if (!session) return kError;
-
+int runDemo(engine::Session& session, std::ostream& err) {
+    const std::string& path = session.description().path;
     std::string failure;
     try {
         Terminal terminal;
-        Demo demo(*session, terminal);
+        Demo demo(session, terminal);
         demo.run();
     } catch (const std::bad_alloc&) {
         failure = "out of memory while showing the form of " + path;
@@ -150,4 +140,4 @@ int runDemo(const std::string& path, std::ostream& err) {
     return 0;
 }
 
-}  // namespace sim::demo
+}  // namespace front::terminal

@@ -1,17 +1,17 @@
-// `lookup-sim demo FILE`: the scenario's form in the terminal. The scenario
-// is parsed and its actions run first; then the person uses the form, each
-// key and click performed on the same form and host as `run` performs a
-// scenario's actions.
+// A form in the terminal (`lookup-sim demo FILE`, once the scenario's
+// actions have run on it): the person uses the form, each key and click
+// performed on the same form and host as `run` performs a scenario's
+// actions.
 #pragma once
 
 #include <ostream>
-#include <string>
 
-namespace sim::demo {
+#include "engine/session.h"
 
-// Returns the exit status: 0 after the person quits; 2 when the scenario
-// cannot be read, parsed or run (reported on `err` before the terminal is
-// touched) or the terminal fails.
-int runDemo(const std::string& path, std::ostream& err);
+namespace front::terminal {
 
-}  // namespace sim::demo
+// Returns the exit status: 0 after the person quits; 2 when the terminal
+// fails (reported on `err` once the terminal is given back).
+int runDemo(engine::Session& session, std::ostream& err);
+
+}  // namespace front::terminal

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sim::demo {
+namespace front::terminal {
 namespace {
 
 constexpr int kMarkerColumns = 3;  // the focus marker before the caption
@@ -86,4 +86,4 @@ int64_t scrollFor(int64_t cursor, int width) {
     return cell >= width ? cell - width + 1 : 0;
 }
 
-}  // namespace sim::demo
+}  // namespace front::terminal

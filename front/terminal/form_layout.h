@@ -12,7 +12,7 @@
 
 #include "standin/window/host_model.h"
 
-namespace sim::demo {
+namespace front::terminal {
 
 struct ControlPlace {
     int16_t number = 0;
@@ -54,4 +54,4 @@ std::optional<Hit> hitTest(const FormLayout& layout, int row, int column,
 // 1-based position `cursor`) stays in a box of `width` cells.
 int64_t scrollFor(int64_t cursor, int width);
 
-}  // namespace sim::demo
+}  // namespace front::terminal

@@ -9,8 +9,8 @@
 #include "front/terminal/terminal.h"
 #include "standin/window/visible_selection.h"
 
-namespace sim::demo {
-using sim::ui::widen;
+namespace front::terminal {
+using front::widen;
 
 namespace {
 
@@ -29,7 +29,7 @@ std::wstring hotKeyMark(int64_t hotKey) {
 }
 
 struct FormPainter {
-    const Session& session;
+    const engine::Session& session;
     ViewStyle style;
     int cursorRow = -1, cursorColumn = -1;
     std::map<int16_t, int64_t> scroll;
@@ -133,7 +133,7 @@ void drawStatus(const StatusLines& status, ViewStyle style) {
 
 }  // namespace
 
-std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const Session& session,
+std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const engine::Session& session,
                                     const std::string& title, const StatusLines& status,
                                     ViewStyle style) {
     erase();
@@ -178,4 +178,4 @@ void drawTooSmall(int rowsNeeded, int columnsNeeded, bool utf8) {
     refresh();
 }
 
-}  // namespace sim::demo
+}  // namespace front::terminal

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "front/terminal/form_layout.h"
-#include "sim/form/session.h"
+#include "engine/session.h"
 
-namespace sim::demo {
+namespace front::terminal {
 
 struct StatusLines {
     std::wstring message;  // the last alert or refusal
@@ -28,11 +28,11 @@ struct ViewStyle {
 };
 
 // Returns each entry's scroll (characters left of its box), for hitTest.
-std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const Session& session,
+std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const engine::Session& session,
                                     const std::string& title, const StatusLines& status,
                                     ViewStyle style);
 
 // Says the terminal is smaller than the form needs.
 void drawTooSmall(int rowsNeeded, int columnsNeeded, bool utf8);
 
-}  // namespace sim::demo
+}  // namespace front::terminal

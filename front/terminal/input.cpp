@@ -9,7 +9,7 @@
 
 #include "front/terminal/terminal.h"
 
-namespace sim::demo {
+namespace front::terminal {
 namespace {
 
 using standin::NamedKey;
@@ -211,4 +211,4 @@ Input readInput(int altDownCode) {
     return decodeEscapeSequence(rest);
 }
 
-}  // namespace sim::demo
+}  // namespace front::terminal

@@ -10,7 +10,7 @@
 
 #include "standin/window/host_model.h"
 
-namespace sim::demo {
+namespace front::terminal {
 
 enum class InputKind {
     Ignored,    // a key the demo has no use for
@@ -56,4 +56,4 @@ Input readInput(int altDownCode);
 // The code curses gives Alt+Down in this terminal, 0 when none.
 int altDownKeyCode();
 
-}  // namespace sim::demo
+}  // namespace front::terminal

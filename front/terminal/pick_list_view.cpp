@@ -10,7 +10,7 @@
 #include "front/core/pick_list_model.h"
 #include "front/terminal/screen_text.h"
 
-namespace sim::demo {
+namespace front::terminal {
 namespace {
 
 constexpr int kFrame = 2;
@@ -48,7 +48,7 @@ std::wstring countText(uint32_t records) {
 
 class PickListWindow {
   public:
-    PickListWindow(const PickRequest& request, const PickListStyle& style)
+    PickListWindow(const engine::PickRequest& request, const PickListStyle& style)
         : request_(request),
           style_(style),
           model_(*request.file, request.key, request.current, static_cast<size_t>(mostListRows())) {
@@ -247,9 +247,9 @@ class PickListWindow {
         doupdate();
     }
 
-    const PickRequest& request_;
+    const engine::PickRequest& request_;
     const PickListStyle& style_;
-    ui::PickListModel model_;
+    PickListModel model_;
     std::vector<int> widths_;
     std::wstring count_;
     WINDOW* window_ = nullptr;
@@ -259,9 +259,9 @@ class PickListWindow {
 
 }  // namespace
 
-std::optional<uint32_t> runPickList(const PickRequest& request, const PickListStyle& style) {
+std::optional<uint32_t> runPickList(const engine::PickRequest& request, const PickListStyle& style) {
     PickListWindow window(request, style);
     return window.run();
 }
 
-}  // namespace sim::demo
+}  // namespace front::terminal

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "sim/form/select_procedure.h"
+#include "engine/select_procedure.h"
 
-namespace sim::demo {
+namespace front::terminal {
 
 struct PickListStyle {
     bool utf8 = false;
@@ -23,6 +23,6 @@ struct PickListStyle {
 };
 
 // Runs the list until the person chooses (the record) or cancels (nothing).
-std::optional<uint32_t> runPickList(const PickRequest& request, const PickListStyle& style);
+std::optional<uint32_t> runPickList(const engine::PickRequest& request, const PickListStyle& style);
 
-}  // namespace sim::demo
+}  // namespace front::terminal

@@ -1,8 +1,8 @@
 #include "front/terminal/screen_text.h"
 
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
-namespace sim::demo {
+namespace front::terminal {
 namespace {
 
 wchar_t shown(char32_t c, bool utf8) {
@@ -17,7 +17,7 @@ wchar_t shown(char32_t c, bool utf8) {
 std::wstring screenText(std::string_view bytes, bool utf8) {
     std::wstring out;
     out.reserve(bytes.size());
-    for (char byte : bytes) out += shown(windows1252Character(static_cast<uint8_t>(byte)), utf8);
+    for (char byte : bytes) out += shown(standin::windows1252Character(static_cast<uint8_t>(byte)), utf8);
     return out;
 }
 
@@ -47,4 +47,4 @@ std::wstring screenMessage(std::wstring_view message, bool utf8) {
     return out;
 }
 
-}  // namespace sim::demo
+}  // namespace front::terminal

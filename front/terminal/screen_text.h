@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim::demo {
+namespace front::terminal {
 
 std::wstring screenText(std::string_view bytes, bool utf8);
 
@@ -22,4 +22,4 @@ std::wstring screenMessage(std::wstring_view message, bool utf8);
 // are dropped.
 std::vector<std::wstring> wrappedLines(std::wstring_view message, int width);
 
-}  // namespace sim::demo
+}  // namespace front::terminal

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace sim::demo {
+namespace front::terminal {
 namespace {
 
 constexpr int kEscapeDelayMs = 25;
@@ -69,4 +69,4 @@ Terminal::~Terminal() {
     for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
-}  // namespace sim::demo
+}  // namespace front::terminal

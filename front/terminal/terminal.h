@@ -9,7 +9,7 @@
 
 struct screen;
 
-namespace sim::demo {
+namespace front::terminal {
 
 class Terminal {
   public:
@@ -38,4 +38,4 @@ class Terminal {
 // Color pairs the views use when the terminal has colors.
 enum ColorPair : short { kPairBox = 1, kPairFocus = 2, kPairAlert = 3, kPairTitle = 4 };
 
-}  // namespace sim::demo
+}  // namespace front::terminal

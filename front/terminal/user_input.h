@@ -8,13 +8,13 @@
 
 #include "front/terminal/form_layout.h"
 #include "front/terminal/input.h"
-#include "front/core/form_input.h"
+#include "engine/user_input.h"
 
-namespace sim::demo {
+namespace front::terminal {
 
 // Nothing for inputs that are not the form's (the demo's own keys, a click
 // beside every control). `scroll` is what drawForm returned.
-std::optional<ui::UserInput> userInputFor(const Input& input, const FormLayout& layout,
+std::optional<engine::UserInput> userInputFor(const Input& input, const FormLayout& layout,
                                           const std::map<int16_t, int64_t>& scroll);
 
-}  // namespace sim::demo
+}  // namespace front::terminal

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "sim/form/scenario_runner.h"
-#include "sim/scenario/file_reading.h"
+#include "engine/file_reading.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/scenario_parser.h"
 
@@ -20,17 +20,18 @@ constexpr int kError = 2;
 // The scratch place the scenario's plain files go to, made by the store for
 // one scenario and gone after it.
 struct RunStore {
-    explicit RunStore(const standin::StoreName& named) : scratch(named.kind->scratch(named.location)) {
+    explicit RunStore(const standin::StoreName& named)
+        : scratch(standin::writingOf(*named.kind).scratch(named.location)) {
         choice.scratch = scratch.get();
     }
     std::unique_ptr<standin::StoreScratch> scratch;
-    StoreChoice choice;
+    engine::StoreChoice choice;
 };
 
 }  // namespace
 
 int runScenarioFiles(const std::vector<std::string>& files, const standin::StoreName& store, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, standin::Charset charset) {
     bool anyFailed = false;
     // With several files, a header line tells their outputs and tallies apart.
     const bool headed = files.size() > 1;
@@ -38,13 +39,13 @@ int runScenarioFiles(const std::vector<std::string>& files, const standin::Store
         if (headed) out << "== " << path << '\n';
         const char* doing = "reading";
         try {
-            std::optional<std::string> content = readWholeFile(path);
+            std::optional<std::string> content = engine::readWholeFile(path);
             if (!content) {
                 out.flush();
-                err << "lookup-sim: cannot read " << path << '\n';
+                err << "lookup-sim: cannot read " << path << ": " << engine::whyUnreadable(path) << '\n';
                 return kError;
             }
-            Scenario scenario = parseScenario(path, *content);
+            Scenario scenario = parseScenario(path, *content, charset);
             doing = "running";
             if (!scenario.warnings.empty()) {
                 out.flush();

@@ -2,9 +2,10 @@
 
 #include <functional>
 
-#include "sim/form/session.h"
-#include "sim/form/show_output.h"
-#include "sim/scenario/windows1252.h"
+#include "engine/session.h"
+#include "engine/show_output.h"
+#include "sim/form/replay.h"
+#include "standin/values/windows1252.h"
 
 namespace sim {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // `expect text 0x1 ...` may name control 1 as `show text 0x1` does.
 bool matches(const Expect& expect, const std::string& output) {
     std::vector<Word> words = splitWords(output);
-    size_t skip = itemWordCount(expect.item);
+    size_t skip = engine::itemWordCount(expect.item);
     if (words.size() < skip) return false;
     return std::equal(words.begin() + static_cast<std::ptrdiff_t>(skip), words.end(),
                       expect.expected.begin(), expect.expected.end());
@@ -28,7 +29,7 @@ std::string_view firstMultiByteCharacter(std::string_view text) {
         const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
         if (length == 0 || i + length > text.size()) continue;
         std::string_view candidate = text.substr(i, length);
-        if (utf8ToWindows1252(candidate)) return candidate;
+        if (standin::utf8ToWindows1252(candidate)) return candidate;
     }
     return {};
 }
@@ -40,7 +41,7 @@ std::string windows1252Hint(const Expect& expect) {
         if (!word.quoted) continue;
         std::string_view character = firstMultiByteCharacter(word.text);
         if (character.empty()) continue;
-        const std::string single = *utf8ToWindows1252(character);
+        const std::string single = *standin::utf8ToWindows1252(character);
         std::string hint = "texts are Windows-1252 bytes, and the expected text holds UTF-8: ";
         if (single == "?") return hint + std::string(character) + " has no Windows-1252 byte";
         static constexpr char kHex[] = "0123456789abcdef";
@@ -54,7 +55,7 @@ std::string windows1252Hint(const Expect& expect) {
 // them over.
 class Checker {
   public:
-    Checker(Session& session, std::ostream& out, std::ostream& err) : session_(session), out_(out), err_(err) {}
+    Checker(engine::Session& session, std::ostream& out, std::ostream& err) : session_(session), out_(out), err_(err) {}
 
     void operator()(const Step& step) {
         if (const Show* show = std::get_if<Show>(&step.what)) {
@@ -74,15 +75,17 @@ class Checker {
             return;
         }
         ++tally_.failed;
-        const std::string& path = session_.scenario().path;
+        const std::string& path = session_.description().path;
         out_ << path << ":" << line << ": expected " << expect.written << ", got " << output << '\n';
-        if (std::string hint = windows1252Hint(expect); !hint.empty()) {
+        // In UTF-8 an expected text of UTF-8 is what it should be: no hint.
+        const bool windows1252 = session_.description().charset == standin::Charset::Windows1252;
+        if (std::string hint = windows1252 ? windows1252Hint(expect) : std::string(); !hint.empty()) {
             out_.flush();
             err_ << path << ":" << line << ": hint: " << hint << '\n';
         }
     }
 
-    Session& session_;
+    engine::Session& session_;
     std::ostream& out_;
     std::ostream& err_;
     ExpectTally tally_;
@@ -90,15 +93,16 @@ class Checker {
 
 }  // namespace
 
-ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err, const StoreChoice& choice) {
-    Session session(scenario, choice);
+ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err,
+                        const engine::StoreChoice& choice) {
+    engine::Session session(scenario, choice);
     const std::vector<std::string> warnings = session.form().loadWarnings();
     if (!warnings.empty()) {
         out.flush();
         for (const std::string& warning : warnings) err << warning << '\n';
     }
     Checker checker(session, out, err);
-    session.replay(std::ref(checker));
+    replay(session, scenario, std::ref(checker));
     return checker.tally();
 }
 

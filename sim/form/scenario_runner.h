@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "sim/scenario/scenario.h"
-#include "sim/form/store_choice.h"
+#include "engine/store_choice.h"
 
 namespace sim {
 
@@ -19,6 +19,6 @@ struct ExpectTally {
 // `err`. Throws ScenarioError at the line of a file that cannot be made, or
 // of an action that cannot be carried out.
 ExpectTally runScenario(const Scenario& scenario, std::ostream& out, std::ostream& err,
-                        const StoreChoice& choice = {});
+                        const engine::StoreChoice& choice = {});
 
 }  // namespace sim

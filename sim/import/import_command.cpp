@@ -5,13 +5,14 @@
 #include <new>
 #include <stdexcept>
 
-#include "sim/import/csv_loader.h"
+#include "engine/csv_loader.h"
+#include "standin/keyed/record_store.h"
 #include "sim/import/import_plan.h"
 #include "sim/import/import_target.h"
 #include "sim/import/progress_bar.h"
 #include "sim/import/table_declaration.h"
 #include "sim/scenario/scenario_error.h"
-#include "sim/scenario/values.h"
+#include "engine/values.h"
 
 namespace sim {
 namespace {
@@ -41,23 +42,23 @@ class Interrupted : public std::runtime_error {
     Interrupted() : std::runtime_error("interrupted; the table is as it was") {}
 };
 
-void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan, ValueLosses& losses) {
+void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan, engine::ValueLosses& losses) {
     KeyedFile file(args.table);
-    for (const FieldDecl& field : plan.fields) file.addField(field.name, makeValue(field.declared));
+    for (const FieldDecl& field : plan.fields) file.addField(field.name, engine::makeValue(field.declared));
     for (const KeyDecl& key : plan.keys) file.addKey(key.name, key.field, key.nocase);
     InterruptScope scope;
     standin::FormStores stores;
     // A server that does not answer is given up on at Ctrl+C too.
     stores.stopRequested = [] { return interrupted != 0; };
     try {
-        target.store->create(file, target.location, args.table, args.replace, stores);
+        standin::writingOf(*target.store).create(file, target.location, args.table, args.replace, stores);
     } catch (const standin::StoreError& e) {
         std::string message = e.what();
         if (!args.replace && message.find("already exists") != std::string::npos) message += " (--replace replaces it)";
         throw std::runtime_error(message);
     }
     ProgressBar progress(stderr);
-    loadCsvInto(args.csv, file, [&](const LoadProgress& done) {
+    engine::loadCsvInto(args.csv, file, [&](const engine::LoadProgress& done) {
         if (interrupted) throw Interrupted();
         progress.update(done);
     }, &losses);
@@ -87,7 +88,7 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     try {
         const ImportPlan plan = planImport(parsed);
         doing = "loading " + parsed.csv + " into table " + parsed.table;
-        ValueLosses losses(parsed.strict);
+        engine::ValueLosses losses(parsed.strict);
         import(parsed, target, plan, losses);
         for (const std::string& warning : losses.warnings()) err << warning << '\n';
         // What a scenario declares the table with, ready to copy.
@@ -95,6 +96,9 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
         return kDone;
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';
+    } catch (const standin::StoreOutcomeUnknown& e) {
+        // Says what to look at; an interrupt does not make it "as it was".
+        err << "lookup-sim import: " << e.what() << '\n';
     } catch (const std::bad_alloc&) {
         err << "lookup-sim import: out of memory while " << doing << "; the database is as it was\n";
     } catch (const std::exception& e) {

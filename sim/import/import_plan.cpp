@@ -8,11 +8,11 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "sim/import/csv_loader.h"
-#include "sim/import/csv_reader.h"
+#include "engine/csv_loader.h"
+#include "engine/csv_reader.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/scenario_words.h"
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
 namespace sim {
 namespace {
@@ -53,7 +53,7 @@ ImportArgs::Type importTypeNamed(const std::string& word) {
 namespace {
 
 // The fields the header names, all strings until typed or measured.
-std::vector<FieldDecl> fieldsNamed(const ImportArgs& args, const CsvRow& row) {
+std::vector<FieldDecl> fieldsNamed(const ImportArgs& args, const engine::CsvRow& row) {
     if (row.values.size() > kMostFields) {
         throw ScenarioError(args.csv, row.line,
                             "the header names " + std::to_string(row.values.size()) +
@@ -74,10 +74,10 @@ std::vector<FieldDecl> fieldsNamed(const ImportArgs& args, const CsvRow& row) {
 
 // Calls `onRow` for each row of `content`, the CSV file's errors said at
 // its line.
-void forEachRowOf(const ImportArgs& args, std::string_view content, const std::function<void(const CsvRow&)>& onRow) {
+void forEachRowOf(const ImportArgs& args, std::string_view content, const std::function<void(const engine::CsvRow&)>& onRow) {
     try {
-        forEachCsvRow(content, onRow);
-    } catch (const CsvError& e) {
+        engine::forEachCsvRow(content, onRow);
+    } catch (const engine::CsvError& e) {
         throw ScenarioError(args.csv, e.line(), e.what());
     }
 }
@@ -90,10 +90,10 @@ ImportPlan planImport(const ImportArgs& args) {
     // a field without --type must be as wide as its longest value. Rows are
     // checked by the load in any case (a failed load leaves nothing).
     {
-        std::optional<CsvRow> header;
+        std::optional<engine::CsvRow> header;
         try {
-            header = firstCsvRow(readCsvHead(args.csv));
-        } catch (const CsvError& e) {
+            header = engine::firstCsvRow(engine::readCsvHead(args.csv));
+        } catch (const engine::CsvError& e) {
             throw ScenarioError(args.csv, e.line(), e.what());
         }
         if (!header) throw ScenarioError(args.csv, 1, "no header row");
@@ -108,10 +108,10 @@ ImportPlan planImport(const ImportArgs& args) {
         }
     }
     if (std::find(measured.begin(), measured.end(), true) != measured.end()) {
-        const std::string content = readCsvFile(args.csv);
+        const std::string content = engine::readCsvFile(args.csv);
         size_t dataRow = 0;  // counted from 1 after the header
         bool first = true;
-        forEachRowOf(args, content, [&](const CsvRow& row) {
+        forEachRowOf(args, content, [&](const engine::CsvRow& row) {
             if (first) {
                 first = false;
                 return;
@@ -124,9 +124,9 @@ ImportPlan planImport(const ImportArgs& args) {
             ++dataRow;
             for (size_t i = 0; i < row.values.size(); ++i) {
                 if (!measured[i]) continue;
-                auto converted = utf8ToWindows1252(row.values[i]);
+                auto converted = standin::utf8ToWindows1252(row.values[i]);
                 if (!converted) {
-                    throw ScenarioError(args.csv, row.line, invalidUtf8Message(dataRow, i + 1, plan.fields[i].name));
+                    throw ScenarioError(args.csv, row.line, engine::invalidUtf8Message(dataRow, i + 1, plan.fields[i].name));
                 }
                 longest[i] = std::max(longest[i], converted->size());
             }

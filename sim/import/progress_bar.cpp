@@ -26,7 +26,7 @@ ProgressBar::~ProgressBar() {
     if (shown_ && rows_ > 0) std::fputc('\n', out_);
 }
 
-void ProgressBar::update(const LoadProgress& progress) {
+void ProgressBar::update(const engine::LoadProgress& progress) {
     const size_t rows = progress.records;
     rows_ = rows;
     totalBytes_ = progress.bytesTotal;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sim/import/csv_loader.h"
+#include "engine/csv_loader.h"
 
 namespace sim {
 
@@ -22,7 +22,7 @@ class ProgressBar {
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
-    void update(const LoadProgress& progress);
+    void update(const engine::LoadProgress& progress);
     // A closing word in place of the time left ("indexing", "done").
     void say(const std::string& phase);
 

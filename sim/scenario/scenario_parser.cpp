@@ -4,7 +4,7 @@
 
 #include "sim/scenario/parser_state.h"
 #include "sim/scenario/scenario_error.h"
-#include "sim/scenario/text_quoting.h"
+#include "engine/text_quoting.h"
 
 namespace sim {
 namespace parsing {
@@ -60,7 +60,7 @@ void Args::usageError() const { throw LineError("usage: " + usage_); }
 
 // --- argument kinds --------------------------------------------------------------
 
-std::string shownWord(const Word& word) { return word.quoted ? quoteText(word.text) : word.text; }
+std::string shownWord(const Word& word) { return word.quoted ? engine::quoteText(word.text) : word.text; }
 
 bool isOmitted(const Word& word) { return !word.quoted && word.text == "-"; }
 
@@ -122,6 +122,7 @@ Scenario ScenarioParser::parse(std::string_view content) {
 void ScenarioParser::parseLine(const std::vector<Word>& words) {
     using Handler = void (ScenarioParser::*)(const std::vector<Word>&);
     static const std::map<std::string, Handler, std::less<>> kHandlers = {
+        {"charset", &ScenarioParser::charsetLine},
         {"file", &ScenarioParser::fileLine},
         {"field", &ScenarioParser::fieldLine},
         {"key", &ScenarioParser::keyLine},
@@ -279,7 +280,7 @@ void ScenarioParser::checkLookupField(const LookupFieldDecl& lookup) {
         std::string_view name = *lookup.fileText;
         name = name.substr(0, name.find_last_not_of(' ') + 1);
         if (!name.empty() && name != file.name) {
-            warn("FILETEXT " + quoteText(*lookup.fileText) + " is not the name of file " + file.name +
+            warn("FILETEXT " + engine::quoteText(*lookup.fileText) + " is not the name of file " + file.name +
                  ": the file does not open under it, so every key misses (the name must match byte for "
                  "byte; only trailing blanks are dropped)");
         }
@@ -305,8 +306,10 @@ size_t ScenarioParser::currentFile(const char* command) {
 
 }  // namespace parsing
 
-Scenario parseScenario(const std::string& path, std::string_view content) {
-    return parsing::ScenarioParser(path).parse(content);
+Scenario parseScenario(const std::string& path, std::string_view content, standin::Charset charset) {
+    parsing::ScenarioParser parser(path);
+    parser.defaultCharset(charset);
+    return parser.parse(content);
 }
 
 }  // namespace sim

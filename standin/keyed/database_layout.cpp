@@ -61,15 +61,16 @@ KeyReads keyReads(const std::string& select, const std::string& column, const Pa
     KeyReads reads;
     reads.first = select + up;
     reads.last = select + down;
-    reads.atOrAfter = select + " WHERE " + column + " >= " + p.sortKey + up;
-    reads.atOrBefore = select + " WHERE " + column + " <= " + p.sortKey + down;
-    reads.after = select + place + "> (" + p.sortKey + ", " + p.record + ")" + up;
-    reads.before = select + place + "< (" + p.sortKey + ", " + p.record + ")" + down;
+    reads.atOrAfter = select + " WHERE " + column + " " + p.atLeast + " " + p.sortKey + up;
+    reads.atOrBefore = select + " WHERE " + column + " " + p.atMost + " " + p.sortKey + down;
+    reads.after = select + place + p.above + " (" + p.sortKey + ", " + p.record + ")" + up;
+    reads.before = select + place + p.below + " (" + p.sortKey + ", " + p.record + ")" + down;
     return reads;
 }
 
 std::string recordRead(const std::string& select, const Parameters& p) {
-    return select + " WHERE " + std::string(kRecordColumn) + " = " + p.byRecord;
+    return select + " WHERE " + std::string(kRecordColumn) + " " + p.equal +
+           " " + p.byRecord;
 }
 
 }  // namespace standin::layout

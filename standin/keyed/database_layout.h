@@ -71,6 +71,9 @@ struct Parameters {
     std::string sortKey;  // the place's sort key, in a seek or a step
     std::string record;   // the place's record number, in a step
     std::string byRecord; // record r, in a read by record
+    // The comparisons, as the store spells them (PostgreSQL names its own
+    // catalog's, so that no search path can put another in their place).
+    std::string atLeast = ">=", atMost = "<=", above = ">", below = "<", equal = "=";
 };
 
 // One key's reads; `select` is "SELECT columns FROM table" with whatever the

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "standin/keyed/database_layout.h"
 #include "standin/postgres/big_endian.h"
@@ -36,6 +38,20 @@ std::string oneLine(const std::string& message) {
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
+
+// A part of every statement name that no other connection's names share:
+// through a pooler in transaction mode that nobody said was there, a
+// statement prepared on one server connection is then never another
+// client's of the same text and number, only missing ("does not exist").
+std::string namePart() {
+    std::random_device random;
+    char text[17];
+    std::snprintf(text, sizeof text, "%08x%08x", static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+    return text;
+}
+
+// PostgreSQL's SQLSTATE for a prepared statement that is not there.
+constexpr const char* kNoSuchStatement = "26000";
 
 }  // namespace
 
@@ -123,6 +139,7 @@ bool Connection::connect() {
     const char* used = PQpass(conn);
     secret_ = used != nullptr && *used != '\0' ? used : password;
     prepared_.clear();
+    namePart_ = namePart();
     ++connectCount_;
     // Through a transaction pooler a SET would stay on whichever server
     // connection ran it, for other clients to inherit, and not follow this
@@ -135,6 +152,8 @@ bool Connection::connect() {
     }
     return true;
 }
+
+int Connection::backendPid() const { return conn_ == nullptr ? 0 : PQbackendPID(conn_); }
 
 bool Connection::alive() {
     if (conn_ == nullptr) return false;
@@ -246,7 +265,18 @@ Result Connection::awaitSuccess(const std::string& what) {
     if (!result) return {};
     const ExecStatusType status = PQresultStatus(result.raw());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_COPY_IN) {
-        fail(what, PQresultErrorMessage(result.raw()));
+        std::string message = PQresultErrorMessage(result.raw());
+        const char* state = PQresultErrorField(result.raw(), PG_DIAG_SQLSTATE);
+        if (!pooled() && state != nullptr && std::strcmp(state, kNoSuchStatement) == 0) {
+            // The statement was prepared on this connection: a pooler in
+            // transaction mode ran the next call on another server one.
+            message += " (a pooler in transaction mode is in between: add " + std::string(kPooledKeyword) +
+                       "=transaction to the connection string)";
+            fail(what, std::move(message));
+            drop();  // its statements are not where it thinks
+            return {};
+        }
+        fail(what, std::move(message));
         return {};
     }
     return result;
@@ -275,7 +305,7 @@ Result Connection::execute(const std::string& sql, const std::vector<Param>& par
     }
     auto found = prepared_.find(sql);
     if (found == prepared_.end()) {
-        const std::string name = "lookup_" + std::to_string(prepared_.size() + 1);
+        const std::string name = "lookup_" + namePart_ + "_" + std::to_string(prepared_.size() + 1);
         if (!send("preparing a statement", PQsendPrepare(conn_, name.c_str(), sql.c_str(),
                                                          static_cast<int>(params.size()), nullptr) != 0)) {
             return {};

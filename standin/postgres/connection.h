@@ -113,6 +113,10 @@ class Connection {
     void setStopRequested(std::function<bool()> check) { stopRequested_ = std::move(check); }
     // A pooler in transaction mode is in between (lookup_pooled=transaction).
     bool pooled() const { return options_.transactionPooled; }
+    // The server process this connection talks to (0 when not connected).
+    int backendPid() const;
+    // The string it was made with (holding whatever secret it holds).
+    const std::string& conninfo() const { return conninfo_; }
     // How many times this object made a connection (for the tests).
     int connectCount() const { return connectCount_; }
 
@@ -142,6 +146,7 @@ class Connection {
     pg_conn* conn_ = nullptr;
     std::string secret_;  // what redaction hides: the password libpq used
     std::map<std::string, std::string> prepared_;  // SQL -> statement name, this connection's
+    std::string namePart_;  // in every statement name: random, made at each connect
     std::string lastError_;
     int connectCount_ = 0;
 };

@@ -31,6 +31,15 @@ std::optional<std::vector<layout::TableIndex>> indexesOf(Connection& connection,
     // One row per key column of each valid B-tree index, in order: the
     // column's number (0 for an expression) and the column as the server
     // writes it.
+    // Written back where the search path is the catalog alone: a function
+    // of any other schema is written with its schema, and so never taken
+    // for the catalog's (TableLayout::isSortKeyExpression).
+    const bool own = connection.run("BEGIN") && connection.run("SET LOCAL search_path = pg_catalog, pg_temp");
+    if (!own) {
+        error = connection.lastError();
+        connection.run("ROLLBACK");
+        return std::nullopt;
+    }
     Result listed = connection.run(
         "SELECT c.relname, i.indkey[k - 1]::text, pg_get_indexdef(i.indexrelid, k, false),"
         " (SELECT attname FROM pg_attribute WHERE attrelid = i.indrelid AND attnum = i.indkey[k - 1])"
@@ -39,10 +48,9 @@ std::optional<std::vector<layout::TableIndex>> indexesOf(Connection& connection,
         " WHERE i.indrelid = $1::oid AND am.amname = 'btree' AND i.indisvalid AND i.indpred IS NULL"
         " ORDER BY c.relname, k",
         {oid});
-    if (!listed) {
-        error = connection.lastError();
-        return std::nullopt;
-    }
+    if (!listed) error = connection.lastError();
+    connection.run(listed ? "COMMIT" : "ROLLBACK");
+    if (!listed) return std::nullopt;
     auto nameOf = [&](int r) -> std::string {
         if (listed.text(r, 1) != "0") {
             const std::string name = listed.isNull(r, 3) ? std::string() : listed.text(r, 3);

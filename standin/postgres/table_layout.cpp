@@ -13,8 +13,17 @@ const layout::Names TableLayout::kNames{"_sort_", "_sortnc_", "lookup_fields"};
 
 namespace {
 
-// Parameters in binary form, typed where the planner must know them.
-const layout::Parameters kParameters{"$1::bytea", "$2::bigint", "$1::bigint"};
+// Parameters in binary form, typed where the planner must know them. Every
+// function, operator, type and collation the layout and the reads name is
+// the catalog's own, named with its schema: a search path that puts another
+// schema first (an `upper` of someone else's) changes nothing they do.
+const layout::Parameters kParameters{"$1::pg_catalog.bytea", "$2::bigint", "$1::bigint",
+                                     "OPERATOR(pg_catalog.>=)", "OPERATOR(pg_catalog.<=)",
+                                     "OPERATOR(pg_catalog.>)", "OPERATOR(pg_catalog.<)",
+                                     "OPERATOR(pg_catalog.=)"};
+
+// The catalog's own operator.
+std::string catalogOperator(const char* op) { return std::string("OPERATOR(pg_catalog.") + op + ")"; }
 
 }  // namespace
 
@@ -67,7 +76,7 @@ std::vector<std::string> TableLayout::keepCount(uint32_t records) const {
     // counts; the search path is pinned for the same reason.
     return {
         "CREATE TABLE IF NOT EXISTS " + countsTable() +
-            " (table_name text NOT NULL PRIMARY KEY, records bigint NOT NULL)",
+            " (table_name pg_catalog.text NOT NULL PRIMARY KEY, records bigint NOT NULL)",
         "INSERT INTO " + countsTable() + " (table_name, records) VALUES (" + literal(name_.table) + ", " +
             std::to_string(records) + ") ON CONFLICT (table_name) DO UPDATE SET records = excluded.records",
         "CREATE OR REPLACE FUNCTION " + function +
@@ -107,21 +116,29 @@ std::string TableLayout::formerSortKeyColumn(const FieldSpec& field, bool nocase
 std::string TableLayout::sortKeyExpression(const FieldSpec& field, bool nocase) {
     const std::string column = quoteIdentifier(sortKeyColumn(field, nocase));
     if (field.type != ValueType::String) return column;
-    // Written as the server writes it back (pg_get_indexdef), so that the
-    // check can compare the two.
-    const std::string text = nocase ? "upper((" + quoteIdentifier(field.name) + " COLLATE \"C\"))"
+    // Written as the server writes it back (pg_get_indexdef) where the
+    // search path is the catalog alone, but for the schema names, so that
+    // the check can compare the two.
+    const std::string text = nocase ? "pg_catalog.upper((" + quoteIdentifier(field.name) + " COLLATE pg_catalog.\"C\"))"
                                     : quoteIdentifier(field.name);
-    return "COALESCE(" + column + ", (decode(" + text + ", 'escape'::text) || '\\x1f'::bytea))";
+    return "COALESCE(" + column + ", (pg_catalog.decode(" + text + ", 'escape'::pg_catalog.text) " +
+           catalogOperator("||") + " '\\x1f'::pg_catalog.bytea))";
 }
 
 namespace {
 
-// Spacing, brackets and identifier quotes dropped: what is left names the
-// same functions of the same columns in the same order.
+// Spacing, brackets and identifier quotes dropped, and the catalog's
+// schema name and OPERATOR() around the catalog's operators: what is left
+// names the same functions of the same columns in the same order. The
+// server writes the index back (indexesOf) where only the catalog is on
+// the search path, so a function of any other schema keeps its schema.
 std::string bare(std::string_view written) {
     std::string out;
     for (char c : written) {
         if (c != ' ' && c != '(' && c != ')' && c != '"') out += c;
+    }
+    for (const std::string_view noise : {std::string_view("OPERATORpg_catalog."), std::string_view("pg_catalog.")}) {
+        for (size_t at = out.find(noise); at != std::string::npos; at = out.find(noise, at)) out.erase(at, noise.size());
     }
     return out;
 }
@@ -166,16 +183,17 @@ const char* TableLayout::typeWord(ValueType type) { return layout::typeWord(type
 std::string TableLayout::createTable() const {
     std::string sql = "CREATE TABLE " + table() + " (";
     for (const FieldSpec& field : schema_.fields) {
-        sql += quoteIdentifier(field.name) + " " + sqlType(field.type) + " NOT NULL, ";
+        const bool text = field.type == ValueType::String;
+        sql += quoteIdentifier(field.name) + " " + (text ? "pg_catalog.text" : sqlType(field.type)) + " NOT NULL, ";
     }
     for (const FieldSpec& field : schema_.fields) {
-        if (field.type == ValueType::String) sql += quoteIdentifier(bytesColumn(field)) + " bytea, ";
+        if (field.type == ValueType::String) sql += quoteIdentifier(bytesColumn(field)) + " pg_catalog.bytea, ";
     }
     sql += std::string(recordColumn()) + " bigint NOT NULL";
     // A string's sort key column is NULL where its text derives it.
     for (const SortColumn& column : sortColumns_) {
         const bool string = schema_.fields[column.field].type == ValueType::String;
-        sql += ", " + quoteIdentifier(column.name) + (string ? " bytea" : " bytea NOT NULL");
+        sql += ", " + quoteIdentifier(column.name) + (string ? " pg_catalog.bytea" : " pg_catalog.bytea NOT NULL");
     }
     sql += ")";
     return sql;
@@ -183,8 +201,9 @@ std::string TableLayout::createTable() const {
 
 std::string TableLayout::createFieldsTable() const {
     return "CREATE TABLE IF NOT EXISTS " + fieldsTable() +
-           " (table_name text NOT NULL, position integer NOT NULL, field text NOT NULL,"
-           " type text NOT NULL CHECK (type IN ('string', 'long', 'real')), width integer NOT NULL,"
+           " (table_name pg_catalog.text NOT NULL, position integer NOT NULL, field pg_catalog.text NOT NULL,"
+           " type pg_catalog.text NOT NULL CHECK (type OPERATOR(pg_catalog.=) ANY"
+           " (ARRAY['string', 'long', 'real']::pg_catalog.text[])), width integer NOT NULL,"
            " PRIMARY KEY (table_name, field))";
 }
 
@@ -250,9 +269,10 @@ std::string TableLayout::selectRecord() const {
 }
 
 std::string TableLayout::selectKeptCount() const {
-    return "SELECT records FROM " + countsTable() + " WHERE table_name = " + literal(name_.table);
+    return "SELECT records FROM " + countsTable() + " WHERE table_name " + catalogOperator("=") + " " +
+           literal(name_.table) + "::pg_catalog.text";
 }
 
-std::string TableLayout::selectCountedRows() const { return "SELECT count(*)::bigint FROM " + table(); }
+std::string TableLayout::selectCountedRows() const { return "SELECT pg_catalog.count(*) FROM " + table(); }
 
 }  // namespace standin::postgres

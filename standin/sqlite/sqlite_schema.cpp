@@ -7,6 +7,7 @@
 #include "standin/keyed/database_layout.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/sqlite/sqlite_handles.h"
+#include "standin/sqlite/sqlite_write_rules.h"
 
 namespace standin::sqlite {
 namespace {
@@ -65,22 +66,25 @@ void forEachRow(sqlite3* db, const std::string& sql, const std::string& what, On
 
 void recordCount(sqlite3* db, const std::string& table, int64_t records) {
     const std::string what = "cannot count table " + table;
+    // `replaced`: the rows an INSERT OR REPLACE about to run takes the place
+    // of (sqlite_write_rules.h).
     execute(db,
             std::string("CREATE TABLE IF NOT EXISTS ") + kCountsTable +
-                " (table_name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, records INTEGER NOT NULL)",
+                " (table_name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, records INTEGER NOT NULL,"
+                " replaced INTEGER NOT NULL DEFAULT 0)",
             what);
+    bool noted = false;
+    forEachRow(db, std::string("PRAGMA table_info(") + kCountsTable + ")", what,
+               [&](sqlite3_stmt* info) { noted = noted || columnText(info, 1) == "replaced"; });
+    if (!noted) {
+        execute(db, std::string("ALTER TABLE ") + kCountsTable + " ADD COLUMN replaced INTEGER NOT NULL DEFAULT 0", what);
+    }
     Statement set = prepare(db, std::string("INSERT OR REPLACE INTO ") + kCountsTable + " (table_name, records) VALUES (?1, ?2)",
                             what);
     bindText(set.get(), 1, table);
     sqlite3_bind_int64(set.get(), 2, records);
     if (sqlite3_step(set.get()) != SQLITE_DONE) throw StoreError(what + ": " + lastError(db));
-    for (bool insert : {true, false}) {
-        execute(db,
-                "CREATE TRIGGER " + quoted(countTrigger(table, insert)) + " AFTER " + (insert ? "INSERT" : "DELETE") +
-                    " ON " + quoted(table) + " BEGIN UPDATE " + kCountsTable + " SET records = records " +
-                    (insert ? "+" : "-") + " 1 WHERE table_name = " + literal(table) + "; END",
-                what);
-    }
+    for (const std::string& trigger : countTriggers(table)) execute(db, trigger, what);
 }
 
 Statement keptCountQuery(sqlite3* db, const std::string& table, const std::string& what) {

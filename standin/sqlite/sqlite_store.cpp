@@ -14,6 +14,7 @@
 #include "standin/keyed/database_layout.h"
 #include "standin/sqlite/sqlite_row_batch.h"
 #include "standin/sqlite/sqlite_schema.h"
+#include "standin/sqlite/sqlite_write_rules.h"
 #include "standin/values/windows1252.h"
 
 namespace standin {
@@ -27,6 +28,9 @@ std::string fieldList(const FileSchema& schema) {
 
 // SQLite's numbered parameters, its blobs and integers as they are.
 const layout::Parameters kParameters{"?1", "?2", "?1"};
+
+// Kept counts up to this are checked row by row (half a millisecond).
+constexpr int64_t kCountedOut = 10000;
 
 bool isReadError(int rc) { return rc != SQLITE_ROW && rc != SQLITE_DONE; }
 
@@ -159,9 +163,12 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
     for (size_t k = 0; k < schema_.keys.size(); ++k) {
         const KeySpec& key = schema_.keys[k];
         const std::string column = sqlite::quoted(sqlite::orderColumn(schema_.fields[key.field], key.nocase));
-        // INDEXED BY: a statement that could not use the index fails to
-        // prepare rather than scan the table.
-        const std::string source = from + " INDEXED BY " + sqlite::quoted(indexes[k]);
+        // A key's reads give the row's stored sort key too, last, so that
+        // each row is checked against its own text (checkedRow). INDEXED
+        // BY: a statement that could not use the index fails to prepare
+        // rather than scan the table.
+        const std::string source = "SELECT " + fieldList(schema_) + ", " + column + " FROM " +
+                                   sqlite::quoted(table_) + " INDEXED BY " + sqlite::quoted(indexes[k]);
         layout::KeyReads sql = layout::keyReads(source, column, kParameters);
         KeyReads reads;
         reads.first.sql = std::move(sql.first);
@@ -260,7 +267,7 @@ void SqliteStore::endReading() {
     }
 }
 
-StoreResult SqliteStore::run(sqlite3_stmt* statement, StoreRow& row) {
+StoreResult SqliteStore::run(sqlite3_stmt* statement, StoreRow& row, const OrderCheck* check) {
     if (statement == nullptr || !beginReading()) return StoreResult::Failed;
     sqlite::ResetOnExit reset(statement);
     const int rc = sqlite3_step(statement);
@@ -273,12 +280,54 @@ StoreResult SqliteStore::run(sqlite3_stmt* statement, StoreRow& row) {
         return StoreResult::Failed;
     }
     decode(statement, row);
-    return row.record == 0 ? StoreResult::Failed : StoreResult::Ok;
+    if (row.record == 0) {
+        failure_ = "a row of table " + table_ + " of " + currentPath_ +
+                   " has no record number of 1 or more in _record; the table is damaged: " + rebuildAdvice();
+        return StoreResult::Failed;
+    }
+    if (check != nullptr && !inOrder(statement, *check, row)) {
+        damaged_ = true;
+        return StoreResult::Failed;
+    }
+    return StoreResult::Ok;
+}
+
+std::string SqliteStore::rebuildAdvice() const {
+    return "make it again from its records (lookup-sim import with --replace)";
+}
+
+// What a key's read gave must be where the key's order puts it: the row's
+// stored sort key is the one its own text makes (another program may have
+// changed the one and not the other, or the file be damaged), and it lies
+// past the place the read started from in the read's direction. A walk
+// that only ever moves on in the order ends; a row that is not where its
+// text sorts is never shown as if it were.
+bool SqliteStore::inOrder(sqlite3_stmt* statement, const OrderCheck& check, const StoreRow& row) {
+    const KeySpec& key = schema_.keys[check.key];
+    const FieldSpec& field = schema_.fields[key.field];
+    const int column = static_cast<int>(schema_.fields.size()) + 1;
+    const auto* stored = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    const std::string_view got(stored == nullptr ? "" : stored, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    storedSortKeyOfValue(row.values[key.field], key.nocase, field.width, expected_);
+    const char* fault = nullptr;
+    if (sqlite3_column_type(statement, column) != SQLITE_BLOB || got != std::string_view(expected_)) {
+        fault = " is not stored where its text sorts";
+    } else if (check.from != nullptr) {
+        const int order = got.compare(*check.from);
+        const bool past = check.forward ? order > 0 || (order == 0 && (!check.strict || row.record > check.record))
+                                        : order < 0 || (order == 0 && (!check.strict || row.record < check.record));
+        if (!past) fault = " came out of the key's order";
+    }
+    if (fault == nullptr) return true;
+    failure_ = "the order of table " + table_ + " of " + currentPath_ + " is damaged: record " +
+               std::to_string(row.record) + fault + " (by " + field.name + "); " + rebuildAdvice();
+    return false;
 }
 
 StoreResult SqliteStore::end(size_t key, bool last, StoreRow& row) {
     KeyReads& r = reads(key);
-    return run(prepared(last ? r.last : r.first), row);
+    const OrderCheck check{key};
+    return run(prepared(last ? r.last : r.first), row, &check);
 }
 
 StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) {
@@ -287,7 +336,8 @@ StoreResult SqliteStore::seek(size_t key, std::string_view sortKey, bool forward
     if (statement == nullptr) return StoreResult::Failed;
     storedSortKey(schema_.fields[schema_.keys[key].field].type, sortKey, bound_);
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
-    return run(statement, row);
+    const OrderCheck check{key, &bound_, forward, false, 0};
+    return run(statement, row, &check);
 }
 
 StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, StoreRow& row) {
@@ -297,7 +347,8 @@ StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, St
     storedSortKey(schema_.fields[schema_.keys[key].field].type, from.sortKey, bound_);
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
     sqlite3_bind_int64(statement, 2, from.record);
-    return run(statement, row);
+    const OrderCheck check{key, &bound_, forward, true, from.record};
+    return run(statement, row, &check);
 }
 
 StoreResult SqliteStore::read(uint32_t record, StoreRow& row) {
@@ -310,25 +361,60 @@ StoreResult SqliteStore::read(uint32_t record, StoreRow& row) {
 std::optional<uint32_t> SqliteStore::recordCount() {
     if (!reading_.db) return static_cast<uint32_t>(appended_);
     if (!beginReading()) return std::nullopt;
-    if (!reading_.count) {
-        // The count the triggers keep; a table made before they were counts
-        // its rows, which at ten million rows takes a good part of a second.
-        const std::string what = "cannot read table " + table_ + " of " + currentPath_;
-        try {
+    const std::string what = "cannot read table " + table_ + " of " + currentPath_;
+    const auto one = [&](sqlite::Statement& query) -> std::optional<int64_t> {
+        sqlite::ResetOnExit reset(query.get());
+        if (sqlite3_step(query.get()) != SQLITE_ROW) return std::nullopt;
+        if (sqlite3_column_type(query.get(), 0) == SQLITE_NULL) return -1;
+        return sqlite3_column_int64(query.get(), 0);
+    };
+    std::optional<int64_t> n;
+    try {
+        if (!reading_.count && !damaged_) {
+            // The count the triggers keep; a table made before they were
+            // counts its rows, which at ten million rows takes a good part
+            // of a second.
             reading_.count = sqlite::keptCountQuery(reading_.db.get(), table_, what);
-            if (!reading_.count) {
-                reading_.count = sqlite::prepare(reading_.db.get(), "SELECT count(*) FROM " + sqlite::quoted(table_), what);
+            reading_.countKept = static_cast<bool>(reading_.count);
+            if (reading_.countKept) {
+                reading_.highestRecord = sqlite::prepare(
+                    reading_.db.get(), "SELECT max(_record) FROM " + sqlite::quoted(table_), what);
             }
-        } catch (const StoreError& e) {
-            failure_ = e.what();
-            return std::nullopt;
         }
+        if (reading_.countKept && !damaged_) {
+            // A kept count is believed only where the records bear it out:
+            // n distinct numbers from 1 up need a highest of n at least,
+            // and none exactly when the table is empty (one lookup more);
+            // a small count is counted out to one row past it, which costs
+            // no more than reading that many index entries.
+            n = one(reading_.count);
+            const std::optional<int64_t> highest = one(reading_.highestRecord);
+            if (!n || !highest) return std::nullopt;
+            bool believable = *highest < 0 ? *n == 0 : *n >= 1 && *n <= *highest;
+            if (believable && *n <= kCountedOut) {
+                sqlite::Statement upTo = sqlite::prepare(
+                    reading_.db.get(),
+                    "SELECT count(*) FROM (SELECT 1 FROM " + sqlite::quoted(table_) + " LIMIT " + std::to_string(*n + 1) + ")",
+                    what);
+                const std::optional<int64_t> rows = one(upTo);
+                if (!rows) return std::nullopt;
+                believable = *rows == *n;
+            }
+            if (!believable) damaged_ = true;
+        }
+        if (!reading_.countKept || damaged_) {
+            if (reading_.countKept || !reading_.count) {
+                reading_.count = sqlite::prepare(reading_.db.get(), "SELECT count(*) FROM " + sqlite::quoted(table_), what);
+                reading_.countKept = false;
+            }
+            n = one(reading_.count);
+        }
+    } catch (const StoreError& e) {
+        failure_ = e.what();
+        return std::nullopt;
     }
-    sqlite3_stmt* count = reading_.count.get();
-    sqlite::ResetOnExit reset(count);
-    if (sqlite3_step(count) != SQLITE_ROW) return std::nullopt;
-    const int64_t n = sqlite3_column_int64(count, 0);
-    return static_cast<uint32_t>(std::clamp<int64_t>(n, 0, std::numeric_limits<uint32_t>::max()));
+    if (!n || *n < 0) return std::nullopt;
+    return static_cast<uint32_t>(std::min<int64_t>(*n, std::numeric_limits<uint32_t>::max()));
 }
 
 StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
@@ -343,6 +429,7 @@ StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
     try {
         reading_ = openReading(path);
         currentPath_ = path;
+        damaged_ = false;
         return StoreResult::Ok;
     } catch (const StoreError& e) {
         failure_ = e.what();
@@ -387,6 +474,7 @@ void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     sqlite::createIndexes(db, schema_, table_);
     sqlite::recordFieldTypes(db, schema_, table_);
     sqlite::recordCount(db, table_, appended_);
+    sqlite::makeWriteRules(db, schema_, table_);
     // A throw leaves the transaction open; closing the writer rolls it back.
     if (beforeCommit) beforeCommit();
     sqlite::execute(db, "COMMIT", "cannot write database " + declaredPath_);

@@ -86,8 +86,11 @@ class SqliteStore final : public RecordReader {
         sqlite::Connection db;
         std::vector<KeyReads> keys;
         ReadStatement byRecord;
-        // Chosen by the first count: the kept count, else a count of the rows.
+        // Chosen by the first count: the kept count (with the highest record
+        // number, to check it by), else a count of the rows.
         sqlite::Statement count;
+        sqlite::Statement highestRecord;
+        bool countKept = false;
         sqlite::Statement begin;
         sqlite::Statement commit;
     };
@@ -96,7 +99,19 @@ class SqliteStore final : public RecordReader {
     Reading openReading(const std::string& path) const;
     // The statement prepared (nothing, with failure_ set, when it cannot be).
     sqlite3_stmt* prepared(ReadStatement& statement);
-    StoreResult run(sqlite3_stmt* statement, StoreRow& row);
+    // What a key's read must give: a row stored where its own text sorts,
+    // and, from a place, one past it in the read's direction (`strict`: a
+    // step, past the record too; else a seek, at the sort key or past it).
+    struct OrderCheck {
+        size_t key = 0;
+        const std::string* from = nullptr;  // the stored sort key read from
+        bool forward = true;
+        bool strict = false;
+        uint32_t record = 0;
+    };
+    StoreResult run(sqlite3_stmt* statement, StoreRow& row, const OrderCheck* check = nullptr);
+    bool inOrder(sqlite3_stmt* statement, const OrderCheck& check, const StoreRow& row);
+    std::string rebuildAdvice() const;
     // The read transaction the reads of an event share.
     bool beginReading();
     void endReading();
@@ -110,6 +125,9 @@ class SqliteStore final : public RecordReader {
     std::string failure_;  // why the last failed operation failed
     Reading reading_;
     bool inTransaction_ = false;
+    // A read found the table out of its order: its kept count is not
+    // believed either.
+    bool damaged_ = false;
     // While filling.
     sqlite::Connection writer_;
     // The database file this store made and found empty under its lock:
@@ -120,6 +138,7 @@ class SqliteStore final : public RecordReader {
     // Scratch reused by every read.
     std::string bound_;
     std::string text_;
+    std::string expected_;
 };
 
 }  // namespace standin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "standin/values/charset.h"
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
 
@@ -93,43 +94,78 @@ void Host::notifyHandler(Control& entry, int32_t eventNumber, int32_t code) {
     runHandler(entry.number, eventNumber, code);
 }
 
-bool Host::insertByte(Control& entry, uint8_t byte) {
+bool Host::insertCharacter(Control& entry, std::string_view bytes) {
     const VisibleSelection sel = visibleSelection(entry);
     const size_t replaced = sel.length();
-    if (entry.screen.size() - replaced + 1 > lengthLimit(entry)) {
+    const size_t acted = entry.screen.size() + sel.padding;
+    // A character that does not fit is refused whole.
+    if (bytes.empty() || acted - replaced + bytes.size() > lengthLimit(entry)) {
         return false;
     }
-    entry.screen.replace(sel.index(), replaced, 1, static_cast<char>(byte));
-    placeCursor(entry, sel.cursor + 1);
+    // Typed past the clipped text: the blanks before the cursor become part
+    // of the text, and the character follows them.
+    entry.screen.append(sel.padding, kBlank);
+    entry.screen.replace(sel.index(), replaced, bytes);
+    placeCursor(entry, sel.cursor + static_cast<int64_t>(bytes.size()));
     return true;
 }
 
 void Host::editEntry(Control& entry, NamedKey key) {
     const VisibleSelection sel = visibleSelection(entry);
     const int64_t n = static_cast<int64_t>(entry.screen.size());
+    // The length of the text the keys act on: the screen text and, past
+    // it, the blanks the cursor stands after.
+    const int64_t acted = n + static_cast<int64_t>(sel.padding);
+    // The keys move over and delete whole characters: one byte each in
+    // Windows-1252, a well-formed sequence in UTF-8.
+    const Charset charset = processCharset();
+    const auto before = [&](int64_t position) {
+        return static_cast<int64_t>(previousCharacterStart(entry.screen, static_cast<size_t>(position - 1), charset)) + 1;
+    };
+    const auto after = [&](int64_t position) {
+        return position + static_cast<int64_t>(characterLength(entry.screen, static_cast<size_t>(position - 1), charset));
+    };
     switch (key) {
         case NamedKey::Backspace:
             if (sel.any()) {
                 entry.screen.erase(sel.index(), sel.length());
                 placeCursor(entry, sel.cursor);
-            } else if (sel.cursor > 1) {
-                entry.screen.erase(sel.index() - 1, 1);
+            } else if (sel.padding > 0) {
+                // One of the blanks past the text goes; none was stored.
                 placeCursor(entry, sel.cursor - 1);
+            } else if (sel.cursor > 1) {
+                const int64_t start = before(sel.cursor);
+                entry.screen.erase(static_cast<size_t>(start - 1), static_cast<size_t>(sel.cursor - start));
+                placeCursor(entry, start);
             }
             break;
         case NamedKey::Delete:
+            // Past the text, the blank at the cursor is one of the padding's:
+            // taking it leaves the text and the cursor as they are.
             if (sel.any()) {
                 entry.screen.erase(sel.index(), sel.length());
             } else if (sel.cursor <= n) {
-                entry.screen.erase(sel.index(), 1);
+                entry.screen.erase(sel.index(), static_cast<size_t>(after(sel.cursor) - sel.cursor));
             }
             placeCursor(entry, sel.cursor);
             break;
         case NamedKey::Left:
-            placeCursor(entry, sel.any() ? sel.cursor : std::max<int64_t>(sel.cursor - 1, 1));
+            if (sel.any()) {
+                placeCursor(entry, sel.cursor);
+            } else if (sel.cursor > n + 1) {
+                placeCursor(entry, sel.cursor - 1);  // among the blanks
+            } else {
+                placeCursor(entry, std::max<int64_t>(before(sel.cursor), 1));
+            }
             break;
         case NamedKey::Right:
-            placeCursor(entry, sel.any() ? sel.last + 1 : std::min<int64_t>(sel.cursor + 1, n + 1));
+            if (sel.any()) {
+                placeCursor(entry, sel.last + 1);
+            } else if (sel.cursor > n) {
+                placeCursor(entry, std::min<int64_t>(sel.cursor + 1, acted + 1));
+            } else {
+                placeCursor(entry, std::min<int64_t>(after(sel.cursor), n + 1));
+            }
             break;
         case NamedKey::Home:
             placeCursor(entry, 1);
@@ -143,18 +179,23 @@ void Host::editEntry(Control& entry, NamedKey key) {
 }
 
 void Host::typeByte(uint8_t byte) {
+    const char c = static_cast<char>(byte);
+    typeCharacter(std::string_view(&c, 1));
+}
+
+void Host::typeCharacter(std::string_view bytes) {
     Control* c = control(focus_);
-    if (c == nullptr) {
+    if (c == nullptr || bytes.empty()) {
         return;
     }
     if (c->kind == ControlKind::Button) {
-        if (byte == ' ') {
+        if (bytes == " ") {
             acceptControl(c->number);
         }
         return;
     }
-    if (insertByte(*c, byte)) {
-        notifyHandler(*c, kEventNewSelection, keyCodeOfByte(byte));
+    if (insertCharacter(*c, bytes)) {
+        notifyHandler(*c, kEventNewSelection, keyCodeOfByte(static_cast<uint8_t>(bytes.front())));
     }
 }
 
@@ -189,7 +230,14 @@ void Host::click(int64_t position, bool doubleClick) {
         return;
     }
     const int64_t n = static_cast<int64_t>(c->screen.size());
-    placeCursor(*c, std::clamp<int64_t>(position, 1, n + 1));
+    int64_t cursor = std::clamp<int64_t>(position, 1, n + 1);
+    // A click lands before the character it hits.
+    if (cursor <= n && processCharset() == Charset::Utf8) {
+        const auto at = static_cast<size_t>(cursor - 1);
+        const size_t start = at == 0 ? 0 : previousCharacterStart(c->screen, at + 1, Charset::Utf8);
+        if (start < at && characterLength(c->screen, start, Charset::Utf8) > at - start) cursor = static_cast<int64_t>(start) + 1;
+    }
+    placeCursor(*c, cursor);
     notifyHandler(*c, kEventNewSelection, doubleClick ? kKeyDoubleClick : kKeyLeftClick);
 }
 

@@ -231,10 +231,17 @@ void Host::display(int16_t number) {
     }
     // A new text is shown wholly selected, as a combo box shows a choice from
     // its list, so that the next key starts over; a redraw of the same text
-    // leaves the selection where the user or the library put it.
+    // leaves the selection where the user or the library put it, but for
+    // blanks typed at the end: they count only until the entry is redrawn
+    // from its variable, which holds none of them.
     char scratch[BoundValue::kNumberTextCapacity];
     const std::string_view shown = clipped(c->variable->textView(scratch));
     if (shown == c->screen) {
+        const int64_t n = static_cast<int64_t>(c->screen.size());
+        if (c->selStart > n + 1) {
+            c->selStart = n + 1;
+            c->selEnd = n;
+        }
         return;
     }
     c->screen.assign(shown);
@@ -262,6 +269,10 @@ std::string Host::property(int16_t number, int32_t which) const {
 }
 
 std::string_view Host::propertyText(int16_t number, int32_t which, char* scratch) const {
+    // The character set is the runtime's, the same on every control.
+    if (which == kPropCharset) {
+        return processCharset() == Charset::Utf8 ? std::string_view("utf-8") : std::string_view();
+    }
     const Control* found = cachedControl(number);
     if (found == nullptr) {
         return {};

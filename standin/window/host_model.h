@@ -66,6 +66,9 @@ class Host {
 
     // --- input: each acts at once; the caller then calls settle() ---------
     void typeByte(uint8_t byte);
+    // A typed character: its bytes in one edit and one event, with the key
+    // code of its first byte (in UTF-8 a character may have several).
+    void typeCharacter(std::string_view bytes);
     void pressKey(NamedKey key);
     void click(int64_t position, bool doubleClick);
     void moveFocus(int16_t control);     // nothing when hidden, disabled or focused
@@ -108,7 +111,7 @@ class Host {
     // Tells the entry's handler about a key or click the entry has taken.
     void notifyHandler(Control& entry, int32_t event, int32_t keyCode);
     // False when the byte is refused (the text would outgrow the variable).
-    bool insertByte(Control& entry, uint8_t byte);
+    bool insertCharacter(Control& entry, std::string_view bytes);
     void editEntry(Control& entry, NamedKey key);
     // Tab (forward) and Shift+Tab.
     void tab(bool forward);

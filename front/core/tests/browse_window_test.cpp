@@ -12,7 +12,7 @@
 #include "front/core/browse_window.h"
 #include "standin/values/charset.h"
 
-namespace sim::ui {
+namespace front {
 namespace {
 
 // Keys with bytes below and above the blank, duplicates, letter case and
@@ -175,4 +175,4 @@ TEST(BrowseWindowLong, ReadsOnlyWhatItHolds) {
 }
 
 }  // namespace
-}  // namespace sim::ui
+}  // namespace front

@@ -9,10 +9,10 @@
 
 #include "front/core/alerts.h"
 #include "front/core/form_driver.h"
-#include "sim/scenario/scenario_parser.h"
+#include "sim/form/replay.h"
 #include "standin/keyed/memory_store.h"
 
-namespace sim::ui {
+namespace front {
 namespace {
 
 using standin::StoreResult;
@@ -69,8 +69,7 @@ class SwitchedStore final : public standin::RecordReader {
 class Driver : public ::testing::Test {
   protected:
     void SetUp() override {
-        session = std::make_unique<Session>(parseScenario("driver.scenario", kForm));
-        session->replay();
+        session = sim::replayed("driver.scenario", kForm);
         session->takeLog();
         // The file's records moved into a store that can be switched off.
         KeyedFile& file = session->form().file(0);
@@ -93,7 +92,7 @@ class Driver : public ::testing::Test {
             [this](uint32_t sound) { sounds.push_back(sound); },
             [this] { ++refusals; },
             [this] { ++redraws; },
-            [this](const PickRequest&) -> std::optional<uint32_t> {
+            [this](const engine::PickRequest&) -> std::optional<uint32_t> {
                 ++picks;
                 statusInPick = driver->status();
                 return std::nullopt;
@@ -101,9 +100,9 @@ class Driver : public ::testing::Test {
         };
     }
 
-    std::string text() { return session->show(shown::Text{1}); }
+    std::string text() { return session->show(engine::shown::Text{1}); }
 
-    std::unique_ptr<Session> session;
+    std::unique_ptr<engine::Session> session;
     SwitchedStore* store = nullptr;
     std::unique_ptr<FormDriver> driver;
     std::vector<uint32_t> sounds;
@@ -112,15 +111,15 @@ class Driver : public ::testing::Test {
 };
 
 TEST_F(Driver, RefusalsAndAlertsAreSaidAndSounded) {
-    EXPECT_FALSE(driver->take(UserInput::typed(U'\u0436')));
+    EXPECT_FALSE(driver->take(engine::UserInput::typed(U'\u0436')));
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(driver->status(), (StatusMessage{L"Refused: U+0436 \u0436 has no Windows-1252 character", false}));
-    EXPECT_TRUE(driver->take(UserInput::typed(U'j')));
+    EXPECT_TRUE(driver->take(engine::UserInput::typed(U'j')));
     EXPECT_EQ(text(), "text 1 \"JONES\"");
     EXPECT_EQ(driver->status(), StatusMessage{});  // an input that reached the form clears it
     // A miss: the alert sounds, is named, and shows before the pick list
     // opens over the form, which is drawn first.
-    EXPECT_TRUE(driver->take(std::vector<UserInput>{UserInput::named(standin::NamedKey::End), UserInput::typed(U'q')}));
+    EXPECT_TRUE(driver->take(std::vector<engine::UserInput>{engine::UserInput::named(standin::NamedKey::End), engine::UserInput::typed(U'q')}));
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(soundName(sounds[0]), "exclamation");
     EXPECT_EQ(picks, 1);
@@ -130,21 +129,21 @@ TEST_F(Driver, RefusalsAndAlertsAreSaidAndSounded) {
 }
 
 TEST_F(Driver, AStoreThatFailsIsSaidUntilItAnswersAgain) {
-    driver->take(UserInput::typed(U'j'));
+    driver->take(engine::UserInput::typed(U'j'));
     EXPECT_EQ(driver->storeTrouble(), L"");
     store->down = true;
-    driver->take(UserInput::named(standin::NamedKey::Down));
+    driver->take(engine::UserInput::named(standin::NamedKey::Down));
     const std::wstring said =
         L"The lookup file people cannot be read: server closed the connection unexpectedly";
     EXPECT_EQ(driver->storeTrouble(), said);
     EXPECT_EQ(driver->status(), (StatusMessage{said, true}));
-    EXPECT_EQ(session->storeTrouble(), (std::optional<StoreTrouble>{StoreTrouble{"people", "server closed the connection unexpectedly"}}));
+    EXPECT_EQ(session->storeTrouble(), (std::optional<engine::StoreTrouble>{engine::StoreTrouble{"people", "server closed the connection unexpectedly"}}));
     // It stays said while the file is not read again (the focus moves on).
-    driver->take(UserInput::named(standin::NamedKey::Tab));
+    driver->take(engine::UserInput::named(standin::NamedKey::Tab));
     EXPECT_EQ(driver->status().text, said);
-    driver->take(UserInput::named(standin::NamedKey::BackTab));
+    driver->take(engine::UserInput::named(standin::NamedKey::BackTab));
     store->down = false;
-    driver->take(UserInput::named(standin::NamedKey::Down));
+    driver->take(engine::UserInput::named(standin::NamedKey::Down));
     EXPECT_EQ(driver->storeTrouble(), L"");
     EXPECT_EQ(driver->status(), StatusMessage{});
     EXPECT_EQ(session->storeTrouble(), std::nullopt);
@@ -159,4 +158,4 @@ TEST(StoreTroubleText, NamesTheFileAndKeepsTheStoresWords) {
 }
 
 }  // namespace
-}  // namespace sim::ui
+}  // namespace front

@@ -13,7 +13,7 @@
 #include "front/core/pick_list_model.h"
 #include "standin/sqlite/sqlite_file.h"
 
-namespace sim::ui {
+namespace front {
 namespace {
 
 // Records added out of key order; the key ignores letter case.
@@ -309,4 +309,4 @@ TEST(Alerts, SoundNamesAndTheLogsBeeps) {
 }
 
 }  // namespace
-}  // namespace sim::ui
+}  // namespace front

@@ -23,12 +23,13 @@
 #include <vector>
 
 #include "front/gui/form_window.h"
+#include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
-#include "front/gui/screenshot.h"
-#include "sim/form/session.h"
-#include "sim/scenario/text_quoting.h"
-#include "sim/scenario/windows1252.h"
+#include "sim/gui/screenshot.h"
+#include "sim/form/replay.h"
+#include "engine/text_quoting.h"
+#include "standin/values/windows1252.h"
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
 #include "tests/support/qt_keys.h"
@@ -72,9 +73,9 @@ using Step = std::function<std::string(FormWindow&)>;
 std::string typeLine(const QString& text) {
     std::string bytes;
     for (char32_t c : text.toUcs4()) {
-        if (std::optional<uint8_t> byte = sim::windows1252Byte(c)) bytes += static_cast<char>(*byte);
+        if (std::optional<uint8_t> byte = standin::windows1252Byte(c)) bytes += static_cast<char>(*byte);
     }
-    return bytes.empty() ? std::string() : "type " + sim::quoteText(bytes) + "\n";
+    return bytes.empty() ? std::string() : "type " + engine::quoteText(bytes) + "\n";
 }
 
 // Typed one character at a time as a keyboard sends them.
@@ -168,29 +169,29 @@ void typeInList(PickListDialog& dialog, const QString& text) {
 }
 
 // What `show` prints for every control, the focus and the state.
-std::vector<sim::ShowItem> everything() {
-    std::vector<sim::ShowItem> items;
+std::vector<engine::ShowItem> everything() {
+    std::vector<engine::ShowItem> items;
     for (const auto& [number, control] : standin::host().controls()) {
         if (control.kind == standin::ControlKind::Entry) {
-            items.push_back(sim::shown::Text{number});
-            items.push_back(sim::shown::Selection{number});
+            items.push_back(engine::shown::Text{number});
+            items.push_back(engine::shown::Selection{number});
         }
-        items.push_back(sim::shown::Control{number});
+        items.push_back(engine::shown::Control{number});
     }
-    items.push_back(sim::shown::Focus{});
-    items.push_back(sim::shown::State{});
+    items.push_back(engine::shown::Focus{});
+    items.push_back(engine::shown::State{});
     return items;
 }
 
-std::string showLineFor(const sim::ShowItem& item) {
+std::string showLineFor(const engine::ShowItem& item) {
     return std::visit(
         [](const auto& shown) -> std::string {
             using T = std::decay_t<decltype(shown)>;
-            if constexpr (std::is_same_v<T, sim::shown::Text>) return "show text " + std::to_string(shown.entry);
-            if constexpr (std::is_same_v<T, sim::shown::Selection>) return "show sel " + std::to_string(shown.entry);
-            if constexpr (std::is_same_v<T, sim::shown::Control>) return "show control " + std::to_string(shown.control);
-            if constexpr (std::is_same_v<T, sim::shown::Focus>) return "show focus";
-            if constexpr (std::is_same_v<T, sim::shown::State>) return "show state";
+            if constexpr (std::is_same_v<T, engine::shown::Text>) return "show text " + std::to_string(shown.entry);
+            if constexpr (std::is_same_v<T, engine::shown::Selection>) return "show sel " + std::to_string(shown.entry);
+            if constexpr (std::is_same_v<T, engine::shown::Control>) return "show control " + std::to_string(shown.control);
+            if constexpr (std::is_same_v<T, engine::shown::Focus>) return "show focus";
+            if constexpr (std::is_same_v<T, engine::shown::State>) return "show state";
             return "";
         },
         item);
@@ -207,7 +208,7 @@ struct ShownWindow {
     }
 
     std::ostringstream err;
-    std::unique_ptr<sim::Session> session;
+    std::unique_ptr<engine::Session> session;
     std::optional<FormWindow> window;  // closed before the session ends
     bool active = false;
 };
@@ -223,20 +224,15 @@ QString widgetsDisagree(FormWindow& window) {
         }
         auto* edit = window.entry(number);
         if (edit == nullptr) continue;
-        // The focused entry shows the blanks typed after its text while its
-        // cursor stands after them.
-        const QString shown = gui::shownText(control.screen);
-        const bool typedBlanks = number == host.focus() && edit->text().size() > shown.size() &&
-                                 edit->text().startsWith(shown) && edit->text().mid(shown.size()).trimmed().isEmpty() &&
-                                 control.selStart == edit->text().size() + 1;
-        if (edit->text() != shown && !typedBlanks) return QStringLiteral("text of %1").arg(number);
+        if (edit->text() != gui::shownEntryText(control, number == host.focus())) {
+            return QStringLiteral("text of %1").arg(number);
+        }
         if (number != host.focus()) {
             if (edit->hasSelectedText()) return QStringLiteral("unfocused %1 shows a selection").arg(number);
             continue;
         }
         const standin::VisibleSelection visible = standin::visibleSelection(control);
-        const int64_t cursor = typedBlanks ? control.selStart - 1 : visible.cursor - 1;
-        if (edit->cursorPosition() != cursor) return QStringLiteral("cursor of %1").arg(number);
+        if (edit->cursorPosition() != visible.cursor - 1) return QStringLiteral("cursor of %1").arg(number);
         const int selected = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
         if (selected != static_cast<int>(visible.length()) ||
             (selected > 0 && edit->selectionStart() != visible.cursor - 1)) {
@@ -300,7 +296,7 @@ class WindowTest : public QObject {
         {
             ShownWindow shown(base);
             QVERIFY2(shown.active, shown.err.str().c_str());
-            sim::Session& session = *shown.session;
+            engine::Session& session = *shown.session;
             FormWindow& window = *shown.window;
             int number = 0;
             for (const Step& step : steps) {
@@ -308,11 +304,11 @@ class WindowTest : public QObject {
                 lines += step(window);
                 lines += "show focus\n";
                 QVERIFY(QTest::qWaitForWindowActive(&window));
-                windowShows << QString::fromStdString(session.show(sim::shown::Focus{}));
+                windowShows << QString::fromStdString(session.show(engine::shown::Focus{}));
                 const QString disagree = widgetsDisagree(window);
                 QVERIFY2(disagree.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(number).arg(disagree)));
             }
-            for (const sim::ShowItem& item : everything()) {
+            for (const engine::ShowItem& item : everything()) {
                 lines += showLineFor(item) + "\n";
                 windowShows << QString::fromStdString(session.show(item));
             }
@@ -413,6 +409,31 @@ class WindowTest : public QObject {
         QVERIFY(clicked);
     }
 
+    // Keys of several words, typed as a person types them: the blank typed
+    // at the end shows in the line edit, the cursor after it, and the next
+    // letter follows it, in the strict Language field and the free Also speaks.
+    void keysOfSeveralWordsTypeThrough() {
+        QString language, alsoAfterBlank, also;
+        int cursorAfterBlank = -1;
+        const auto shownIn = [](int16_t number, QString* text, int* cursor = nullptr) {
+            return [=](FormWindow& window) {
+                *text = window.entry(number)->text();
+                if (cursor != nullptr) *cursor = window.entry(number)->cursorPosition();
+                return std::string();
+            };
+        };
+        compareWithRun(formPath_, {
+            key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"),
+            typed("french sign language"), shownIn(4, &language),
+            key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"), typed("new "), shownIn(6, &alsoAfterBlank, &cursorAfterBlank),
+            typed("york"), shownIn(6, &also),
+        });
+        QCOMPARE(language, QStringLiteral("French Sign Language"));
+        QCOMPARE(alsoAfterBlank, QStringLiteral("New "));
+        QCOMPARE(cursorAfterBlank, 4);
+        QCOMPARE(also, QStringLiteral("New york"));
+    }
+
     // A plain entry, a number, a short string that refuses a fourth byte,
     // and a strict field over a key that keeps letter case.
     void keysOnASmallFormLeaveItAsRunDoes() {
@@ -500,7 +521,7 @@ focus 1
     void pickListChoosesAndCancels() {
         ShownWindow shown(formPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         typeInto(window, "ger");
         QCOMPARE(window.entry(1)->text(), QStringLiteral("Germany"));
@@ -527,7 +548,7 @@ focus 1
         QCOMPARE(cancelled.openedOn, QStringLiteral("Germany"));
         QVERIFY(cancelled.footer.contains(QStringLiteral("249 records")));
         QCOMPARE(window.entry(1)->text(), QStringLiteral("Germany"));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Focus{})), QStringLiteral("focus 1"));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Focus{})), QStringLiteral("focus 1"));
 
         // Typing jumps, Home and End go to either end, Enter chooses.
         Seen chosen;
@@ -737,20 +758,20 @@ focus 1
     void inputDuringThePickIsRefused() {
         ShownWindow shown(formPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         typeInto(window, "ger");
         QString saidDuring;
         whenPickListOpens([&](PickListDialog& dialog) {
-            window.take({sim::ui::UserInput::typed(U'x'), sim::ui::UserInput::named(standin::NamedKey::Tab)});
+            window.take({engine::UserInput::typed(U'x'), engine::UserInput::named(standin::NamedKey::Tab)});
             saidDuring = window.statusText();
             QTest::keyClick(&dialog.table(), Qt::Key_Escape);
         });
         QTest::keyClick(keyTarget(window), Qt::Key_Down, Qt::AltModifier);
         QVERIFY2(saidDuring.startsWith(QStringLiteral("Refused")), qPrintable(saidDuring));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Text{1})), QStringLiteral("text 1 \"Germany\""));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Selection{1})), QStringLiteral("sel 1 4 7"));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Focus{})), QStringLiteral("focus 1"));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Text{1})), QStringLiteral("text 1 \"Germany\""));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Selection{1})), QStringLiteral("sel 1 4 7"));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Focus{})), QStringLiteral("focus 1"));
         // Once the list has closed, keys are taken again.
         QTest::keyClick(keyTarget(window), Qt::Key_Down);
         QCOMPARE(window.entry(1)->text(), QStringLiteral("Ghana"));
@@ -759,7 +780,7 @@ focus 1
     void aCharacterWindows1252LacksIsRefused() {
         ShownWindow shown(formPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         QTest::mouseClick(window.entry(7), Qt::LeftButton);  // the note, a plain entry
         typeInto(window, "ab");
@@ -769,25 +790,25 @@ focus 1
         QVERIFY2(window.statusText().contains(QStringLiteral("U+0436")), qPrintable(window.statusText()));
         QCOMPARE(window.beeps(), beeps + 1);
         QCOMPARE(window.entry(7)->text(), QStringLiteral("ab"));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Selection{7})), QStringLiteral("sel 7 3 2"));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Selection{7})), QStringLiteral("sel 7 3 2"));
         QVERIFY(session.takeLog().empty());  // nothing reached the library
         // A character that Windows-1252 has is typed as its byte.
         typeInto(window, QStringLiteral("\u00e9\u20ac"));
         QCOMPARE(window.entry(7)->text(), QStringLiteral("ab\u00e9\u20ac"));
-        QCOMPARE(QString::fromStdString(session.show(sim::shown::Text{7})), QStringLiteral("text 7 \"ab\\xe9\\x80\""));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Text{7})), QStringLiteral("text 7 \"ab\\xe9\\x80\""));
     }
 
     void theAlertNamesItsSoundAndF2ShowsTheState() {
         ShownWindow shown(smallPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         typeInto(window, "q");  // no code begins with q: the question sound
         QVERIFY2(window.statusText().contains(QStringLiteral("Alert sound: question")), qPrintable(window.statusText()));
         QVERIFY(!window.stateShown());
         QTest::keyClick(keyTarget(window), Qt::Key_F2);
         QVERIFY(window.stateShown());
-        QCOMPARE(window.stateText(), QString::fromStdString(session.show(sim::shown::State{})));
+        QCOMPARE(window.stateText(), QString::fromStdString(session.show(engine::shown::State{})));
         QTest::keyClick(keyTarget(window), Qt::Key_F2);
         QVERIFY(!window.stateShown());
     }
@@ -810,13 +831,13 @@ focus 1
     void theWindowsKeysReachItFromAnEntry() {
         ShownWindow shown(smallPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());
-        sim::Session& session = *shown.session;
+        engine::Session& session = *shown.session;
         FormWindow& window = *shown.window;
         typeInto(window, "a");
-        const std::string before = session.show(sim::shown::Selection{1});
+        const std::string before = session.show(engine::shown::Selection{1});
         const QString shownBefore = window.entry(1)->text();
         QTest::keyClick(keyTarget(window), Qt::Key_Escape);
-        QCOMPARE(session.show(sim::shown::Selection{1}), before);
+        QCOMPARE(session.show(engine::shown::Selection{1}), before);
         QCOMPARE(window.entry(1)->text(), shownBefore);
         QVERIFY(widgetsDisagree(window).isEmpty());
         QVERIFY(window.isVisible());
@@ -840,7 +861,7 @@ focus 1
             file.field(1).assignInteger(i);
             file.appendBuffer();
         }
-        sim::PickRequest request{&file, key, "ITEM0654321"};
+        engine::PickRequest request{&file, key, "ITEM0654321"};
         PickListDialog dialog(request, nullptr);
         dialog.show();
         // The first read sorts a million records; under the sanitizers on a

@@ -26,10 +26,11 @@
 #include <vector>
 
 #include "lookupfield/qt/lookup_field.h"
+#include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
-#include "sim/scenario/text_quoting.h"
-#include "sim/scenario/windows1252.h"
+#include "engine/text_quoting.h"
+#include "standin/values/windows1252.h"
 #include "standin/values/charset.h"
 #include "standin/values/windows1252.h"
 #include "standin/window/host_model.h"
@@ -62,9 +63,9 @@ Step typed(const QString& text) {
         typeInto(&edit, text);
         std::string bytes;
         for (char32_t c : text.toUcs4()) {
-            if (std::optional<uint8_t> byte = sim::windows1252Byte(c)) bytes += static_cast<char>(*byte);
+            if (std::optional<uint8_t> byte = standin::windows1252Byte(c)) bytes += static_cast<char>(*byte);
         }
-        return "type " + sim::quoteText(bytes) + "\n";
+        return "type " + engine::quoteText(bytes) + "\n";
     };
 }
 
@@ -75,7 +76,7 @@ Step key(Qt::Key qtKey, const char* name, Qt::KeyboardModifiers modifiers = Qt::
     };
 }
 
-std::string quoted(const std::string& bytes) { return sim::quoteText(std::string(standin::clipped(bytes))); }
+std::string quoted(const std::string& bytes) { return engine::quoteText(std::string(standin::clipped(bytes))); }
 
 // The lines `show text`, `show sel`, `show var related` and `show state`
 // print, made from what the field and its widgets hold. The widgets must
@@ -87,17 +88,10 @@ std::string shownLines(AppWindow& app, int16_t entry) {
              std::to_string(control.selEnd) + "\n";
     lines += "var related " + quoted(standin::utf8ToWindows1252(app.related->text().toStdString()).value_or("?")) + "\n";
     lines += app.lookup->libraryState().toStdString() + "\n";
-    // The widget shows the runtime's text, and after it the blanks typed
-    // at its end while the cursor stands after them.
-    const QString shown = gui::shownText(control.screen);
-    const QString widget = app.field->text();
-    const bool typedBlanks = widget.size() > shown.size() && widget.startsWith(shown) &&
-                             widget.mid(shown.size()).trimmed().isEmpty() && control.selStart == widget.size() + 1;
-    if (widget != shown && !typedBlanks) lines += "WIDGET TEXT DIFFERS\n";
+    if (app.field->text() != gui::shownEntryText(control, app.field->hasFocus())) lines += "WIDGET TEXT DIFFERS\n";
     const standin::VisibleSelection visible = standin::visibleSelection(control);
-    const int cursor = typedBlanks ? static_cast<int>(control.selStart - 1) : static_cast<int>(visible.cursor - 1);
     const int selected = app.field->hasSelectedText() ? static_cast<int>(app.field->selectedText().size()) : 0;
-    if (app.field->cursorPosition() != cursor || selected != static_cast<int>(visible.length())) {
+    if (app.field->cursorPosition() != visible.cursor - 1 || selected != static_cast<int>(visible.length())) {
         lines += "WIDGET SELECTION DIFFERS\n";
     }
     return lines;

@@ -126,6 +126,32 @@ wait_gone $s "Languages..."
 keys $s F10
 wait_for $s "demo exited 0"
 
+# --- keys of several words, as a person types them --------------------------------
+# A blank typed at the end stays, drawn, the cursor after it, and the next
+# letter goes on from there: in the strict Language field through French to
+# French Sign Language without a refused key; in the free Also speaks field
+# as typed, never a name's tail written around it.
+s=words
+start_demo $s "$examples/form.scenario"
+wait_for $s "focus 1 | text 1 \"\""
+keys $s Tab Tab Tab
+wait_for $s "focus 4"
+typed $s "french sign language"
+wait_for $s "focus 4 | text 4 \"French Sign Language\" | sel 4 21 21"
+if screen $s | grep -q "Alert sound"; then fail "a key of French Sign Language was refused"; fi
+keys $s Tab Tab
+wait_for $s "focus 6"
+typed $s "new "
+wait_for $s "focus 6 | text 6 \"New\" | sel 6 5 4"
+line=$(screen $s | grep -m1 "Also speaks")
+prefix=${line%%\[*}
+cursor=$(tmux_ display-message -p -t $s '#{cursor_x}')
+[ "$cursor" = $((${#prefix} + 1 + 4)) ] || fail "cursor drawn in column $cursor, after the blank is column $((${#prefix} + 5))"
+typed $s "york"
+wait_for $s "focus 6 | text 6 \"New york\" | sel 6 9 8"
+keys $s F10
+wait_for $s "demo exited 0"
+
 # A left click where a terminal sends it (X10 mouse encoding, as tmux passes
 # it on): 0-based cell (column, row) of the screen.
 click_at() {
@@ -211,7 +237,7 @@ else
     fail "the demo's process was not found"
 fi
 
-# --- a 0x00 byte left in an entry is drawn as a mark, not as text ------------------
+# --- a refused key that opens the list leaves what was typed, no 0x00 -------------
 if [ "$locale" = C.UTF-8 ]; then
     s=nul
     start_demo $s "$examples/form.scenario"
@@ -222,10 +248,26 @@ if [ "$locale" = C.UTF-8 ]; then
     wait_for $s "Choose from languages"
     keys $s Escape
     wait_gone $s "Choose from languages"
-    wait_for $s "text 4 \"\\xff\\x00\"" "[ÿ· "
-    language_line=$(screen_attributes $s | grep -m1 "Language")
+    wait_for $s "text 4 \"\\xff\"" "[ÿ "
+fi
+
+# --- a 0x00 byte in an entry is drawn as a mark, not as text -----------------------
+if [ "$locale" = C.UTF-8 ]; then
+    cat >"$work/nul.scenario" <<'NUL'
+var v string 8
+var w string 8
+entry 1 w
+entry 2 v
+caption 2 "Marked"
+set v "a\x00b"
+focus 1
+NUL
+    s=nulmark
+    start_demo $s "$work/nul.scenario"
+    wait_for $s "focus 1" "[a·b "
+    marked_line=$(screen_attributes $s | grep -m1 "Marked")
     dimmed=$'\e''\[([0-9]+;)*2(;[0-9]+)*m·'
-    [[ "$language_line" =~ $dimmed ]] || fail "the 0x00 byte is not dimmed: $language_line"
+    [[ "$marked_line" =~ $dimmed ]] || fail "the 0x00 byte is not dimmed: $marked_line"
 fi
 
 # --- a pick list of narrow records keeps its footer -------------------------------
@@ -299,7 +341,9 @@ wait_gone $s "Choose from bare"
 wait_for $s "focus 1 | text 1 \"\""
 
 # --- a cursor stored past the text stands where the next key acts ------------------
-# The host may leave an entry's selection start past its text.
+# The host may leave an entry's selection start past its text: a string entry
+# is blank-padded, so the cursor stands after that many blanks and the next
+# byte follows them.
 cat >"$work/past_end.scenario" <<'PAST'
 var v string 20
 var w string 20
@@ -314,9 +358,9 @@ wait_for $s "focus 1 | text 1 \"ab\" | sel 1 6 5"
 line=$(screen $s | grep -m1 "Entry 1")
 prefix=${line%%\[*}
 cursor=$(tmux_ display-message -p -t $s '#{cursor_x}')
-[ "$cursor" = $((${#prefix} + 1 + 2)) ] || fail "cursor drawn in column $cursor, the next key acts in column $((${#prefix} + 3))"
+[ "$cursor" = $((${#prefix} + 1 + 5)) ] || fail "cursor drawn in column $cursor, the next key acts in column $((${#prefix} + 6))"
 typed $s "c"
-wait_for $s "focus 1 | text 1 \"abc\" | sel 1 4 3"
+wait_for $s "focus 1 | text 1 \"ab   c\" | sel 1 7 6"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -10,7 +10,7 @@
 #include "front/terminal/user_input.h"
 #include "standin/window/host_model.h"
 
-namespace sim::demo {
+namespace front::terminal {
 namespace {
 
 using standin::NamedKey;
@@ -166,52 +166,52 @@ TEST(DemoLayout, ScrollKeepsTheCursorInTheBox) {
 }
 
 // A terminal input as the actions it stands for.
-ui::FormInput formInputFor(const Input& input, const standin::Host& host, const FormLayout& layout,
+engine::FormInput formInputFor(const Input& input, const standin::Host& host, const FormLayout& layout,
                            const std::map<int16_t, int64_t>& scroll) {
-    std::optional<ui::UserInput> onForm = userInputFor(input, layout, scroll);
-    return onForm ? ui::formInputFor(*onForm, host.focus(), host.controls()) : ui::FormInput{};
+    std::optional<engine::UserInput> onForm = userInputFor(input, layout, scroll);
+    return onForm ? engine::formInputFor(*onForm, host.focus(), host.controls()) : engine::FormInput{};
 }
 
 TEST_F(DemoForm, InputsBecomeTheActionsRunPerforms) {
     FormLayout layout = layOutForm(standin::host().controls(), captions, 80);
     standin::host().moveFocus(1);
 
-    ui::FormInput refused = formInputFor(Input{InputKind::Character, U'\u0436'}, standin::host(), layout, {});
+    engine::FormInput refused = formInputFor(Input{InputKind::Character, U'\u0436'}, standin::host(), layout, {});
     EXPECT_TRUE(refused.actions.empty());
     EXPECT_NE(refused.refusal.find(L"U+0436"), std::wstring::npos);
 
-    ui::FormInput typed = formInputFor(Input{InputKind::Character, U'\u00e9'}, standin::host(), layout, {});
+    engine::FormInput typed = formInputFor(Input{InputKind::Character, U'\u00e9'}, standin::host(), layout, {});
     ASSERT_EQ(typed.actions.size(), 1u);
-    EXPECT_EQ(std::get<action::TypeByte>(typed.actions[0]).byte, 0xE9);
+    EXPECT_EQ(std::get<engine::input::TypeByte>(typed.actions[0]).byte, 0xE9);
 
-    ui::FormInput euro = formInputFor(Input{InputKind::Character, U'\u20ac'}, standin::host(), layout, {});
-    EXPECT_EQ(std::get<action::TypeByte>(euro.actions.at(0)).byte, 0x80);
+    engine::FormInput euro = formInputFor(Input{InputKind::Character, U'\u20ac'}, standin::host(), layout, {});
+    EXPECT_EQ(std::get<engine::input::TypeByte>(euro.actions.at(0)).byte, 0x80);
 
     // Enter only accepts a focused button (with Space, its key).
     EXPECT_TRUE(formInputFor(Input::of(InputKind::Enter), standin::host(), layout, {}).actions.empty());
     standin::host().moveFocus(2);
-    ui::FormInput enter = formInputFor(Input::of(InputKind::Enter), standin::host(), layout, {});
+    engine::FormInput enter = formInputFor(Input::of(InputKind::Enter), standin::host(), layout, {});
     ASSERT_EQ(enter.actions.size(), 1u);
-    EXPECT_EQ(std::get<action::PressKey>(enter.actions[0]).key, NamedKey::Space);
+    EXPECT_EQ(std::get<engine::input::PressKey>(enter.actions[0]).key, NamedKey::Space);
 
     // A click in another entry moves the focus there first.
     const ControlPlace& code3 = layout.places[2];
     Input click{InputKind::DoubleClick};
     click.row = code3.row;
     click.column = code3.column + 2;
-    ui::FormInput clicked = formInputFor(click, standin::host(), layout, {});
+    engine::FormInput clicked = formInputFor(click, standin::host(), layout, {});
     ASSERT_EQ(clicked.actions.size(), 2u);
-    EXPECT_EQ(std::get<action::Focus>(clicked.actions[0]).control, 3);
-    EXPECT_EQ(std::get<action::Click>(clicked.actions[1]).position, 3);
-    EXPECT_TRUE(std::get<action::Click>(clicked.actions[1]).doubleClick);
+    EXPECT_EQ(std::get<engine::input::Focus>(clicked.actions[0]).control, 3);
+    EXPECT_EQ(std::get<engine::input::Click>(clicked.actions[1]).position, 3);
+    EXPECT_TRUE(std::get<engine::input::Click>(clicked.actions[1]).doubleClick);
     EXPECT_EQ(clicked.clickedEntry, 3);
 
     Input onButton{InputKind::Click};
     onButton.row = layout.places[1].row;
     onButton.column = layout.places[1].column;
-    ui::FormInput accepted = formInputFor(onButton, standin::host(), layout, {});
+    engine::FormInput accepted = formInputFor(onButton, standin::host(), layout, {});
     ASSERT_EQ(accepted.actions.size(), 1u);
-    EXPECT_EQ(std::get<action::Accept>(accepted.actions[0]).button, 2);
+    EXPECT_EQ(std::get<engine::input::Accept>(accepted.actions[0]).button, 2);
 
     EXPECT_TRUE(formInputFor(Input::of(InputKind::PageDown), standin::host(), layout, {}).actions.empty());
 }
@@ -246,4 +246,4 @@ TEST(DemoText, MessagesWrapBetweenWordsToTheScreen) {
 }
 
 }  // namespace
-}  // namespace sim::demo
+}  // namespace front::terminal

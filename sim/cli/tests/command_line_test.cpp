@@ -3,6 +3,9 @@
 // state for each scenario file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -103,7 +106,30 @@ TEST(CommandLine, OptionsTakeTheirValueEitherWayAndStandAnywhere) {
     // After --, a word that looks like an option is a file.
     Outcome dashed = runArgs({"run", "--", "--store"});
     EXPECT_EQ(dashed.status, 2);
-    EXPECT_EQ(dashed.err, "lookup-sim: cannot read --store\n");
+    EXPECT_EQ(dashed.err, "lookup-sim: cannot read --store: No such file or directory\n");
+}
+
+// A store wrapped in the faulty store is named as any store, by --store or
+// on a `file` line, and reads as the store it wraps until told to fail.
+TEST(CommandLine, AWrappedStoreRunsAScenarioAsTheStoreItWraps) {
+    testing::TempFolder folder;
+    const std::string form =
+        "field name string 8\nkey byname name nocase\nrecord \"ADAMS\"\nrecord \"JONES\"\n"
+        "var entered string 8\nlookupfield 1 entered name - people byname - - - -\n"
+        "init 0\nfocus 1\ntype \"a\"\nshow text 1\npress Down\nshow text 1\npress Up\nshow text 1\n";
+    const std::string plain = folder.write("plain.scenario", "file people\n" + form);
+    const std::string declared = folder.write("declared.scenario", "file people faulty+sqlite \"people.db\"\n" + form);
+    const Outcome inMemory = runArgs({"run", plain});
+    ASSERT_EQ(inMemory.status, 0) << inMemory.err;
+    EXPECT_EQ(inMemory.out, "text 1 \"ADAMS\"\ntext 1 \"JONES\"\ntext 1 \"ADAMS\"\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{{"run", "--store", "faulty+memory", plain},
+                                                                   {"run", "--store", "faulty+sqlite", plain},
+                                                                   {"run", declared}}) {
+        const Outcome outcome = runArgs(args);
+        EXPECT_EQ(outcome.status, 0) << ::testing::PrintToString(args) << outcome.err;
+        EXPECT_EQ(outcome.out, inMemory.out) << ::testing::PrintToString(args);
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(declared).parent_path() / "people.db"));
 }
 
 // lookup-sim and each command have their own help, on standard output,
@@ -141,10 +167,16 @@ TEST(CommandLine, EachCommandHasItsOwnHelp) {
     // Help wins over arguments still missing, wherever it stands.
     EXPECT_EQ(runArgs({"import", "--help"}).out, runArgs({"import", "a.csv", "--help", "--key", "x"}).out);
 
-    Outcome version = runArgs({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "lookupfield 4.1\n");
-    EXPECT_EQ(version.err, "");
+    // --version, alone or after any command, wins over missing arguments too.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--version"}, {"run", "--version"}, {"demo", "--version"}, {"import", "--version"},
+             {"describe", "x.db", "--version"}}) {
+        Outcome version = runArgs(args);
+        const std::string shown = ::testing::PrintToString(args);
+        EXPECT_EQ(version.status, 0) << shown;
+        EXPECT_EQ(version.out, "lookupfield 4.1\n") << shown;
+        EXPECT_EQ(version.err, "") << shown;
+    }
 }
 
 // Everything that is wrong with the scenario is reported before the
@@ -180,15 +212,32 @@ TEST(CommandLine, DemoReportsABadScenarioBeforeTheTerminal) {
         EXPECT_EQ(outcome.err, expected) << c.name;
     }
     std::string missing = folder.write("x", "") + ".missing";
-    EXPECT_EQ(runArgs({"demo", missing}).err, "lookup-sim: cannot read " + missing + "\n");
+    EXPECT_EQ(runArgs({"demo", missing}).err, "lookup-sim: cannot read " + missing + ": No such file or directory\n");
 }
 
-TEST(CommandLine, UnreadableScenarioExits2) {
+// A scenario that cannot be read says why, in the system's words, for run
+// and demo alike, and stops with 2.
+TEST(CommandLine, UnreadableScenarioSaysWhyAndExits2) {
     testing::TempFolder folder;
-    std::string missing = folder.write("x", "") + ".missing";
-    Outcome outcome = runArgs({"run", missing});
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "lookup-sim: cannot read " + missing + "\n");
+    const std::string missing = folder.write("x", "") + ".missing";
+    const std::string locked = folder.write("locked.scenario", "var v long\n");
+    ::chmod(locked.c_str(), 0);
+    const bool rootReadsAnyway = ::access(locked.c_str(), R_OK) == 0;
+    const std::string dir = missing.substr(0, missing.rfind('/'));
+    struct Case {
+        std::string path;
+        std::string why;
+    };
+    std::vector<Case> cases = {{missing, "No such file or directory"}, {dir, "Is a directory"}};
+    if (!rootReadsAnyway) cases.push_back({locked, "Permission denied"});
+    for (const Case& c : cases) {
+        for (const char* command : {"run", "demo"}) {
+            Outcome outcome = runArgs({command, c.path});
+            EXPECT_EQ(outcome.status, 2) << command << " " << c.path;
+            EXPECT_EQ(outcome.out, "") << command << " " << c.path;
+            EXPECT_EQ(outcome.err, "lookup-sim: cannot read " + c.path + ": " + c.why + "\n") << command;
+        }
+    }
 }
 
 // import reads its CSV file as `load` does, and says as much when it cannot.
@@ -355,6 +404,31 @@ TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
                          "write \\xfc for \xc3\xbc\n" +
                   scenario + ":4: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
                              "\xd0\xb6 has no Windows-1252 byte\n");
+}
+
+// --charset utf-8 is the character set of a scenario that declares none:
+// its texts are UTF-8, printed as characters, and a failed expect of UTF-8
+// text gets no hint; a `charset` line holds over the option.
+TEST(Run, CharsetOptionMakesUndeclaredScenariosUtf8) {
+    testing::TempFolder folder;
+    const std::string body = "var s string 8\n"
+                             "entry 1 s\n"
+                             "focus 1\n"
+                             "type \"Z\xc3\xbcr\"\n"
+                             "show text 1\n"
+                             "show sel 1\n"
+                             "expect text 1 \"Zur\"\n";
+    const std::string undeclared = folder.write("plain.scenario", body);
+    Outcome utf8 = runArgs({"run", "--charset", "utf-8", undeclared});
+    EXPECT_EQ(utf8.status, 1);
+    EXPECT_EQ(utf8.out, "text 1 \"Z\xc3\xbcr\"\nsel 1 5 4\n" + undeclared +
+                            ":7: expected text 1 \"Zur\", got text 1 \"Z\xc3\xbcr\"\n0 passed, 1 failed\n");
+    EXPECT_EQ(utf8.err, "");
+    const std::string declared = folder.write("declared.scenario", "charset windows-1252\n" + body);
+    Outcome windows = runArgs({"run", "--charset", "utf-8", declared});
+    EXPECT_NE(windows.out.find("text 1 \"Z\\xc3\\xbcr\"\nsel 1 5 4\n"), std::string::npos) << windows.out;
+    Outcome wrong = runArgs({"run", "--charset", "latin1", undeclared});
+    EXPECT_EQ(wrong.status, 2);
 }
 
 TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {

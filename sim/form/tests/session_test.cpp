@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "sim/scenario/scenario_parser.h"
-#include "sim/form/session.h"
+#include "sim/form/replay.h"
 
 namespace sim {
 namespace {
 
 namespace logged = standin::logged;
+using engine::Performed;
+using engine::PickRequest;
+using engine::Session;
 
 constexpr const char* kForm = R"(
 file people
@@ -33,7 +35,7 @@ focus 1
 )";
 
 std::unique_ptr<Session> sessionOf(const std::string& extraLines = "") {
-    return std::make_unique<Session>(parseScenario("session.scenario", std::string(kForm) + extraLines));
+    return replayed("session.scenario", std::string(kForm) + extraLines);
 }
 
 struct Shown {
@@ -48,7 +50,6 @@ Shown shownBy(Session& session) {
 
 TEST(Session, TheLogComesAsTypedEntries) {
     auto session = sessionOf();
-    session->replay();
     session->takeLog();
     EXPECT_EQ(session->perform(action::TypeByte{'q'}), Performed::Done);  // no name begins with Q
     session->perform(action::Answer{true, 3});
@@ -64,13 +65,11 @@ TEST(Session, TheLogComesAsTypedEntries) {
 // the same pick without it.
 TEST(Session, AnActionFromInsideThePickListIsRefused) {
     auto answered = sessionOf("type \"j\"\nanswer choose 3\naccept 2\n");
-    answered->replay();
     const Shown expected = shownBy(*answered);
     const auto expectedLog = answered->takeLog();
     answered.reset();
 
     auto picked = sessionOf("type \"j\"\n");
-    picked->replay();
     picked->takeLog();
     std::optional<Performed> fromInside;
     bool performingThen = false;
@@ -96,7 +95,6 @@ TEST(Session, AnActionFromInsideThePickListIsRefused) {
 // reported.
 TEST(Session, UnansweredPicksAreReported) {
     auto session = sessionOf("type \"s\"\n");
-    session->replay();
     std::vector<std::string> heard;
     session->form().watchUnansweredPicks([&](const PickRequest& request) { heard.push_back(request.current); });
     session->perform(action::Answer{true, 1});

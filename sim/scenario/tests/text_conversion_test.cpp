@@ -2,12 +2,18 @@
 // Windows-1252, each over the cases where they are easy to get wrong.
 #include <gtest/gtest.h>
 
-#include "sim/import/csv_reader.h"
+#include "engine/csv_reader.h"
 #include "sim/scenario/scenario_words.h"
-#include "sim/scenario/windows1252.h"
+#include "standin/values/windows1252.h"
 
 namespace sim {
 namespace {
+
+using standin::decodeUtf8;
+using standin::utf8ToWindows1252;
+using standin::windows1252Byte;
+using standin::windows1252Character;
+using standin::windows1252ToUtf8;
 
 TEST(ParseNumber, DecimalAndHexForms) {
     struct Case {
@@ -47,7 +53,7 @@ TEST(SplitWords, BlanksTabsAndQuotedTexts) {
 }
 
 TEST(ParseCsv, QuotesLineBreaksAndRowLines) {
-    std::vector<CsvRow> rows = parseCsv("a,\"b,\"\"c\"\"\"\r\n\"x\r\ny\",\n,\n\"\",last");
+    std::vector<engine::CsvRow> rows = engine::parseCsv("a,\"b,\"\"c\"\"\"\r\n\"x\r\ny\",\n,\n\"\",last");
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].values, (std::vector<std::string>{"a", "b,\"c\""}));
     EXPECT_EQ(rows[0].line, 1);
@@ -57,8 +63,8 @@ TEST(ParseCsv, QuotesLineBreaksAndRowLines) {
     EXPECT_EQ(rows[2].line, 4);
     EXPECT_EQ(rows[3].values, (std::vector<std::string>{"", "last"}));
     EXPECT_EQ(rows[3].line, 5);
-    EXPECT_TRUE(parseCsv("").empty());
-    EXPECT_EQ(parseCsv("a\n").size(), 1u);
+    EXPECT_TRUE(engine::parseCsv("").empty());
+    EXPECT_EQ(engine::parseCsv("a\n").size(), 1u);
 }
 
 TEST(Utf8ToWindows1252, EachCharacterToItsByte) {
@@ -79,7 +85,7 @@ TEST(Utf8ToWindows1252, EachCharacterToItsByte) {
         {"\x80", std::nullopt},                                  // stray continuation byte
         {"\xe2\x82x", std::nullopt},                             // bad continuation byte
     };
-    for (const auto& c : cases) EXPECT_EQ(utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
+    for (const auto& c : cases) EXPECT_EQ(standin::utf8ToWindows1252(c.utf8), c.bytes) << c.utf8;
 }
 
 // Callers cut the character's bytes out by where `at` moved to, and step
@@ -101,7 +107,7 @@ TEST(DecodeUtf8, MovesPastOneCharacterOrNotAtAll) {
     };
     for (const auto& c : cases) {
         size_t at = c.at;
-        EXPECT_EQ(decodeUtf8(c.text, at), c.character) << c.text;
+        EXPECT_EQ(standin::decodeUtf8(c.text, at), c.character) << c.text;
         EXPECT_EQ(at, c.after) << c.text;
     }
 }
@@ -109,17 +115,17 @@ TEST(DecodeUtf8, MovesPastOneCharacterOrNotAtAll) {
 TEST(Windows1252, EveryByteRoundTripsThroughUtf8) {
     for (int b = 0; b < 256; ++b) {
         std::string byte(1, static_cast<char>(b));
-        std::string utf8 = windows1252ToUtf8(byte);
+        std::string utf8 = standin::windows1252ToUtf8(byte);
         bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
         // The undefined bytes come out as C1 controls, which have no byte.
-        EXPECT_EQ(utf8ToWindows1252(utf8), undefined ? std::optional<std::string>("?") : byte) << b;
+        EXPECT_EQ(standin::utf8ToWindows1252(utf8), undefined ? std::optional<std::string>("?") : byte) << b;
         if (!undefined) {
-            EXPECT_EQ(windows1252Byte(windows1252Character(static_cast<uint8_t>(b))), b) << b;
+            EXPECT_EQ(standin::windows1252Byte(standin::windows1252Character(static_cast<uint8_t>(b))), b) << b;
         }
     }
-    EXPECT_EQ(windows1252ToUtf8("\x80 \xe9\x9f"), "\u20ac \u00e9\u0178");
-    EXPECT_EQ(windows1252Byte(U'\u0436'), std::nullopt);
-    EXPECT_EQ(windows1252Byte(U'\u0085'), std::nullopt);
+    EXPECT_EQ(standin::windows1252ToUtf8("\x80 \xe9\x9f"), "\u20ac \u00e9\u0178");
+    EXPECT_EQ(standin::windows1252Byte(U'\u0436'), std::nullopt);
+    EXPECT_EQ(standin::windows1252Byte(U'\u0085'), std::nullopt);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "standin/keyed/keyed_file.h"
 #include "standin/postgres/postgres_file.h"
@@ -75,6 +77,88 @@ TEST_F(TableNames, TwoImportsOfOneNewTableTakeTurns) {
     Words read;
     standin::openPostgresTable(read.file, std::make_shared<Connections>(), conninfo(), "fresh");
     EXPECT_EQ(read.file.recordValue(1, 0).bytes, "FIRST   ");
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+class SearchPaths : public ServerTest {};
+
+// Functions and operators of the catalog's names in a schema the search
+// path puts before the catalog: an `upper` that lower-cases, a `decode` of
+// the lower-cased text, comparisons of bytea that answer the other way.
+// Neither the import nor the reads use any of them: every lookup finds
+// what it finds with the catalog's own.
+TEST_F(SearchPaths, AnotherSchemasFunctionsAndOperatorsChangeNothing) {
+    const std::string s = standin::postgres::quoteIdentifier(schema);
+    for (const std::string& sql : {
+             "CREATE FUNCTION " + s + ".upper(text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT pg_catalog.lower($1)'",
+             "CREATE FUNCTION " + s + ".decode(text, text) RETURNS bytea LANGUAGE sql IMMUTABLE"
+                 " AS 'SELECT pg_catalog.decode(pg_catalog.lower($1), $2)'",
+             "CREATE OPERATOR " + s + ".>= (LEFTARG = bytea, RIGHTARG = bytea, FUNCTION = pg_catalog.bytealt)",
+             "CREATE OPERATOR " + s + ".<= (LEFTARG = bytea, RIGHTARG = bytea, FUNCTION = pg_catalog.byteagt)",
+             "CREATE OPERATOR " + s + ".= (LEFTARG = bigint, RIGHTARG = bigint, FUNCTION = pg_catalog.int8ne)",
+         }) {
+        ASSERT_TRUE(admin->run(sql)) << admin->lastError();
+    }
+    const std::string conninfo = "options='-csearch_path=" + schema + ",pg_catalog'";
+    const std::vector<std::string> names{"Adams", "alpha", "Brown", "beta", "Cole", "Zed"};
+    const auto declare = [](KeyedFile& file) {
+        file.addField("name", BoundValue::makeString(8));
+        file.addKey("byname", 0, true);
+    };
+    {
+        KeyedFile made("people");
+        declare(made);
+        standin::createPostgresTable(made, std::make_shared<Connections>(), conninfo, "people", false);
+        for (const std::string& name : names) {
+            made.field(0).assignText(name);
+            made.appendBuffer();
+        }
+        made.finishFilling();
+    }
+    KeyedFile read("people");
+    declare(read);
+    ASSERT_NO_THROW(standin::openPostgresTable(read, std::make_shared<Connections>(), conninfo, "people"));
+    // What each start finds, nocase: the first name at or after it.
+    const std::vector<std::pair<std::string, std::string>> found{
+        {"a", "Adams   "}, {"AL", "alpha   "}, {"b", "beta    "}, {"BR", "Brown   "}, {"z", "Zed     "}};
+    for (const auto& [start, first] : found) {
+        read.field(0).assignText(start);
+        read.setKey(read.keys[0].get());
+        ASSERT_EQ(read.next(), standin::kNoError) << start << ": " << read.storeTrouble();
+        EXPECT_EQ(read.field(0).bytes, first) << start;
+    }
+    EXPECT_EQ(read.recordValue(2, 0).bytes, "alpha   ");
+    EXPECT_EQ(read.recordCount(), names.size());
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// A search path whose first schema is the session's temporary one: an
+// import there would say done and leave nothing once it disconnects. It is
+// refused before anything is made.
+TEST_F(SearchPaths, AnImportIntoATemporarySchemaIsRefused) {
+    for (const char* path : {"pg_temp", "pg_temp,public"}) {
+        SCOPED_TRACE(path);
+        KeyedFile made("people");
+        made.addField("name", BoundValue::makeString(8));
+        made.addKey("byname", 0, false);
+        try {
+            standin::createPostgresTable(made, std::make_shared<Connections>(),
+                                         std::string("options='-csearch_path=") + path + "'", "people", false);
+            FAIL() << "made in a temporary schema";
+        } catch (const standin::StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("temporary schema"), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ TEST_F(ExistingTable, ATableOfTheFormerLayoutIsToBeImportedAgain) {
         << admin->lastError();
     EXPECT_NE(openAs(asMade).find("has no index on (_sortnc_name, _record)"), std::string::npos) << openAs(asMade);
 
+    // That layout had no trigger to keep its sort keys.
+    ASSERT_TRUE(admin->run("DROP TRIGGER _lookupfield_order ON " + customers)) << admin->lastError();
     ASSERT_TRUE(admin->run("UPDATE " + customers + " SET _sortnc_name = " +
                            TableLayout::sortKeyExpression({"name", standin::ValueType::String, 20}, true)))
         << admin->lastError();
@@ -195,7 +197,7 @@ TEST_F(ServerTest, EveryReadIsAnIndexScanOnAMillionRows) {
         std::string args;
         if (sql.find("$2") != std::string::npos) {
             args = "('\\x6e30303030', 500000)";
-        } else if (sql.find("$1::bytea") != std::string::npos) {
+        } else if (sql.find("$1::pg_catalog.bytea") != std::string::npos) {
             args = "('\\x6e30303030')";
         } else if (sql.find("$1::bigint") != std::string::npos) {
             args = "(500000)";

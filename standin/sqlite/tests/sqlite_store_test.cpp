@@ -367,6 +367,11 @@ TEST_F(SqliteFile, TheRecordCountFollowsRowsOthersDeleteAndAdd) {
 TEST_F(SqliteFile, TextsFromElsewhereReadAsTheFieldHoldsThem) {
     const std::string path = makeDatabase("texts.db", {"AAA"});
     OtherConnection writer(path);
+    // Such texts are refused by the table's order triggers: these were
+    // written without them (before they were there, or by a program that
+    // took them away).
+    ASSERT_EQ(writer.exec("DROP TRIGGER _lookupfield_order_people_insert; DROP TRIGGER _lookupfield_order_people_update"),
+              SQLITE_OK);
     ASSERT_EQ(writer.exec("UPDATE people SET name = 'x\xD0\xB6y\xC3' || 'z' WHERE _record = 1"), SQLITE_OK);
     ASSERT_EQ(writer.exec("INSERT INTO people (_record, name, id, _sort_name) "
                           "SELECT 2, 'caf\xC3\xA9 au lait', 2, x'434146451F'"),

@@ -73,3 +73,60 @@ TEST(Texts, CompareUnsignedWithTheShorterBlankPadded) {
 }
 
 }  // namespace
+
+// UTF-8: each well-formed character takes Unicode's simple capital when it
+// has as many bytes; nothing else changes, so a text keeps its length.
+TEST(UpperCase, InUtf8MapsWholeCharactersOfTheSameLength) {
+    struct Case {
+        const char* text;
+        const char* upper;
+    };
+    const Case cases[] = {
+        {"łódź", "ŁÓDŹ"},            // Polish, two-byte letters
+        {"istanbul ı", "ISTANBUL ı"},  // the dotless ı's capital I is one byte: kept
+        {"İ", "İ"},                  // already a capital
+        {"straße", "STRAßE"},        // ß has no capital of one character
+        {"ŉ", "ŉ"},                  // nor has ŉ
+        {"σς Σ", "ΣΣ Σ"},            // both small sigmas
+        {"жёлтый", "ЖЁЛТЫЙ"},        // Cyrillic
+        {"北京 abc", "北京 ABC"},     // no case, three bytes
+        {"ÿ", "Ÿ"},                  // U+00FF to U+0178, both two bytes
+        {"\xf0\x90\x90\xa8", "\xf0\x90\x90\x80"},  // Deseret, four bytes
+        {"a\xc5", "A\xc5"},          // cut short: left alone
+        {"\xc0\xaf\xff z", "\xc0\xaf\xff Z"},  // overlong and invalid bytes: left alone
+        {"\xed\xa0\x80q", "\xed\xa0\x80Q"},    // a surrogate's bytes: left alone
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        standin::upperInPlace(text.data(), text.size(), standin::Charset::Utf8);
+        EXPECT_EQ(text, c.upper) << c.text;
+    }
+    // Windows-1252 is untouched by the choice of function.
+    std::string latin("m\xfc", 2);
+    standin::upperInPlace(latin.data(), latin.size(), standin::Charset::Windows1252);
+    EXPECT_EQ(latin, std::string("M\xdc", 2));
+}
+
+TEST(Characters, AreWholeSequencesInUtf8AndBytesOtherwise) {
+    using standin::Charset;
+    const std::string text = "aó€\xf0\x9f\x98\x80\xc5z";  // 1, 2, 3, 4 bytes, a cut lead, 1
+    struct Case {
+        size_t at;
+        size_t length;        // of the character that starts at `at`
+        size_t previous;      // where the one ending at `at` starts
+    };
+    const Case cases[] = {
+        {0, 1, 0}, {1, 2, 0}, {3, 3, 1}, {6, 4, 3}, {10, 1, 6}, {11, 1, 10}, {12, 1, 11},
+        {2, 1, 1},  // a continuation byte on its own
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(standin::characterLength(text, c.at, Charset::Utf8), c.length) << c.at;
+        EXPECT_EQ(standin::previousCharacterStart(text, c.at, Charset::Utf8), c.previous) << c.at;
+        EXPECT_EQ(standin::characterLength(text, c.at, Charset::Windows1252), 1u) << c.at;
+        EXPECT_EQ(standin::previousCharacterStart(text, c.at, Charset::Windows1252), c.at == 0 ? 0 : c.at - 1);
+    }
+    EXPECT_EQ(standin::charsetNamed("UTF-8"), Charset::Utf8);
+    EXPECT_EQ(standin::charsetNamed("windows-1252"), Charset::Windows1252);
+    EXPECT_EQ(standin::charsetNamed("latin1"), std::nullopt);
+    EXPECT_STREQ(standin::charsetName(Charset::Utf8), "utf-8");
+}

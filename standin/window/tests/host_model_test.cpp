@@ -1,7 +1,10 @@
 #include "standin/window/host_model.h"
+#include "standin/window/visible_selection.h"
+#include "standin/values/charset.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,10 @@ class Form : public ::testing::Test {
     }
 
     // The controls point into this fixture; leave no host behind that does.
-    void TearDown() override { standin::resetHost(); }
+    void TearDown() override {
+        standin::resetHost();
+        standin::setProcessCharset(standin::Charset::Windows1252);
+    }
 
     void watchEntry(int16_t n, BoundValue& variable) {
         Control& c = h().addEntry(n, &variable);
@@ -130,7 +136,8 @@ TEST_F(Form, TypingReplacesTheSelectionOrInsertsAtTheClampedCursor) {
         {"SMITH", 2, 5, 'a', "Sa", 3},
         {"SMITH", 3, 99, 'X', "SMX", 4},  // the selection stops at the text's end
         {"AB", -4, -5, 'X', "XAB", 2},
-        {"AB", 50, 10, 'X', "ABX", 4},
+        {"AB", 5, 4, 'X', "AB  X", 6},  // after two blanks the clipped text does not show
+        {"AB", 10, 2, 'X', "AB       X", 11},  // the variable holds ten bytes
         {"AB", 0, 1, 'X', "XB", 2},
         {"", 1, 0, ' ', " ", 2},
     };
@@ -141,6 +148,27 @@ TEST_F(Form, TypingReplacesTheSelectionOrInsertsAtTheClampedCursor) {
                             c.cursor - 1};
         EXPECT_EQ(calls, std::vector<Call>{expected}) << c.screen << " " << c.start << ".." << c.end;
     }
+}
+
+// Only a string is blank-padded: a number's entry, or a cursor that would
+// take the text past its variable, keeps the keys to the text itself.
+TEST_F(Form, BlanksPastTheTextStopAtTheVariable) {
+    put(1, "AB", 50, 10);  // ten bytes: the blanks fill the variable
+    h().typeByte('X');
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(entry(1).screen, "AB");
+
+    put(5, "12", 6, 5);
+    h().typeByte('3');
+    EXPECT_EQ(calls, (std::vector<Call>{{5, kEventNewSelection, '3', "123", 4, 3}}));
+    put(5, "12", 6, 5);
+    h().pressKey(NamedKey::Backspace);
+    EXPECT_EQ(entry(5).screen, "1");
+    EXPECT_EQ(entry(5).selStart, 2);
+
+    const standin::VisibleSelection padded = standin::visibleSelection(entry(1));
+    EXPECT_EQ(padded.padding, 8u);
+    EXPECT_EQ(padded.cursor, 11);
 }
 
 TEST_F(Form, NamedKeysEditOrMoveAndReportTheirEvent) {
@@ -157,11 +185,14 @@ TEST_F(Form, NamedKeysEditOrMoveAndReportTheirEvent) {
     const Case cases[] = {
         {NamedKey::Backspace, "SMITH", 2, 5, "S", 2, 1, edit, 8},
         {NamedKey::Backspace, "ABC", 3, 2, "AC", 2, 1, edit, 8},
-        {NamedKey::Backspace, "ABC", 9, 2, "AB", 3, 2, edit, 8},
+        {NamedKey::Backspace, "ABC", 4, 2, "AB", 3, 2, edit, 8},
+        {NamedKey::Backspace, "ABC", 9, 2, "ABC", 8, 7, edit, 8},  // one of the blanks past the text
         {NamedKey::Backspace, "ABC", 1, 0, "ABC", 1, 0, edit, 8},
         {NamedKey::Delete, "SMITH", 2, 3, "STH", 2, 1, edit, 46},
         {NamedKey::Delete, "ABC", 2, 1, "AC", 2, 1, edit, 46},
-        {NamedKey::Delete, "ABC", 7, 3, "ABC", 4, 3, edit, 46},
+        {NamedKey::Delete, "ABC", 4, 3, "ABC", 4, 3, edit, 46},
+        {NamedKey::Delete, "ABC", 7, 3, "ABC", 7, 6, edit, 46},  // the blank at the cursor is padding
+        {NamedKey::Delete, "ABC", 40, 3, "ABC", 11, 10, edit, 46},  // padded no further than ten bytes
         {NamedKey::Left, "SMITH", 2, 5, "SMITH", 2, 1, alert, 37},
         {NamedKey::Left, "ABC", 3, 2, "ABC", 2, 1, alert, 37},
         {NamedKey::Left, "ABC", 1, 0, "ABC", 1, 0, alert, 37},
@@ -169,6 +200,9 @@ TEST_F(Form, NamedKeysEditOrMoveAndReportTheirEvent) {
         {NamedKey::Right, "AB", 1, 9, "AB", 3, 2, alert, 39},
         {NamedKey::Right, "ABC", 3, 2, "ABC", 4, 3, alert, 39},
         {NamedKey::Right, "ABC", 4, 3, "ABC", 4, 3, alert, 39},
+        {NamedKey::Left, "ABC", 6, 5, "ABC", 5, 4, alert, 37},  // among the blanks past the text
+        {NamedKey::Right, "ABC", 6, 5, "ABC", 6, 5, alert, 39},
+        {NamedKey::Right, "ABC", 5, 5, "ABC", 5, 4, alert, 39},  // no further than the blanks
         {NamedKey::Home, "ABC", 3, 5, "ABC", 1, 0, alert, 36},
         {NamedKey::End, "ABC", 1, 0, "ABC", 4, 3, alert, 35},
         {NamedKey::Up, "SMITH", 2, 5, "SMITH", 2, 5, alert, 38},
@@ -181,6 +215,52 @@ TEST_F(Form, NamedKeysEditOrMoveAndReportTheirEvent) {
         EXPECT_EQ(calls, std::vector<Call>{expected}) << "key " << c.code << " on " << c.screen << " " << c.start
                                                        << ".." << c.end;
     }
+}
+
+// In UTF-8 a typed character is its bytes in one edit and one event, and
+// the keys and clicks move over and delete whole characters.
+TEST_F(Form, InUtf8KeysActOnWholeCharacters) {
+    standin::setProcessCharset(standin::Charset::Utf8);
+    struct Case {
+        std::string screen;
+        int64_t start, end;
+        std::function<void()> key;
+        std::string after;
+        int64_t cursor;
+    };
+    const auto typing = [](const char* bytes) { return [bytes] { h().typeCharacter(bytes); }; };
+    const auto pressing = [](NamedKey key) { return [key] { h().pressKey(key); }; };
+    const auto clicking = [](int64_t at) { return [at] { h().click(at, false); }; };
+    const Case cases[] = {
+        {"", 1, 0, typing("ł"), "ł", 3},
+        {"łó", 3, 4, typing("€"), "ł€", 6},             // replaces the selected ó
+        {"łó", 5, 4, pressing(NamedKey::Backspace), "ł", 3},
+        {"łó", 1, 0, pressing(NamedKey::Delete), "ó", 1},
+        {"ł\xf0\x9f\x98\x80", 7, 6, pressing(NamedKey::Backspace), "ł", 3},  // four bytes
+        {"łó", 5, 4, pressing(NamedKey::Left), "łó", 3},
+        {"łó", 1, 0, pressing(NamedKey::Right), "łó", 3},
+        {"łó", 1, 0, clicking(2), "łó", 1},             // inside ł: before it
+        {"łó", 1, 0, clicking(4), "łó", 3},
+        {"a\xc5", 3, 2, pressing(NamedKey::Backspace), "a", 2},  // a lone byte is one character
+    };
+    for (const Case& c : cases) {
+        put(1, c.screen, c.start, c.end);
+        c.key();
+        EXPECT_EQ(entry(1).screen, c.after) << c.screen << " " << c.start;
+        EXPECT_EQ(entry(1).selStart, c.cursor) << c.screen << " " << c.start;
+        EXPECT_EQ(calls.size(), 1u) << c.screen << " " << c.start;
+    }
+    put(1, "", 1, 0);
+    h().typeCharacter("ł");
+    EXPECT_EQ(calls, (std::vector<Call>{{1, kEventNewSelection, 8192 + 0xC5, "ł", 3, 2}}));
+
+    // A character that does not fit is refused whole: three bytes hold "ab"
+    // and no ł after it.
+    put(3, "ab", 3, 2);
+    h().typeCharacter("ł");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(entry(3).screen, "ab");
+    standin::setProcessCharset(standin::Charset::Windows1252);
 }
 
 TEST_F(Form, ClicksPlaceTheClampedCursor) {
@@ -496,7 +576,9 @@ TEST_F(Form, DisplaySelectsANewTextWholly) {
         {"Cuba", 4, 7, "Germany", "Germany", 1, 7},    // another text: all of it
         {"Ger", 4, 3, "Germany", "Germany", 1, 7},     // a longer one
         {"Germany", 4, 7, "Germany", "Germany", 4, 7},  // the same: kept
-        {"Germany", 9, 2, "Germany   ", "Germany", 9, 2},  // the same once clipped: kept, even out of range
+        {"Germany", 8, 2, "Germany   ", "Germany", 8, 2},  // the same once clipped: kept
+        {"Germany", -3, 9, "Germany", "Germany", -3, 9},   // kept, even out of range
+        {"Germany", 9, 2, "Germany   ", "Germany", 8, 7},  // blanks typed at the end count no more
         {"Germany", 4, 7, "", "", 1, 0},               // empty: nothing selected
         {"", 1, 0, "", "", 1, 0},
         {"  old", 2, 4, "  shown  ", "  shown", 1, 7},  // leading blanks are part of it

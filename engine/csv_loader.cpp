@@ -1,0 +1,138 @@
+#include "engine/csv_loader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/csv_reader.h"
+#include "engine/file_reading.h"
+#include "engine/line_error.h"
+#include "standin/values/charset.h"
+#include "standin/values/windows1252.h"
+
+namespace engine {
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& name : names) out += (out.empty() ? "" : ",") + name;
+    return out;
+}
+
+}  // namespace
+
+CsvUnreadable::CsvUnreadable(const std::string& path)
+    : std::runtime_error([&] {
+          std::error_code ignored;
+          const std::string resolved = std::filesystem::absolute(path, ignored).lexically_normal().string();
+          return "cannot read " + resolved + ": " + whyUnreadable(path);
+      }()) {}
+
+std::string readCsvFile(const std::string& path) {
+    std::optional<std::string> read = readWholeFile(path);
+    if (!read) throw CsvUnreadable(path);
+    if (read->starts_with("\xEF\xBB\xBF")) read->erase(0, 3);
+    return std::move(*read);
+}
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether `head` holds its first row up to and with its line break: a row
+// cut short by the end of `head` may go on (or its quote close) further on.
+bool firstRowEnds(std::string_view head) {
+    try {
+        const std::optional<CsvRow> row = firstCsvRow(head);
+        return row && row->end > 0 && head[row->end - 1] == '\n';
+    } catch (const CsvError&) {
+        return false;  // an unterminated quote, say, that closes further on
+    }
+}
+
+}  // namespace
+
+std::string readCsvHead(const std::string& path) {
+    std::error_code error;
+    // A folder opens as a stream and then reads as nothing.
+    if (!std::filesystem::is_regular_file(path, error)) throw CsvUnreadable(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw CsvUnreadable(path);
+    std::string head;
+    size_t chunk = 64 * 1024;
+    while (in) {
+        const size_t had = head.size();
+        head.resize(had + chunk);
+        in.read(head.data() + had, static_cast<std::streamsize>(chunk));
+        head.resize(had + static_cast<size_t>(in.gcount()));
+        if (in.bad()) throw CsvUnreadable(path);
+        const std::string_view text = std::string_view(head).substr(head.starts_with(kByteOrderMark) ? 3 : 0);
+        if (firstRowEnds(text)) break;
+        chunk *= 2;  // a header longer than a chunk: read on in fewer steps
+    }
+    if (head.starts_with(kByteOrderMark)) head.erase(0, 3);
+    return head;
+}
+
+std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string& field) {
+    return "invalid UTF-8 in data row " + std::to_string(dataRow) + ", column " + std::to_string(column) + " (" +
+           field + "); a CSV file must be UTF-8";
+}
+
+void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(const LoadProgress&)>& onRecord,
+                 ValueLosses* losses) {
+    const std::string content = readCsvFile(path);
+
+    std::vector<std::string> fieldNames;
+    for (size_t i = 0; i < file.fieldCount(); ++i) fieldNames.push_back(file.fieldName(i));
+    // Every record ends a line: room for them all at once, not by doubling.
+    file.reserveRecords(file.recordCount() + static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
+
+    bool header = true;
+    LoadProgress progress;
+    progress.bytesTotal = content.size();
+    size_t dataRow = 0;  // the records' rows, counted from 1 after the header
+    std::string converted;  // a value in the host's character set, its storage reused
+    const bool utf8 = standin::processCharset() == standin::Charset::Utf8;
+    try {
+        forEachCsvRow(content, [&](const CsvRow& row) {
+            if (header) {
+                if (row.values != fieldNames) {
+                    throw LineError(path, row.line,
+                                        "header must name the fields " + joined(fieldNames) + " in order, got " +
+                                            joined(row.values));
+                }
+                header = false;
+                return;
+            }
+            if (row.values.size() != fieldNames.size()) {
+                throw LineError(path, row.line,
+                                    "row has " + std::to_string(row.values.size()) + " values, expected " +
+                                        std::to_string(fieldNames.size()));
+            }
+            ++dataRow;
+            for (size_t i = 0; i < row.values.size(); ++i) {
+                // In UTF-8 a value is stored as it is written; in
+                // Windows-1252 each character as its byte.
+                const bool wellFormed = utf8 ? standin::isWellFormedUtf8(row.values[i])
+                                             : standin::utf8ToWindows1252(row.values[i], converted);
+                if (!wellFormed) {
+                    throw LineError(path, row.line, invalidUtf8Message(dataRow, i + 1, fieldNames[i]));
+                }
+                if (utf8) converted.assign(row.values[i]);
+                file.field(i).assignText(converted);
+                if (losses) losses->check(path, row.line, dataRow, i + 1, fieldNames[i], row.values[i], converted, file.field(i));
+            }
+            file.appendBuffer();
+            ++progress.records;
+            progress.bytesRead = row.end;
+            if (onRecord) onRecord(progress);
+        });
+    } catch (const CsvError& e) {
+        throw LineError(path, e.line(), e.what());
+    }
+    if (header) throw LineError(path, 1, "no header row (expected " + joined(fieldNames) + ")");
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// Records of a keyed file from a CSV file: the first row names the file's
+// fields in order, every further row is one record. Values are UTF-8 in the
+// file and are stored in Windows-1252, each assigned to its field as a text.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/value_losses.h"
+#include "standin/keyed/keyed_file.h"
+
+namespace engine {
+
+class CsvUnreadable : public std::runtime_error {
+  public:
+    // Says which file, made absolute, and why, in the system's words.
+    explicit CsvUnreadable(const std::string& path);
+};
+
+// A CSV file's text, read whole, without the byte order mark spreadsheet
+// programs like to start UTF-8 files with. Throws CsvUnreadable when the
+// file cannot be read.
+std::string readCsvFile(const std::string& path);
+
+// The start of a CSV file, far enough to hold its first row whole (all of
+// it when that row does not end before the file does), without the byte
+// order mark: what naming the fields needs of a file of any size. Throws
+// CsvUnreadable as readCsvFile does.
+std::string readCsvHead(const std::string& path);
+
+// The message of a value that is not UTF-8: its row (counted from 1 after
+// the header), its column and field, and what the file must be.
+std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string& field);
+
+// How far a load has come: records added, and the bytes of the CSV file
+// read so far out of all of them (rows vary in length, bytes do not).
+struct LoadProgress {
+    size_t records = 0;
+    size_t bytesRead = 0;
+    size_t bytesTotal = 0;
+};
+
+// Adds the CSV file's records to `file`, row by row, so that a large file
+// costs no more than its records. Throws LineError at the CSV file's line
+// when its content is wrong (the file then holds the rows before it), and
+// CsvUnreadable when it cannot be read at all. `onRecord`, when given, is
+// called after each record with how far the load has come. `losses`, when
+// given, checks each value for what storing it loses (value_losses.h).
+void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(const LoadProgress&)>& onRecord = {},
+                 ValueLosses* losses = nullptr);
+
+}  // namespace engine

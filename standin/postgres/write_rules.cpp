@@ -1,0 +1,174 @@
+#include "standin/postgres/write_rules.h"
+
+#include <cstdio>
+
+#include "standin/postgres/connection.h"
+#include "standin/values/charset.h"
+
+namespace standin::postgres {
+namespace {
+
+// A dollar quote that the body does not hold, so that no name in it can end
+// the function's text.
+std::string dollarQuoted(const std::string& body) {
+    std::string tag = "$lookupfield$";
+    for (int n = 1; body.find(tag) != std::string::npos; ++n) tag = "$lookupfield" + std::to_string(n) + "$";
+    return tag + "\n" + body + tag;
+}
+
+std::string upperMap() {
+    std::string out = "'\\x";
+    char hex[3];
+    for (int b = 0; b < 256; ++b) {
+        std::snprintf(hex, sizeof hex, "%02x", upperByte(static_cast<uint8_t>(b)));
+        out += hex;
+    }
+    return out + "'::bytea";
+}
+
+// PostgreSQL's names are at most 63 bytes: a longer one is cut (at a
+// character's start) and told apart from others cut the same by a hash of
+// the whole.
+std::string nameWithin63(const std::string& name) {
+    if (name.size() <= 63) return name;
+    uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    char tail[10];
+    std::snprintf(tail, sizeof tail, "_%08x", hash);
+    size_t cut = 63 - 9;
+    while (cut > 0 && (static_cast<uint8_t>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + tail;
+}
+
+const char* const kSearchPath = " SET search_path = pg_catalog, pg_temp AS ";
+
+}  // namespace
+
+const char* const kOrderTrigger = "_lookupfield_order";
+
+std::string orderFunction(const TableLayout& layout) {
+    return quoteIdentifier(layout.name().schema) + "." +
+           quoteIdentifier(nameWithin63(std::string(kOrderTrigger) + "_" + layout.name().table));
+}
+
+std::vector<std::string> orderRules(const TableLayout& layout) {
+    const std::string schema = quoteIdentifier(layout.name().schema);
+    const std::string textKey = schema + "._lookupfield_text_key";
+    const std::string longKey = schema + "._lookupfield_long_key";
+    const std::string realKey = schema + "._lookupfield_real_key";
+    std::vector<std::string> made;
+    made.push_back("CREATE OR REPLACE FUNCTION " + textKey +
+                   "(value text, exact bytea, width integer, nocase boolean) RETURNS bytea LANGUAGE plpgsql IMMUTABLE" +
+                   kSearchPath +
+                   dollarQuoted("DECLARE\n"
+                                "  upper_map CONSTANT bytea := " + upperMap() + ";\n"
+                                "  kept text := left(coalesce(value, ''), width);\n"
+                                "  b bytea;\n"
+                                "  key bytea := '\\x'::bytea;\n"
+                                "  n integer;\n"
+                                "  i integer := 0;\n"
+                                "  j integer;\n"
+                                "  c integer;\n"
+                                "  below boolean;\n"
+                                "  ch text;\n"
+                                "BEGIN\n"
+                                "  IF exact IS NOT NULL THEN\n"
+                                "    b := substring(exact FROM 1 FOR width);\n"
+                                "  ELSE\n"
+                                "    -- Each character its Windows-1252 byte, ? where it has none.\n"
+                                "    BEGIN\n"
+                                "      b := convert_to(kept, 'WIN1252');\n"
+                                "    EXCEPTION WHEN untranslatable_character THEN\n"
+                                "      b := '\\x'::bytea;\n"
+                                "      FOREACH ch IN ARRAY regexp_split_to_array(kept, '') LOOP\n"
+                                "        BEGIN\n"
+                                "          b := b || convert_to(ch, 'WIN1252');\n"
+                                "        EXCEPTION WHEN untranslatable_character THEN\n"
+                                "          b := b || '\\x3f'::bytea;\n"
+                                "        END;\n"
+                                "      END LOOP;\n"
+                                "    END;\n"
+                                "  END IF;\n"
+                                "  n := length(b);\n"
+                                "  WHILE n > 0 AND get_byte(b, n - 1) = 32 LOOP n := n - 1; END LOOP;\n"
+                                "  WHILE i < n LOOP\n"
+                                "    c := get_byte(b, i);\n"
+                                "    IF c = 32 THEN\n"
+                                "      -- A run of blanks: below or above by the byte after it.\n"
+                                "      j := i;\n"
+                                "      WHILE get_byte(b, j) = 32 LOOP j := j + 1; END LOOP;\n"
+                                "      below := get_byte(b, j) < 32;\n"
+                                "      WHILE i < j LOOP\n"
+                                "        key := key || CASE WHEN below THEN '\\x1e03'::bytea ELSE '\\x20'::bytea END;\n"
+                                "        i := i + 1;\n"
+                                "      END LOOP;\n"
+                                "    ELSE\n"
+                                "      IF nocase THEN c := get_byte(upper_map, c); END IF;\n"
+                                "      key := key || CASE c WHEN 30 THEN '\\x1e01'::bytea WHEN 31 THEN '\\x1e02'::bytea\n"
+                                "                       ELSE set_byte('\\x00'::bytea, 0, c) END;\n"
+                                "      i := i + 1;\n"
+                                "    END IF;\n"
+                                "  END LOOP;\n"
+                                "  key := key || '\\x1f'::bytea;\n"
+                                "  -- The key's index derives this one from the text itself: none is kept.\n"
+                                "  IF exact IS NULL AND value IS NOT NULL AND strpos(value, '\\') = 0 AND\n"
+                                "     decode(CASE WHEN nocase THEN upper(value COLLATE \"C\") ELSE value END, 'escape')\n"
+                                "       || '\\x1f'::bytea = key THEN\n"
+                                "    RETURN NULL;\n"
+                                "  END IF;\n"
+                                "  RETURN key;\n"
+                                "END\n"));
+    made.push_back("CREATE OR REPLACE FUNCTION " + longKey + "(value integer) RETURNS bytea LANGUAGE sql IMMUTABLE" +
+                   kSearchPath +
+                   dollarQuoted("SELECT set_byte(int4send(coalesce(value, 0)), 0,"
+                                " get_byte(int4send(coalesce(value, 0)), 0) # 128)\n"));
+    made.push_back("CREATE OR REPLACE FUNCTION " + realKey +
+                   "(value double precision) RETURNS bytea LANGUAGE plpgsql IMMUTABLE" + kSearchPath +
+                   dollarQuoted("DECLARE\n"
+                                "  b bytea;\n"
+                                "BEGIN\n"
+                                "  IF value IS NULL OR value = 'NaN'::float8 THEN RETURN '\\x0000000000000000'::bytea; END IF;\n"
+                                "  IF value = 0 THEN value := 0; END IF;\n"
+                                "  b := float8send(value);\n"
+                                "  IF get_byte(b, 0) >= 128 THEN\n"
+                                "    FOR i IN 0..7 LOOP b := set_byte(b, i, 255 - get_byte(b, i)); END LOOP;\n"
+                                "  ELSE\n"
+                                "    b := set_byte(b, 0, get_byte(b, 0) + 128);\n"
+                                "  END IF;\n"
+                                "  RETURN b;\n"
+                                "END\n"));
+
+    const FileSchema& fields = layout.schema();
+    std::string body = "BEGIN\n  IF TG_OP = 'UPDATE' THEN\n";
+    for (const FieldSpec& field : fields.fields) {
+        if (field.type != ValueType::String) continue;
+        const std::string text = quoteIdentifier(field.name);
+        const std::string exact = quoteIdentifier(TableLayout::bytesColumn(field));
+        body += "    IF NEW." + text + " IS DISTINCT FROM OLD." + text + " AND NEW." + exact +
+                " IS NOT DISTINCT FROM OLD." + exact + " THEN NEW." + exact + " := NULL; END IF;\n";
+    }
+    body += "    NULL;\n  END IF;\n";
+    for (const TableLayout::SortColumn& column : layout.sortColumns()) {
+        const FieldSpec& field = fields.fields[column.field];
+        const std::string value = "NEW." + quoteIdentifier(field.name);
+        std::string key;
+        switch (field.type) {
+            case ValueType::String:
+                key = textKey + "(" + value + ", NEW." + quoteIdentifier(TableLayout::bytesColumn(field)) + ", " +
+                      std::to_string(field.width) + ", " + (column.nocase ? "true" : "false") + ")";
+                break;
+            case ValueType::Long: key = longKey + "(" + value + ")"; break;
+            case ValueType::Real: key = realKey + "(" + value + ")"; break;
+        }
+        body += "  NEW." + quoteIdentifier(column.name) + " := " + key + ";\n";
+    }
+    body += "  RETURN NEW;\nEND\n";
+    made.push_back("CREATE OR REPLACE FUNCTION " + orderFunction(layout) + "() RETURNS trigger LANGUAGE plpgsql" +
+                   kSearchPath + dollarQuoted(body));
+    made.push_back(std::string("DROP TRIGGER IF EXISTS ") + kOrderTrigger + " ON " + layout.table());
+    made.push_back(std::string("CREATE TRIGGER ") + kOrderTrigger + " BEFORE INSERT OR UPDATE ON " + layout.table() +
+                   " FOR EACH ROW EXECUTE FUNCTION " + orderFunction(layout) + "()");
+    return made;
+}
+
+}  // namespace standin::postgres

@@ -1,0 +1,150 @@
+// A SQLite table whose stored order no longer holds: another program's plain
+// UPDATE of a key's text (its sort key left as it was) or of a sort key, a
+// damaged record count. A read never shows a record where
+// its key does not put it, a walk always ends, and the failure says what is
+// wrong and how to mend it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+#include "host/host_runtime.h"
+#include "standin/keyed/keyed_file.h"
+#include "standin/sqlite/sqlite_file.h"
+#include "standin/sqlite/tests/people_database.h"
+
+namespace {
+
+using sqlite_tests::People;
+using sqlite_tests::Read;
+
+void exec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+class SqliteDamage : public sqlite_tests::PeopleDatabaseTest {
+  protected:
+    // "P0000" .. "P2999": record r is "P" and r - 1 in four digits.
+    std::string makePeople(int count) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            std::string digits = std::to_string(i);
+            names.push_back("P" + std::string(4 - digits.size(), '0') + digits);
+        }
+        return makeDatabase("people.db", names);
+    }
+
+    // Walks the whole key one way from its end; the records read, and the
+    // error the walk ended with. Never more presses than `limit`.
+    struct Walk {
+        std::vector<uint32_t> records;
+        int32_t ended = 0;
+        std::string trouble;
+    };
+    Walk walk(People& people, bool forward, size_t limit) {
+        Walk done;
+        people.startAt(forward ? "" : "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF");
+        for (size_t press = 0; press < limit; ++press) {
+            const Read got = people.read(forward);
+            if (got.first != standin::kNoError) {
+                done.ended = got.first;
+                done.trouble = people.file.storeTrouble();
+                return done;
+            }
+            done.records.push_back(got.second);
+        }
+        done.ended = -1;  // did not end
+        return done;
+    }
+};
+
+// Each way another program can leave a row's text and its sort key apart:
+// the walk over the key ends in both directions, every record it shows
+// stands in order, and it ends at the row at fault with a message that
+// names the damage and the cure, never in silence.
+TEST_F(SqliteDamage, ARowWhoseTextNoLongerMatchesItsSortKeyStopsTheWalkAndSaysSo) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool metBackwards;  // else the row stands where a walk back skips it
+    };
+    const Case cases[] = {
+        {"renamed to sort first", "UPDATE people SET name = 'Aaa Rena' WHERE _record = 2000", true},
+        {"renamed to sort last", "UPDATE people SET name = 'Zzz Rena' WHERE _record = 200", true},
+        {"sort key of another row",
+         "UPDATE people SET _sort_name = (SELECT _sort_name FROM people WHERE _record = 9) WHERE _record = 1500", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = makePeople(3000);
+        // The table's order triggers would set a renamed row's sort key
+        // again: these rows are renamed as in a table made before them, or
+        // by a program that took them away.
+        exec(path, "DROP TRIGGER _lookupfield_order_people_update");
+        exec(path, c.sql);
+        for (bool forward : {true, false}) {
+            People people;
+            standin::openSqliteTable(people.file, path, "people");
+            const Walk walked = walk(people, forward, 6100);
+            ASSERT_NE(walked.ended, -1) << "the walk did not end";
+            for (size_t i = 1; i < walked.records.size(); ++i) {
+                ASSERT_TRUE(forward ? walked.records[i] > walked.records[i - 1]
+                                    : walked.records[i] < walked.records[i - 1]);
+            }
+            if (!forward && !c.metBackwards) continue;
+            EXPECT_LT(walked.records.size(), 2999u);
+            EXPECT_NE(walked.trouble.find("order of table people"), std::string::npos) << walked.trouble;
+            EXPECT_NE(walked.trouble.find("is damaged"), std::string::npos) << walked.trouble;
+            EXPECT_NE(walked.trouble.find("--replace"), std::string::npos) << walked.trouble;
+        }
+        std::filesystem::remove(path);
+    }
+}
+
+// The pick list's footer asks for the count: a kept count that the records
+// do not bear out is not believed, the rows are counted instead.
+TEST_F(SqliteDamage, AKeptCountTheRecordsDoNotBearOutIsCountedAgain) {
+    const char* damages[] = {
+        "UPDATE _lookupfield_counts SET records = 5",
+        "UPDATE _lookupfield_counts SET records = 0",
+        "UPDATE _lookupfield_counts SET records = 9000",
+        "UPDATE _lookupfield_counts SET records = -4",
+    };
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        const std::string path = makePeople(3000);
+        exec(path, damage);
+        People people;
+        standin::openSqliteTable(people.file, path, "people");
+        EXPECT_EQ(people.file.recordCount(), 3000u);
+        std::filesystem::remove(path);
+    }
+    // A count found wrong once a read found the order damaged: counted too.
+    const std::string path = makePeople(300);
+    exec(path, "UPDATE people SET name = 'Aaa Rena' WHERE _record = 200; DELETE FROM _lookupfield_counts");
+    People people;
+    standin::openSqliteTable(people.file, path, "people");
+    EXPECT_EQ(people.file.recordCount(), 300u);
+}
+
+// A row numbered 0 (no record number the runtime can give) is named, not
+// "the store did not answer".
+TEST_F(SqliteDamage, ARowNumberedZeroIsNamed) {
+    const std::string path = makePeople(3);
+    exec(path, "UPDATE people SET _record = 0 WHERE _record = 1");
+    People people;
+    standin::openSqliteTable(people.file, path, "people");
+    EXPECT_EQ(people.first("").first, standin::kRecordNotAvailable);
+    EXPECT_NE(people.file.storeTrouble().find("record number"), std::string::npos) << people.file.storeTrouble();
+}
+
+}  // namespace
