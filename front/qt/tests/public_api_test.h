@@ -14,6 +14,13 @@ class PublicApiTest : public QObject {
     void windowDeletedWhileListOpen();
     void readOnlyLineEdit();
     void recordIdsOfSameText();
+    // What the person types stays what they typed.
+    void typedBlankThenMore_data();
+    void typedBlankThenMore();
+    void freeFieldKeepsText_data();
+    void freeFieldKeepsText();
+    void refusedKeyKeepsRecord();
+    void noNulHandedOut();
     // Conventions of Qt's widgets.
     void properties();
     void optionsAtRunTime();
