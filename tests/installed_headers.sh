@@ -29,10 +29,12 @@ for header in "${headers[@]}"; do
   esac
   for std in c++17 c++20; do
     echo "#include \"$header\"" |
-      ${CXX:-c++} -std=$std -Wall -Wextra -Werror -fsyntax-only -x c++ -I"$include" "${flags[@]}" - ||
+      ${CXX:-c++} -std=$std -Wall -Wextra -Werror -fsyntax-only -x c++ -I"$include" -I"$include/.." "${flags[@]}" - ||
       fail "$header does not compile as ${std^^}"
   done
 done
-echo '#include "exports/lookup.h"' | ${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror -fsyntax-only -x c -I"$include" - ||
-  fail "exports/lookup.h does not compile as C99"
+for header in exports/lookup.h lookupfield/lookup.h; do
+  echo "#include <$header>" | ${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror -fsyntax-only -x c -I"$include" -I"$include/.." - ||
+    fail "$header does not compile as C99"
+done
 echo "${#headers[@]} headers"

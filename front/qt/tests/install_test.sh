@@ -24,8 +24,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 others=$(nm -D --defined-only "$prefix/lib/liblookupfield-qt.so.5" | awk '$2 != "A" {print $3}' | c++filt |
   grep -v '^lookupfield::qt::\|for lookupfield::qt::\|^QtPrivate::.*lookupfield::qt::' || true)
 [ -z "$others" ] || fail "liblookupfield-qt exports more than lookupfield::qt: $(head -5 <<<"$others")"
-nm -D --defined-only "$prefix/lib/liblookupfield-qt.so.5" | grep -q '@@LOOKUPFIELD_QT_5$' ||
-  fail "liblookupfield-qt's symbols are not under LOOKUPFIELD_QT_5"
+symbols=$(nm -D --defined-only "$prefix/lib/liblookupfield-qt.so.5")
+grep -q '@@LOOKUPFIELD_QT_5$' <<<"$symbols" || fail "liblookupfield-qt's symbols are not under LOOKUPFIELD_QT_5"
 
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 cat >"$work/header.cpp" <<'EOS'
