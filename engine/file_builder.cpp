@@ -50,7 +50,7 @@ std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& de
                 store->open(*file, decl.storage.location, table, stores);
             } else {
                 // A file declared with records owns its table: made anew from them.
-                store->create(*file, decl.storage.location, table, true, stores);
+                standin::writingOf(*store).create(*file, decl.storage.location, table, true, stores);
                 fill(*file, decl, descriptionPath, losses);
             }
         } else {

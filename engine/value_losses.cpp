@@ -99,7 +99,8 @@ std::string storedText(const BoundValue& field, bool asBytes = false) {
     if (field.type != standin::ValueType::String) return field.text();
     std::string text = field.text();
     text.erase(text.find_last_not_of(' ') + 1);
-    return shown(asBytes ? text : standin::windows1252ToUtf8(text));
+    const bool utf8 = standin::processCharset() == standin::Charset::Utf8;
+    return shown(asBytes || utf8 ? text : standin::windows1252ToUtf8(text));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan
     // A server that does not answer is given up on at Ctrl+C too.
     stores.stopRequested = [] { return interrupted != 0; };
     try {
-        target.store->create(file, target.location, args.table, args.replace, stores);
+        standin::writingOf(*target.store).create(file, target.location, args.table, args.replace, stores);
     } catch (const standin::StoreError& e) {
         std::string message = e.what();
         if (!args.replace && message.find("already exists") != std::string::npos) message += " (--replace replaces it)";

@@ -33,14 +33,10 @@ class ScratchSchema final : public StoreScratch {
     PostgresScratch schema_;
 };
 
-class PostgresStoreKind final : public StoreKind {
+class PostgresStoreKind final : public StoreKind, public StoreWriting {
   public:
+    const StoreWriting* writing() const override { return this; }
     std::string_view scheme() const override { return "postgres"; }
-    std::string_view locationWord() const override { return "CONNINFO"; }
-    std::string scratchWords() const override { return "postgres=" + std::string(locationWord()); }
-    bool claims(std::string_view target) const override {
-        return isConninfoUri(target) || target.find('=') != std::string_view::npos;
-    }
     std::optional<std::string> scratchProblem(std::string_view location) const override {
         return conninfoProblem(location);
     }
@@ -76,6 +72,9 @@ class PostgresStoreKind final : public StoreKind {
 }  // namespace
 
 std::optional<std::string> conninfoProblem(std::string_view conninfo) {
+    // libpq reads the string up to its first 0x00: what follows would be
+    // dropped without a word.
+    if (conninfo.find('\0') != std::string_view::npos) return "CONNINFO holds a 0x00 byte";
     const auto options = parseConninfo(conninfo);
     if (!options) return "CONNINFO is not a libpq connection string or postgresql:// URI";
     if (holdsSecret(*options)) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "standin/keyed/record_store.h"
+#include "standin/values/secrets.h"
 #include "standin/sqlite/sqlite_describe.h"
 #include "standin/sqlite/sqlite_file.h"
 
@@ -33,14 +34,21 @@ class ScratchDatabases final : public StoreScratch {
     std::filesystem::path folder_;
 };
 
-class SqliteStoreKind final : public StoreKind {
+class SqliteStoreKind final : public StoreKind, public StoreWriting {
   public:
+    const StoreWriting* writing() const override { return this; }
     std::string_view scheme() const override { return "sqlite"; }
-    std::string_view locationWord() const override { return "PATH"; }
     std::optional<std::string> locationProblem(std::string_view location) const override {
         // An empty path would name the scenario's folder, or SQLite's
         // temporary database: neither is a file of records.
         if (location.empty()) return "PATH is empty";
+        // A path that reads as a password or a URI's user-info is most
+        // likely a connection string given to the wrong store: it is not
+        // taken, so that no message or declaration ever repeats it.
+        if (withoutSecrets(location) != location) {
+            return "PATH looks like a connection string with a password or a user (not shown); it is not taken as "
+                   "a file name";
+        }
         return std::nullopt;
     }
     std::string locationIn(const std::string& folder, std::string_view written) const override {
