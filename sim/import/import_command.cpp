@@ -35,8 +35,10 @@ class InterruptScope {
         interrupted = 0;
         for (size_t i = 0; i < kSignals.size(); ++i) {
             previous_[i] = std::signal(kSignals[i], noteInterrupt);
-            // One the caller ignores (nohup) stays ignored.
-            if (previous_[i] == SIG_IGN) std::signal(kSignals[i], SIG_IGN);
+            // A hangup the caller ignores (nohup) stays ignored. (SIGINT is
+            // ignored in a shell script's background job: a kill -INT there
+            // is still meant.)
+            if (kSignals[i] == SIGHUP && previous_[i] == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
         }
     }
     ~InterruptScope() {
