@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "standin/keyed/record_store.h"
+
 struct KeyedFile;
 
 namespace standin {
-
-struct FileSchema;
 
 class StoreKind;
 
@@ -58,6 +58,20 @@ class StoreScratch {
     // Makes table `table` there for the file, to be filled; throws
     // StoreError.
     virtual void create(KeyedFile& file, const std::string& table, FormStores& form) = 0;
+};
+
+// What adopting a table in place asks for: the keys (a field and whether
+// it ignores letter case) and the width of any string field given one.
+struct AdoptRequest {
+    std::vector<std::pair<std::string, bool>> keys;
+    std::vector<std::pair<std::string, uint32_t>> widths;
+};
+// What an adoption (or its removal) did, a line a thing, and the file a
+// scenario then declares over the table.
+struct AdoptReport {
+    bool changed = false;
+    std::vector<std::string> done;
+    FileSchema schema;
 };
 
 class StoreKind {
@@ -105,6 +119,19 @@ class StoreKind {
     // The fields and keys of an existing table, as a scenario would declare
     // them. Throws StoreError.
     virtual FileSchema describe(const std::string& location, const std::string& table) const = 0;
+    // Adopts an existing table of the application's in place: adds what a
+    // form reads it by and what keeps that current as the application
+    // writes, copying no row; refuses (StoreError, nothing changed) a
+    // table it cannot adopt. Adopting it again with the same keys changes
+    // nothing.
+    virtual AdoptReport adopt(const std::string& /*location*/, const std::string& /*table*/,
+                              const AdoptRequest& /*request*/) const {
+        throw StoreError(std::string(scheme()) + " keeps no table of an application's to adopt");
+    }
+    // Takes away everything adopt added; the table is as it was before.
+    virtual AdoptReport unadopt(const std::string& /*location*/, const std::string& /*table*/) const {
+        throw StoreError(std::string(scheme()) + " keeps no table of an application's to adopt");
+    }
     // A scratch place for one scenario, at `location` (what followed the
     // scheme; may be empty). Throws StoreError.
     virtual std::unique_ptr<StoreScratch> scratch(const std::string& location) const = 0;

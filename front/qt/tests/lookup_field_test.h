@@ -25,6 +25,7 @@ class LookupFieldTest : public QObject {
     void windowDeletedWhileListOpen();
     void readOnlyLineEdit();
     void recordIdsOfSameText();
+    void adoptedTable();
 
   private:
     QTemporaryDir folder_;
