@@ -8,6 +8,7 @@
 #include "engine/csv_reader.h"
 #include "engine/file_reading.h"
 #include "engine/line_error.h"
+#include "standin/values/charset.h"
 #include "standin/values/windows1252.h"
 
 namespace engine {
@@ -92,7 +93,8 @@ void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<v
     LoadProgress progress;
     progress.bytesTotal = content.size();
     size_t dataRow = 0;  // the records' rows, counted from 1 after the header
-    std::string converted;  // a value in Windows-1252, its storage reused
+    std::string converted;  // a value in the host's character set, its storage reused
+    const bool utf8 = standin::processCharset() == standin::Charset::Utf8;
     try {
         forEachCsvRow(content, [&](const CsvRow& row) {
             if (header) {
@@ -111,9 +113,14 @@ void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<v
             }
             ++dataRow;
             for (size_t i = 0; i < row.values.size(); ++i) {
-                if (!standin::utf8ToWindows1252(row.values[i], converted)) {
+                // In UTF-8 a value is stored as it is written; in
+                // Windows-1252 each character as its byte.
+                const bool wellFormed = utf8 ? standin::isWellFormedUtf8(row.values[i])
+                                             : standin::utf8ToWindows1252(row.values[i], converted);
+                if (!wellFormed) {
                     throw LineError(path, row.line, invalidUtf8Message(dataRow, i + 1, fieldNames[i]));
                 }
+                if (utf8) converted.assign(row.values[i]);
                 file.field(i).assignText(converted);
                 if (losses) losses->check(path, row.line, dataRow, i + 1, fieldNames[i], row.values[i], converted, file.field(i));
             }

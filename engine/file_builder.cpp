@@ -17,7 +17,12 @@ void fill(KeyedFile& file, const FileDecl& decl, const std::string& descriptionP
             }
             continue;
         }
-        for (size_t i = 0; i < source.values.size(); ++i) assignLiteral(file.field(i), source.values[i]);
+        for (size_t i = 0; i < source.values.size(); ++i) {
+            const Literal& value = source.values[i];
+            assignLiteral(file.field(i), value);
+            losses.checkWritten(descriptionPath, source.line, i + 1, decl.fields[i].name,
+                                value.isText ? value.text : std::to_string(value.number), file.field(i));
+        }
         file.appendBuffer();
     }
     file.finishFilling();
@@ -45,7 +50,7 @@ std::shared_ptr<KeyedFile> buildFile(const FileDecl& decl, const std::string& de
                 store->open(*file, decl.storage.location, table, stores);
             } else {
                 // A file declared with records owns its table: made anew from them.
-                store->create(*file, decl.storage.location, table, true, stores);
+                standin::writingOf(*store).create(*file, decl.storage.location, table, true, stores);
                 fill(*file, decl, descriptionPath, losses);
             }
         } else {

@@ -1,5 +1,7 @@
 #include "engine/form.h"
 
+#include "standin/values/charset.h"
+
 #include <stdexcept>
 
 #include "exports/lookup.h"
@@ -10,6 +12,9 @@
 namespace engine {
 
 Form::Form(const FormDescription& description, const StoreChoice& choice) : description_(description) {
+    // Texts, keys and tables are in the form's character set from the first
+    // file on; a form of the other set leaves it when it goes.
+    standin::setProcessCharset(description.charset);
     // What a store shares among the form's files (one connection a
     // database) is the form's, whichever file opens it first.
     for (const auto& decl : description.files) {
@@ -21,7 +26,10 @@ Form::Form(const FormDescription& description, const StoreChoice& choice) : desc
     for (const auto& decl : description.controls) addControl(decl);
 }
 
-Form::~Form() { standin::resetHost(); }
+Form::~Form() {
+    standin::resetHost();
+    standin::setProcessCharset(standin::Charset::Windows1252);
+}
 
 BoundValue& Form::value(const ValueRef& ref) {
     if (ref.kind == ValueRef::Kind::Variable) return *variables_[ref.index];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "standin/keyed/store_registry.h"
+#include "standin/values/charset.h"
 #include "standin/values/bound_value.h"
 #include "standin/window/host_model.h"
 
@@ -132,6 +133,9 @@ struct FormDescription {
     std::vector<ControlDecl> controls;  // in declaration order
     std::map<int16_t, std::string> captions;
     std::vector<HideButtonCall> hideButtonCalls;
+    // The character set of every text, key and table of the form: the
+    // process takes it before the first file opens.
+    standin::Charset charset = standin::Charset::Windows1252;
 };
 
 }  // namespace engine

@@ -19,6 +19,8 @@ namespace input {
 struct Init { uint32_t options; };
 struct Focus { int16_t control; };
 struct TypeByte { uint8_t byte; };
+// A character of several bytes (UTF-8), typed as one edit and one event.
+struct TypeCharacter { std::string bytes; };
 struct PressKey { standin::NamedKey key; };
 struct Click { int64_t position; bool doubleClick; };
 struct Accept { int16_t button; };
@@ -28,7 +30,7 @@ struct Set { ValueRef target; Literal value; };
 struct Answer { bool choose; int64_t record; };
 }  // namespace input
 
-using Input = std::variant<input::Init, input::Focus, input::TypeByte, input::PressKey, input::Click,
+using Input = std::variant<input::Init, input::Focus, input::TypeByte, input::TypeCharacter, input::PressKey, input::Click,
                            input::Accept, input::Screen, input::Call, input::Set, input::Answer>;
 
 }  // namespace engine

@@ -19,6 +19,7 @@ struct InputPerformer {
     void operator()(const input::Init& a) const { InitLookup(a.options); }
     void operator()(const input::Focus& a) const { host.moveFocus(a.control); }
     void operator()(const input::TypeByte& a) const { host.typeByte(a.byte); }
+    void operator()(const input::TypeCharacter& a) const { host.typeCharacter(a.bytes); }
     void operator()(const input::PressKey& a) const { host.pressKey(a.key); }
     void operator()(const input::Click& a) const { host.click(a.position, a.doubleClick); }
     void operator()(const input::Accept& a) const { host.acceptButton(a.button); }

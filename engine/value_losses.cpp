@@ -93,12 +93,14 @@ std::string whatIsLost(std::string_view utf8, std::string_view converted, const 
     return joined;
 }
 
-// What the field holds now, as a message shows it.
-std::string storedText(const BoundValue& field) {
+// What the field holds now, as a message shows it: its Windows-1252 bytes
+// in UTF-8, or (`asBytes`) the bytes themselves, as a scenario writes them.
+std::string storedText(const BoundValue& field, bool asBytes = false) {
     if (field.type != standin::ValueType::String) return field.text();
     std::string text = field.text();
     text.erase(text.find_last_not_of(' ') + 1);
-    return shown(standin::windows1252ToUtf8(text));
+    const bool utf8 = standin::processCharset() == standin::Charset::Utf8;
+    return shown(asBytes || utf8 ? text : standin::windows1252ToUtf8(text));
 }
 
 }  // namespace
@@ -110,15 +112,29 @@ void ValueLosses::check(const std::string& path, int line, size_t dataRow, size_
     if (lost.empty()) return;
     const std::string where = "data row " + std::to_string(dataRow) + ", column " + std::to_string(column) + " (" +
                               fieldName + "): " + shown(utf8);
+    say(path, line, where, storedText(field), lost);
+}
+
+void ValueLosses::checkWritten(const std::string& path, int line, size_t column, const std::string& fieldName,
+                               std::string_view written, const BoundValue& field) {
+    // No conversion: the line's bytes are the host's.
+    const std::string lost = whatIsLost(written, written, field);
+    if (lost.empty()) return;
+    const std::string where = "record value " + std::to_string(column) + " (" + fieldName + "): " + shown(written);
+    say(path, line, where, storedText(field, true), lost);
+}
+
+void ValueLosses::say(const std::string& path, int line, const std::string& where, const std::string& stored,
+                      const std::string& lost) {
     if (strict_) {
         throw LineError(path, line,
-                            where + " would be stored as " + storedText(field) + " (" + lost +
+                            where + " would be stored as " + stored + " (" + lost +
                                 "); --strict takes only values stored as written");
     }
     ++count_;
     if (shown_.size() < kShownInFull) {
-        shown_.push_back(path + ":" + std::to_string(line) + ": warning: " + where + " is stored as " +
-                         storedText(field) + " (" + lost + ")");
+        shown_.push_back(path + ":" + std::to_string(line) + ": warning: " + where + " is stored as " + stored +
+                         " (" + lost + ")");
         return;
     }
     if (moreByFile_.empty() || moreByFile_.back().first != path) moreByFile_.push_back({path, 0});

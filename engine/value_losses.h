@@ -27,12 +27,21 @@ class ValueLosses {
     void check(const std::string& path, int line, size_t dataRow, size_t column, const std::string& fieldName,
                std::string_view utf8, std::string_view converted, const BoundValue& field);
 
+    // One value of a scenario's `record` line (`written`, its bytes as the
+    // line holds them: the host's bytes already) just assigned to `field`
+    // (column `column`, from 1), said as a CSV value is.
+    void checkWritten(const std::string& path, int line, size_t column, const std::string& fieldName,
+                      std::string_view written, const BoundValue& field);
+
     size_t count() const { return count_; }
     // The first kShownInFull warnings in full, then, when there were more,
     // one line per CSV file counting the rest; each without a newline.
     std::vector<std::string> warnings() const;
 
   private:
+    void say(const std::string& path, int line, const std::string& where, const std::string& stored,
+             const std::string& lost);
+
     bool strict_;
     size_t count_ = 0;
     std::vector<std::string> shown_;

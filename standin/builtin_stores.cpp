@@ -1,4 +1,6 @@
-// The stores this runtime was built with, each registered by one line.
+// The stores this runtime was built with, each registered by one line, and
+// the wrapper that makes any of them fail on demand.
+#include "standin/keyed/faulty_store.h"
 #include "standin/keyed/memory_store_kind.h"
 #include "standin/keyed/store_registry.h"
 #if defined(LOOKUP_WITH_SQLITE)
@@ -18,6 +20,7 @@ void registerBuiltInStores() {
 #if defined(LOOKUP_WITH_POSTGRES)
     registerStore(postgres::makeStoreKind());
 #endif
+    registerStoreWrapper("faulty", makeFaultyStore);
 }
 
 }  // namespace standin

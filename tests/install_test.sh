@@ -55,3 +55,24 @@ fi
 # The installed lookup-sim runs from its own folder.
 test -x "$prefix/bin/lookup-sim"
 "$prefix/bin/lookup-sim" run "$source/examples/customers.scenario" >/dev/null
+
+# The manual pages, made from the programs' own help where the build found
+# help2man, each command of lookup-sim in a section of its own; and the
+# bash completion where bash-completion looks for it.
+if grep -q '^LOOKUP_HELP2MAN:FILEPATH=/' "$build/CMakeCache.txt"; then
+  for program in lookup-sim lookup-gui; do
+    [ -x "$build/bin/$program" ] || continue
+    page="$prefix/share/man/man1/$program.1"
+    [ -f "$page" ] || fail "$program.1 missing from share/man/man1"
+    upper=$(tr a-z A-Z <<<"$program")
+    grep -q "^\.TH $upper \"1\" .*\"$program 4.1\"" "$page" || fail "$program.1 has no title line for $program 4.1"
+    grep -q '^\.SH SYNOPSIS' "$page" || fail "$program.1 has no synopsis"
+  done
+  for command in run demo import describe; do
+    grep -q "^\.SS \"lookup-sim $command\"" "$prefix/share/man/man1/lookup-sim.1" ||
+      fail "lookup-sim.1 has no section for $command"
+  done
+fi
+completion="$prefix/share/bash-completion/completions/lookup-sim"
+[ -f "$completion" ] || fail "the bash completion is not in share/bash-completion/completions"
+bash -c "source '$completion' && complete -p lookup-sim" >/dev/null || fail "the bash completion does not load"

@@ -10,10 +10,34 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <cstdio>
+#include <string>
 
 #include "order_form.h"
 
 namespace {
+
+constexpr const char* kHelp =
+    "An order-entry form whose customer, country and language fields are lookup\n"
+    "fields (lookupfield::qt): OK prints the order, Cancel leaves it.\n"
+    "\n"
+    "Usage: order-entry [QT OPTIONS] CUSTOMERS_DB EXAMPLES_FOLDER [--type TEXT]\n"
+    "                   [--screenshot OUT.png]\n"
+    "\n"
+    "Arguments:\n"
+    "  CUSTOMERS_DB          The customers table made by lookup-sim import (the\n"
+    "                        build makes build/examples/customers.db)\n"
+    "  EXAMPLES_FOLDER       The folder of countries.csv and languages.db (examples/\n"
+    "                        of the source tree)\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help            Print this help message and exit\n"
+    "  --version             Print the version of lookupfield it was built with\n"
+    "  --type TEXT           Type TEXT into the customer field, print what the form\n"
+    "                        then holds and exit\n"
+    "  --screenshot OUT.png  After the typing, write the form to a picture and exit\n"
+    "\n"
+    "With QT_QPA_PLATFORM=offscreen, --type and --screenshot need no display.\n"
+    "Exit status: 0 after OK (or --type), 1 after Cancel, 2 on an error.\n";
 
 void typeInto(QWidget* target, const QString& text) {
     for (QChar c : text) {
@@ -27,6 +51,18 @@ void typeInto(QWidget* target, const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Help and version need no display: answered before the toolkit starts.
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--help" || word == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (word == "--version") {
+            std::printf("order-entry (lookupfield %s)\n", ORDER_ENTRY_LOOKUPFIELD_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments().mid(1);
     QString typed;

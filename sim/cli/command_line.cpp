@@ -1,5 +1,7 @@
 #include "sim/cli/command_line.h"
 
+#include "standin/values/charset.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iterator>
@@ -72,6 +74,7 @@ void tableNamed(const std::string& word) {
 // What the commands read from the command line.
 struct Words {
     std::string store = "memory";
+    std::string charset = "windows-1252";
     std::vector<std::string> files;
     std::string demoFile;
     ImportArgs import;
@@ -88,6 +91,18 @@ CLI::Option* repeatable(CLI::Option* option) {
     return option->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+// The character set of a scenario without a `charset` line.
+void addCharsetOption(CLI::App& command, Words& words) {
+    command.add_option("--charset", words.charset,
+                       wrapped("The character set of a scenario that declares none: windows-1252 (the form "
+                               "runtime's own) or utf-8"))
+        ->type_name("CHARSET")
+        ->default_str("windows-1252")
+        ->check(checkedBy([](const std::string& word) {
+            if (!standin::charsetNamed(word)) throw std::invalid_argument("expected utf-8 or windows-1252, got " + word);
+        }));
+}
+
 void describeRun(CLI::App& run, Words& words) {
     run.add_option("--store", words.store,
                    wrapped(std::string("Where the files declared with a plain `file NAME` keep their records: ") +
@@ -99,6 +114,7 @@ void describeRun(CLI::App& run, Words& words) {
                 throw std::invalid_argument(word + " is no store; STORE is " + storeChoiceWords());
             }
         }));
+    addCharsetOption(run, words);
     run.add_option("FILE", words.files, "Scenario files, each replayed in turn with a fresh form")
         ->required()
         ->type_name("");
@@ -109,6 +125,7 @@ void describeRun(CLI::App& run, Words& words) {
 }
 
 void describeDemo(CLI::App& demo, Words& words) {
+    addCharsetOption(demo, words);
     demo.add_option("FILE", words.demoFile, wrapped("The scenario whose form is shown; its own actions run first"))
         ->required()
         ->type_name("");
@@ -200,10 +217,10 @@ std::string usageOf(const CLI::App& app) {
 
 // `demo FILE`: everything wrong with the scenario is reported before the
 // terminal is touched; then its form in the terminal.
-int runDemoOf(const std::string& path, std::ostream& err) {
+int runDemoOf(const std::string& path, standin::Charset charset, std::ostream& err) {
     std::unique_ptr<engine::Session> session;
     try {
-        session = startSession(path, "lookup-sim", err);
+        session = startSession(path, "lookup-sim", err, {}, charset);
     } catch (const std::bad_alloc&) {
         err << "lookup-sim demo: out of memory while building the form of " << path << '\n';
         return kError;
@@ -244,6 +261,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     // Each command answers --version too, before it asks for its arguments.
     for (CLI::App* command : {run, demo, import, describe, adopt}) {
         command->set_version_flag("--version", versionLine, "Print the library's version and exit");
+        command->group("Commands");
     }
 
     // A first word that is no option must name a command.
@@ -278,7 +296,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return kError;
     }
 
-    if (demo->parsed()) return runDemoOf(words.demoFile, err);
+    const standin::Charset charset = *standin::charsetNamed(words.charset);
+    if (demo->parsed()) return runDemoOf(words.demoFile, charset, err);
     if (describe->parsed()) return runDescribe(words.describedDatabase, words.describedTable, out, err);
     if (adopt->parsed()) {
         for (const std::string& key : words.keys) words.adopt.keys.push_back(importKeyNamed(key));
@@ -291,11 +310,11 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         return runImport(words.import, out, err);
     }
     const standin::StoreName store = *runStoreNamed(words.store);
-    if (auto wrong = store.kind->scratchProblem(store.location)) {
+    if (auto wrong = standin::writingOf(*store.kind).scratchProblem(store.location)) {
         err << "lookup-sim run: --store " << store.kind->scheme() << "=: " << *wrong << '\n';
         return kError;
     }
-    return runScenarioFiles(words.files, store, out, err);
+    return runScenarioFiles(words.files, store, out, err, charset);
 }
 
 }  // namespace sim

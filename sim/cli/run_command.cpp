@@ -20,7 +20,8 @@ constexpr int kError = 2;
 // The scratch place the scenario's plain files go to, made by the store for
 // one scenario and gone after it.
 struct RunStore {
-    explicit RunStore(const standin::StoreName& named) : scratch(named.kind->scratch(named.location)) {
+    explicit RunStore(const standin::StoreName& named)
+        : scratch(standin::writingOf(*named.kind).scratch(named.location)) {
         choice.scratch = scratch.get();
     }
     std::unique_ptr<standin::StoreScratch> scratch;
@@ -30,7 +31,7 @@ struct RunStore {
 }  // namespace
 
 int runScenarioFiles(const std::vector<std::string>& files, const standin::StoreName& store, std::ostream& out,
-                     std::ostream& err) {
+                     std::ostream& err, standin::Charset charset) {
     bool anyFailed = false;
     // With several files, a header line tells their outputs and tallies apart.
     const bool headed = files.size() > 1;
@@ -44,7 +45,7 @@ int runScenarioFiles(const std::vector<std::string>& files, const standin::Store
                 err << "lookup-sim: cannot read " << path << ": " << engine::whyUnreadable(path) << '\n';
                 return kError;
             }
-            Scenario scenario = parseScenario(path, *content);
+            Scenario scenario = parseScenario(path, *content, charset);
             doing = "running";
             if (!scenario.warnings.empty()) {
                 out.flush();

@@ -10,8 +10,9 @@
 namespace sim {
 
 // The store a `--store WORD` names: a registered scheme alone (`memory`,
-// `sqlite`) or with its place after `=` or `:` (`postgres=CONNINFO`);
-// nothing for anything else.
+// `sqlite`, a wrapped one as `faulty+sqlite`) or with its place after `=`
+// or `:` (`postgres=CONNINFO`); nothing for anything else, and for a store
+// that makes no tables.
 std::optional<standin::StoreName> runStoreNamed(const std::string& word);
 
 // The words runStoreNamed takes, for usage texts and messages: the stores

@@ -37,14 +37,15 @@ std::unique_ptr<engine::Session> replayed(const std::string& path, const std::st
 
 std::unique_ptr<engine::Session> startSession(const std::string& path, const std::string& program,
                                               std::ostream& err,
-                                              const std::function<void(engine::Session&)>& beforeReplay) {
+                                              const std::function<void(engine::Session&)>& beforeReplay,
+                                              standin::Charset charset) {
     std::optional<std::string> content = engine::readWholeFile(path);
     if (!content) {
         err << program << ": cannot read " << path << ": " << engine::whyUnreadable(path) << '\n';
         return nullptr;
     }
     try {
-        Scenario scenario = parseScenario(path, *content);
+        Scenario scenario = parseScenario(path, *content, charset);
         for (const auto& warning : scenario.warnings) err << warning << '\n';
         std::unique_ptr<engine::Session> session = sessionOf(scenario);
         for (const auto& warning : session->form().loadWarnings()) err << warning << '\n';

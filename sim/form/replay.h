@@ -34,8 +34,10 @@ std::unique_ptr<engine::Session> replayed(const std::string& path, const std::st
 // taken; `beforeReplay`, when given, sees the session first. Null when any
 // of that fails, after the reason was written to `err` as `run` writes it
 // (`program` names the tool in "cannot read").
+// `charset` is that of a scenario that declares none.
 std::unique_ptr<engine::Session> startSession(const std::string& path, const std::string& program,
                                               std::ostream& err,
-                                              const std::function<void(engine::Session&)>& beforeReplay = {});
+                                              const std::function<void(engine::Session&)>& beforeReplay = {},
+                                              standin::Charset charset = standin::Charset::Windows1252);
 
 }  // namespace sim

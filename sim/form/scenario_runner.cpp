@@ -77,7 +77,9 @@ class Checker {
         ++tally_.failed;
         const std::string& path = session_.description().path;
         out_ << path << ":" << line << ": expected " << expect.written << ", got " << output << '\n';
-        if (std::string hint = windows1252Hint(expect); !hint.empty()) {
+        // In UTF-8 an expected text of UTF-8 is what it should be: no hint.
+        const bool windows1252 = session_.description().charset == standin::Charset::Windows1252;
+        if (std::string hint = windows1252 ? windows1252Hint(expect) : std::string(); !hint.empty()) {
             out_.flush();
             err_ << path << ":" << line << ": hint: " << hint << '\n';
         }

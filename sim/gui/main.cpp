@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "exports/lookup.h"
 #include "front/gui/form_window.h"
 #include "sim/gui/screenshot.h"
 #include "engine/file_reading.h"
@@ -21,14 +23,46 @@ constexpr int kError = 2;
 
 constexpr const char* kUsage = "usage: lookup-gui FILE | lookup-gui --screenshot OUT.png FILE\n";
 
+// The whole help, in lines that fit 80 columns; printed without a display.
+constexpr const char* kHelp =
+    "Shows a scenario's form with lookup fields in a desktop window, on the same\n"
+    "stand-in runtime and library as lookup-sim, to use it by hand.\n"
+    "\n"
+    "Usage: lookup-gui [QT OPTIONS] FILE\n"
+    "  or:  lookup-gui --screenshot OUT.png FILE\n"
+    "\n"
+    "Arguments:\n"
+    "  FILE                  The scenario whose form is shown; its own actions run\n"
+    "                        first, as lookup-sim run runs them\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help            Print this help message and exit\n"
+    "  --version             Print the library's version and exit\n"
+    "  --screenshot OUT.png  Run the scenario's actions and write the window to a\n"
+    "                        picture in the format its name asks for (png, jpg,\n"
+    "                        ...), without a display\n"
+    "  -platform NAME        Qt's own options (-platform, -style, -display, ...)\n"
+    "                        come before FILE\n"
+    "\n"
+    "Keys: Tab and Shift+Tab move, Alt+Down opens the pick list, F2 shows the\n"
+    "library's state, Ctrl+Q or closing the window quits.\n"
+    "\n"
+    "Without a display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM unset) run it\n"
+    "as xvfb-run -a lookup-gui FILE, or take a picture with --screenshot.\n"
+    "\n"
+    "Exit status: 0 when the window is closed or the picture written, 2 on a usage\n"
+    "error, a file that cannot be read, a scenario's error or no display.\n";
+
 int usage() {
     std::cerr << kUsage;
     return kError;
 }
 
-bool asksForHelp(int argc, char** argv) {
+bool asks(int argc, char** argv, std::initializer_list<const char*> flags) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+        for (const char* flag : flags) {
+            if (std::strcmp(argv[i], flag) == 0) return true;
+        }
     }
     return false;
 }
@@ -81,8 +115,13 @@ bool hasDisplay(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The toolkit's own options (-platform, -style, ...) are taken out by
     // QApplication; what is left is ours. A screenshot needs no display.
-    if (asksForHelp(argc, argv)) {
-        std::cout << kUsage;
+    if (asks(argc, argv, {"--help", "-h"})) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (asks(argc, argv, {"--version"})) {
+        const char* version = LookupVersion();
+        std::cout << "lookupfield " << (version != nullptr ? version : "") << '\n';
         return 0;
     }
     if (argc < 2) return usage();

@@ -36,8 +36,8 @@ int runAdopt(const AdoptArgs& args, std::ostream& out, std::ostream& err) {
         request.widths.push_back({type.field, type.declared.length});
     }
     try {
-        const standin::AdoptReport report = args.remove ? target.store->unadopt(target.location, args.table)
-                                                        : target.store->adopt(target.location, args.table, request);
+        const standin::AdoptReport report = args.remove ? standin::writingOf(*target.store).unadopt(target.location, args.table)
+                                                        : standin::writingOf(*target.store).adopt(target.location, args.table, request);
         // Comment lines, so that the whole output can go into a scenario.
         for (const std::string& line : report.done) out << "# " << line << '\n';
         if (!args.remove) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/csv_loader.h"
+#include "standin/keyed/record_store.h"
 #include "sim/import/import_plan.h"
 #include "sim/import/import_target.h"
 #include "sim/import/progress_bar.h"
@@ -50,7 +51,7 @@ void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan
     // A server that does not answer is given up on at Ctrl+C too.
     stores.stopRequested = [] { return interrupted != 0; };
     try {
-        target.store->create(file, target.location, args.table, args.replace, stores);
+        standin::writingOf(*target.store).create(file, target.location, args.table, args.replace, stores);
     } catch (const standin::StoreError& e) {
         std::string message = e.what();
         if (!args.replace && message.find("already exists") != std::string::npos) message += " (--replace replaces it)";
@@ -95,6 +96,9 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
         return kDone;
     } catch (const ScenarioError& e) {
         err << e.what() << '\n';
+    } catch (const standin::StoreOutcomeUnknown& e) {
+        // Says what to look at; an interrupt does not make it "as it was".
+        err << "lookup-sim import: " << e.what() << '\n';
     } catch (const std::bad_alloc&) {
         err << "lookup-sim import: out of memory while " << doing << "; the database is as it was\n";
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "sim/import/import_target.h"
 
 #include <stdexcept>
+#include <string_view>
 
 namespace sim {
 namespace {
@@ -15,6 +16,11 @@ ImportTarget checked(const standin::StoreKind& store, std::string location, cons
     return {&store, std::move(location)};
 }
 
+bool looksLikeConninfo(std::string_view target) {
+    return target.starts_with("postgresql://") || target.starts_with("postgres://") ||
+           target.find('=') != std::string_view::npos;
+}
+
 }  // namespace
 
 ImportTarget importTargetOf(const std::string& database) {
@@ -26,9 +32,11 @@ ImportTarget importTargetOf(const std::string& database) {
             return checked(*named->kind, named->location, "");
         }
     }
-    for (const std::string& scheme : standin::storeSchemes()) {
-        const standin::StoreKind* store = standin::findStore(scheme);
-        if (store->claims(database)) return checked(*store, database, kNotShown);
+    // Without a scheme, as the command line has always taken DB: a libpq
+    // connection string or URI is PostgreSQL's, anything else a path.
+    if (looksLikeConninfo(database)) {
+        const standin::StoreKind* server = standin::findStore("postgres");
+        if (server != nullptr) return checked(*server, database, kNotShown);
     }
     if (database.find('=') != std::string::npos) {
         throw std::invalid_argument(

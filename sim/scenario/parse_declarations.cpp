@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "sim/scenario/parser_state.h"
+#include "sim/scenario/store_words.h"
 #include "engine/values.h"
 
 namespace sim::parsing {
@@ -35,6 +36,18 @@ std::string tableStoreWords() {
 
 }  // namespace
 
+void ScenarioParser::charsetLine(const std::vector<Word>& words) {
+    Args args(words, "charset utf-8 | charset windows-1252", 1, 1);
+    const Word& name = args.next();
+    const std::optional<standin::Charset> charset = name.quoted ? std::nullopt : standin::charsetNamed(name.text);
+    if (!charset) throw LineError("expected utf-8 or windows-1252, got " + shownWord(name));
+    // Every text the form holds is in it, the first file's records included.
+    if (!scenario_.files.empty()) throw LineError("charset must come before the first file");
+    if (charsetLine_) throw LineError("charset is already declared on line " + std::to_string(*charsetLine_));
+    charsetLine_ = line_;
+    scenario_.charset = *charset;
+}
+
 void ScenarioParser::fileLine(const std::vector<Word>& words) {
     Args args(words, "file NAME | file NAME sqlite PATH [TABLE] | file NAME postgres CONNINFO [TABLE]", 1, 4);
     const Word& name = args.next();
@@ -48,7 +61,7 @@ void ScenarioParser::fileLine(const std::vector<Word>& words) {
             if (stores.empty()) throw LineError("this build has no database store, got " + shownWord(kind));
             throw LineError("expected " + stores + ", got " + shownWord(kind));
         }
-        const std::string written = textArg(args.next(), std::string(store->locationWord()).c_str());
+        const std::string written = textArg(args.next(), locationWord(store->scheme()).c_str());
         if (auto wrong = store->locationProblem(written)) throw LineError(*wrong);
         decl.storage.store = store;
         decl.storage.location = store->locationIn(folder_, written);

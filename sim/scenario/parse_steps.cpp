@@ -67,8 +67,17 @@ void ScenarioParser::focusLine(const std::vector<Word>& words) {
 
 void ScenarioParser::typeLine(const std::vector<Word>& words) {
     Args args(words, "type TEXT", 1, 1);
-    for (char byte : textArg(args.next(), "TEXT")) {
-        addAction(action::TypeByte{static_cast<uint8_t>(byte)});
+    const std::string text = textArg(args.next(), "TEXT");
+    // In UTF-8 a character of several bytes is typed as one key; a byte that
+    // starts no well-formed character is typed on its own.
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = standin::characterLength(text, at, scenario_.charset);
+        if (length == 1) {
+            addAction(action::TypeByte{static_cast<uint8_t>(text[at])});
+        } else {
+            addAction(action::TypeCharacter{text.substr(at, length)});
+        }
+        at += length;
     }
 }
 

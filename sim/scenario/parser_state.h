@@ -58,11 +58,13 @@ class ScenarioParser {
   public:
     explicit ScenarioParser(std::string path);
     Scenario parse(std::string_view content);
+    void defaultCharset(standin::Charset charset) { scenario_.charset = charset; }
 
   private:
     void parseLine(const std::vector<Word>& words);
 
     // Declarations.
+    void charsetLine(const std::vector<Word>& words);
     void fileLine(const std::vector<Word>& words);
     void fieldLine(const std::vector<Word>& words);
     void keyLine(const std::vector<Word>& words);
@@ -121,6 +123,7 @@ class ScenarioParser {
     };
     std::map<int16_t, DeclaredControl> controls_;
     std::optional<size_t> currentFile_;
+    std::optional<int> charsetLine_;  // where a `charset` line stands
     std::vector<bool> fileHasRecords_;
     std::string_view currentLineText_;
     int line_ = 0;

@@ -122,6 +122,7 @@ Scenario ScenarioParser::parse(std::string_view content) {
 void ScenarioParser::parseLine(const std::vector<Word>& words) {
     using Handler = void (ScenarioParser::*)(const std::vector<Word>&);
     static const std::map<std::string, Handler, std::less<>> kHandlers = {
+        {"charset", &ScenarioParser::charsetLine},
         {"file", &ScenarioParser::fileLine},
         {"field", &ScenarioParser::fieldLine},
         {"key", &ScenarioParser::keyLine},
@@ -305,8 +306,10 @@ size_t ScenarioParser::currentFile(const char* command) {
 
 }  // namespace parsing
 
-Scenario parseScenario(const std::string& path, std::string_view content) {
-    return parsing::ScenarioParser(path).parse(content);
+Scenario parseScenario(const std::string& path, std::string_view content, standin::Charset charset) {
+    parsing::ScenarioParser parser(path);
+    parser.defaultCharset(charset);
+    return parser.parse(content);
 }
 
 }  // namespace sim

@@ -60,7 +60,7 @@ FileKey* KeyedFile::addKey(std::string name, size_t field, bool nocase) {
 
 void KeyedFile::useStore(std::unique_ptr<standin::RecordReader> store) {
     if (!store) throw std::invalid_argument("a file needs a store");
-    store_ = std::move(store);
+    store_ = wrap_ ? wrap_(std::move(store)) : std::move(store);
     filler_.reset();
     memory_ = nullptr;
     current_ = 0;
@@ -79,6 +79,21 @@ void KeyedFile::keepInMemory() {
     standin::MemoryStore* own = memory.get();
     useStore(std::move(memory));
     memory_ = own;
+}
+
+void KeyedFile::wrapReads(ReaderWrap wrap) {
+    if (!wrap) return;
+    // The reader there now, kept as it is otherwise: a memory store still
+    // takes the records appended, a filler still fills.
+    if (store_) store_ = wrap(std::move(store_));
+    if (wrap_) {
+        // Wrapped again: the new wrap goes around the one there.
+        wrap_ = [inner = std::move(wrap_), outer = std::move(wrap)](std::unique_ptr<standin::RecordReader> reader) {
+            return outer(inner(std::move(reader)));
+        };
+    } else {
+        wrap_ = std::move(wrap);
+    }
 }
 
 void KeyedFile::appendBuffer() {

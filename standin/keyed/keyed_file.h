@@ -65,6 +65,13 @@ struct KeyedFile {
     void fillStore(std::unique_ptr<standin::RecordFiller> filler);
     // Back to records of its own in memory, none yet (where a file starts).
     void keepInMemory();
+    // Every reader the file reads through from now on (the one it has, and
+    // those useStore, fillStore and finishFilling give it later) is handed
+    // to `wrap` first, and the file reads through what it returns: how a
+    // store that wraps another (faulty_store.h) comes between the file and
+    // the records.
+    using ReaderWrap = std::function<std::unique_ptr<standin::RecordReader>(std::unique_ptr<standin::RecordReader>)>;
+    void wrapReads(ReaderWrap wrap);
     const standin::FileSchema& schema() const { return schema_; }
     // Appends the buffer's current values as a new record.
     void appendBuffer();
@@ -165,6 +172,10 @@ struct KeyedFile {
     std::unique_ptr<standin::RecordReader> store_;
     std::unique_ptr<standin::RecordFiller> filler_;
     standin::MemoryStore* memory_ = nullptr;
+    ReaderWrap wrap_;
+    // Records of its own in memory are read without the store interface,
+    // unless a wrapped reader must see every read.
+    bool readsMemoryDirectly() const { return memory_ != nullptr && !wrap_; }
     uint32_t filled_ = 0;  // records appended to the filler
     std::vector<const BoundValue*> bufferValues_;  // the buffer, as a filler takes a record
     bool hasRecords_ = false;

@@ -36,8 +36,9 @@ int32_t KeyedFile::open(uint32_t /*accessMode: the model has no sharing to refus
     const std::string_view requested = standin::clipped(propertyName_);
     const bool declared = requested.empty() || requested == name_;
     const auto name = declared ? std::nullopt : std::optional<std::string_view>(requested);
-    // The file's own memory store is asked without the interface.
-    if (asked([&] { return memory_ != nullptr ? memory_->open(name) : store_->open(name); }) != StoreResult::Ok) {
+    // The file's own memory store is asked without the interface (unless a
+    // wrapped reader comes in between).
+    if (asked([&] { return readsMemoryDirectly() ? memory_->open(name) : store_->open(name); }) != StoreResult::Ok) {
         return kFileNotFound;
     }
     open_ = true;
@@ -97,7 +98,7 @@ int32_t KeyedFile::read(bool forward) {
     if (sequence_ == Sequence::None) {
         return kRecordNotAvailable;
     }
-    if (memory_ != nullptr) {
+    if (readsMemoryDirectly()) {
         return readInMemory(forward);
     }
     shapeRow(row_);

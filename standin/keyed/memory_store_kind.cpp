@@ -11,8 +11,9 @@ class MemoryScratch final : public StoreScratch {
     void create(KeyedFile& file, const std::string& /*table*/, FormStores& /*form*/) override { file.keepInMemory(); }
 };
 
-class MemoryStoreKind final : public StoreKind {
+class MemoryStoreKind final : public StoreKind, public StoreWriting {
   public:
+    const StoreWriting* writing() const override { return this; }
     std::string_view scheme() const override { return "memory"; }
     bool keepsTables() const override { return false; }
     void open(KeyedFile& /*file*/, const std::string& /*location*/, const std::string& table,

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "standin/values/charset.h"
 
@@ -41,7 +42,30 @@ const std::array<uint8_t, 256>& upperTable() {
     return table;
 }
 
+// UTF-8's capitals go by whole characters: both sides upper-cased first.
+int compareNocaseUtf8(const char* a, const char* b, uint32_t width) {
+    // Most keys are short: upper-cased on the stack.
+    constexpr uint32_t kOnStack = 256;
+    char xs[kOnStack], ys[kOnStack];
+    std::string xl, yl;
+    char* x = xs;
+    char* y = ys;
+    if (width > kOnStack) {
+        xl.resize(width);
+        yl.resize(width);
+        x = xl.data();
+        y = yl.data();
+    }
+    std::memcpy(x, a, width);
+    std::memcpy(y, b, width);
+    upperInPlace(x, width, Charset::Utf8);
+    upperInPlace(y, width, Charset::Utf8);
+    const int order = std::memcmp(x, y, width);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
 int compareNocase(const char* a, const char* b, uint32_t width) {
+    if (processCharset() == Charset::Utf8) return compareNocaseUtf8(a, b, width);
     const auto& upper = upperTable();
     for (uint32_t i = 0; i < width; ++i) {
         const uint8_t x = upper[static_cast<uint8_t>(a[i])];
@@ -109,6 +133,20 @@ int compareStoredWithSortKey(bool nocase, const char* stored, const char* sortKe
         const int c = std::memcmp(stored, sortKey, width);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
+    if (processCharset() == Charset::Utf8) {
+        constexpr uint32_t kOnStack = 256;
+        char onStack[kOnStack];
+        std::string large;
+        char* upperStored = onStack;
+        if (width > kOnStack) {
+            large.resize(width);
+            upperStored = large.data();
+        }
+        std::memcpy(upperStored, stored, width);
+        upperInPlace(upperStored, width, Charset::Utf8);
+        const int c = std::memcmp(upperStored, sortKey, width);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
     const auto& upper = upperTable();
     for (uint32_t i = 0; i < width; ++i) {
         const uint8_t x = upper[static_cast<uint8_t>(stored[i])];
@@ -123,6 +161,15 @@ int compareStoredWithSortKey(bool nocase, const char* stored, const char* sortKe
 uint64_t orderPrefix(ValueType type, bool nocase, const char* field, uint32_t width) {
     switch (type) {
         case ValueType::String: {
+            if (nocase && processCharset() == Charset::Utf8) {
+                // The capitals of the characters that begin within the
+                // first eight bytes: a character has at most four.
+                char head[kPrefixBytes + 3] = {};
+                const uint32_t taken = std::min<uint32_t>(width, sizeof head);
+                std::memcpy(head, field, taken);
+                upperInPlace(head, taken, Charset::Utf8);
+                return orderPrefix(type, false, head, std::min<uint32_t>(width, kPrefixBytes));
+            }
             const auto& upper = upperTable();
             uint64_t prefix = 0;
             for (uint32_t i = 0; i < kPrefixBytes; ++i) {

@@ -86,6 +86,14 @@ class StoreError : public std::runtime_error {
     size_t index;  // the field's or key's, in the schema
 };
 
+// A failure after which the store cannot tell what it holds (a commit sent
+// whose answer never came, and the server not reachable to ask): the
+// message says what to look at. Nothing should say the data is as it was.
+class StoreOutcomeUnknown : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
 class RecordReader {
   public:
     virtual ~RecordReader() = default;

@@ -22,13 +22,8 @@ void putBigEndian(uint64_t value, int bytes, char* out) {
 void sortKeyOfStored(ValueType type, bool nocase, const char* stored, uint32_t width, char* out) {
     switch (type) {
         case ValueType::String:
-            if (nocase) {
-                for (uint32_t i = 0; i < width; ++i) {
-                    out[i] = static_cast<char>(upperByte(static_cast<uint8_t>(stored[i])));
-                }
-            } else {
-                std::memcpy(out, stored, width);
-            }
+            std::memcpy(out, stored, width);
+            if (nocase) upperInPlace(out, width);
             return;
         case ValueType::Long: {
             int32_t value;

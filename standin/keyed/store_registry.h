@@ -3,10 +3,17 @@
 // `sqlite` (a database file's path), `postgres` (a libpq connection
 // string). Whoever names a store (a scenario's `file` line, `run --store`,
 // an import's target, a front end) asks the registry for it by scheme and
-// goes through what the store offers: open a table that exists, make one
-// anew, or a scratch place for a run that moves a scenario's files onto
-// the store. Adding a store is one folder that implements StoreKind and one
+// goes through what the store offers: open a table that exists and, where
+// the store writes (StoreWriting), make one anew, or a scratch place for a
+// run that moves a scenario's files onto the store. A store may also wrap
+// any other by name, as a test file system wraps a real one: `faulty+sqlite`
+// is the SQLite store whose reads can be told to fail (faulty_store.h).
+// Adding a store is one folder that implements StoreKind and one
 // registerStore call (builtin_stores.cpp, or a host's or a test's own).
+//
+// The registry lives as long as the process, and so does every store it
+// was given: what it handed out (a kind, a file opened on it) stays good
+// after the store is unregistered.
 #pragma once
 
 #include <functional>
@@ -74,6 +81,38 @@ struct AdoptReport {
     FileSchema schema;
 };
 
+// What a store that makes tables offers besides reading them: an
+// optional capability (StoreKind::writing), so that a store that only
+// reads what others made implements none of it.
+class StoreWriting {
+  public:
+    virtual ~StoreWriting() = default;
+    // The records the file is given from now on make table `table` anew,
+    // committed by file.finishFilling(): `replace` drops a table of that
+    // name first, else one that exists is an error. Throws StoreError.
+    virtual void create(KeyedFile& file, const std::string& location, const std::string& table, bool replace,
+                        FormStores& form) const = 0;
+    // What is wrong with a scratch place's location, said before any
+    // scenario runs; nothing when it is fine.
+    virtual std::optional<std::string> scratchProblem(std::string_view /*location*/) const { return std::nullopt; }
+    // A scratch place for one scenario, at `location` (what followed the
+    // scheme; may be empty). Throws StoreError.
+    virtual std::unique_ptr<StoreScratch> scratch(const std::string& location) const = 0;
+    // Adopts an existing table of an application's in place: adds what a
+    // form reads it by and what keeps that current as the application
+    // writes, copying no row; refuses (StoreError, nothing changed) a
+    // table it cannot adopt. Adopting it again with the same keys changes
+    // nothing.
+    virtual AdoptReport adopt(const std::string& /*location*/, const std::string& /*table*/,
+                              const AdoptRequest& /*request*/) const {
+        throw StoreError("this store adopts no table of an application's");
+    }
+    // Takes away everything adopt added; the table is as it was before.
+    virtual AdoptReport unadopt(const std::string& /*location*/, const std::string& /*table*/) const {
+        throw StoreError("this store adopts no table of an application's");
+    }
+};
+
 class StoreKind {
   public:
     virtual ~StoreKind() = default;
@@ -82,12 +121,6 @@ class StoreKind {
     // Whether a table of this store outlives the process (memory's does
     // not: nothing can be opened or imported there).
     virtual bool keepsTables() const { return true; }
-    // How usage texts and messages name a location ("PATH", "CONNINFO").
-    virtual std::string_view locationWord() const { return "LOCATION"; }
-    // Whether a target written without a scheme (an import's DB, as the
-    // command line has always taken it) is written in this store's own form
-    // (a connection string); the stores are asked in the order registered.
-    virtual bool claims(std::string_view /*target*/) const { return false; }
     // What is wrong with a location as this store takes it, in a sentence
     // that never quotes it (a connection string may hold a password);
     // nothing when it is fine.
@@ -105,50 +138,45 @@ class StoreKind {
     // StoreError saying what does not fit.
     virtual void open(KeyedFile& file, const std::string& location, const std::string& table,
                       FormStores& form) const = 0;
-    // The records the file is given from now on make table `table` anew,
-    // committed by file.finishFilling(): `replace` drops a table of that
-    // name first, else one that exists is an error. Throws StoreError.
-    virtual void create(KeyedFile& file, const std::string& location, const std::string& table, bool replace,
-                        FormStores& form) const = 0;
-    // How a usage text names a scratch place on this store (`run --store`):
-    // the scheme alone unless the store needs its place said.
-    virtual std::string scratchWords() const { return std::string(scheme()); }
-    // What is wrong with a scratch place's location, said before any
-    // scenario runs; nothing when it is fine.
-    virtual std::optional<std::string> scratchProblem(std::string_view /*location*/) const { return std::nullopt; }
     // The fields and keys of an existing table, as a scenario would declare
     // them. Throws StoreError.
     virtual FileSchema describe(const std::string& location, const std::string& table) const = 0;
-    // Adopts an existing table of the application's in place: adds what a
-    // form reads it by and what keeps that current as the application
-    // writes, copying no row; refuses (StoreError, nothing changed) a
-    // table it cannot adopt. Adopting it again with the same keys changes
-    // nothing.
-    virtual AdoptReport adopt(const std::string& /*location*/, const std::string& /*table*/,
-                              const AdoptRequest& /*request*/) const {
-        throw StoreError(std::string(scheme()) + " keeps no table of an application's to adopt");
-    }
-    // Takes away everything adopt added; the table is as it was before.
-    virtual AdoptReport unadopt(const std::string& /*location*/, const std::string& /*table*/) const {
-        throw StoreError(std::string(scheme()) + " keeps no table of an application's to adopt");
-    }
-    // A scratch place for one scenario, at `location` (what followed the
-    // scheme; may be empty). Throws StoreError.
-    virtual std::unique_ptr<StoreScratch> scratch(const std::string& location) const = 0;
     // What a form's files share on this store; nothing by default.
     virtual std::unique_ptr<StoreShare> makeShare() const { return nullptr; }
+    // Making tables: null for a store that only reads.
+    virtual const StoreWriting* writing() const { return nullptr; }
 };
 
-// Adds a store (one of the same scheme is replaced). The built-in stores
-// are there from the first look-up on.
-void registerStore(std::unique_ptr<StoreKind> kind);
-// Nothing when no store has that scheme.
+// The store's writing, or a StoreError saying that it makes no tables.
+const StoreWriting& writingOf(const StoreKind& kind);
+
+// Adds a store for the rest of the process. Refused (false, and `kind`
+// dropped) when a store of its scheme is registered already, or its scheme
+// is empty or holds `+`, `:` or `=`: unregister the one there first. The
+// built-in stores are there from the first look-up on.
+bool registerStore(std::unique_ptr<StoreKind> kind);
+// Takes the store of that scheme out of the registry: no look-up finds it
+// from now on, but it lives on, so that what was opened on it keeps
+// working. False when no store has that scheme.
+bool unregisterStore(std::string_view scheme);
+
+// A store made from another: `NAME+SCHEME` names the store SCHEME wrapped.
+using StoreWrap = std::function<std::unique_ptr<StoreKind>(const StoreKind& inner, std::string scheme)>;
+// Adds a wrapper under `name` for the rest of the process; refused (false)
+// as registerStore refuses a scheme. Its stores are made on first look-up
+// and kept.
+bool registerStoreWrapper(std::string name, StoreWrap wrap);
+
+// The store a scheme names, a wrapped one (`faulty+sqlite`) too; nothing
+// when no store (or wrapper) has that name.
 const StoreKind* findStore(std::string_view scheme);
-// Every scheme, in the order registered.
+// Every store's scheme, in the order registered (wrappers aside).
 std::vector<std::string> storeSchemes();
+// Every wrapper's name, in the order registered.
+std::vector<std::string> storeWrappers();
 
 // A store and a place on it, as written `scheme:location`, `scheme=location`
-// or a scheme alone.
+// or a scheme alone; the scheme may be a wrapped one (`faulty+sqlite:PATH`).
 struct StoreName {
     const StoreKind* kind = nullptr;
     std::string location;

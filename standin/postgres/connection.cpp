@@ -153,6 +153,8 @@ bool Connection::connect() {
     return true;
 }
 
+int Connection::backendPid() const { return conn_ == nullptr ? 0 : PQbackendPID(conn_); }
+
 bool Connection::alive() {
     if (conn_ == nullptr) return false;
     // Between calls the server only speaks to say goodbye (a FATAL message,

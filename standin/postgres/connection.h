@@ -113,6 +113,10 @@ class Connection {
     void setStopRequested(std::function<bool()> check) { stopRequested_ = std::move(check); }
     // A pooler in transaction mode is in between (lookup_pooled=transaction).
     bool pooled() const { return options_.transactionPooled; }
+    // The server process this connection talks to (0 when not connected).
+    int backendPid() const;
+    // The string it was made with (holding whatever secret it holds).
+    const std::string& conninfo() const { return conninfo_; }
     // How many times this object made a connection (for the tests).
     int connectCount() const { return connectCount_; }
 

@@ -59,6 +59,14 @@ PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connectio
     std::shared_ptr<Connection> connection = connections_->forDatabase(conninfo);
     if (!connection->connect()) throw PostgresError(connection->lastError());
     table.schema = schemaOf(*connection, table, false);
+    // A temporary schema's tables go when the connection does: an import
+    // into one would say done and leave nothing.
+    const std::string_view where = table.schema;
+    if (where == "pg_temp" || where.starts_with("pg_temp_") || where.starts_with("pg_toast_temp_")) {
+        throw PostgresError("table " + table.table + " would be made in the temporary schema " + table.schema +
+                            " on " + connection->described() +
+                            ", which is gone when the import ends: put a schema that lasts first on the search path");
+    }
     home_ = std::make_shared<Source>(std::move(connection), TableLayout(schema_, std::move(table)), true);
     writer_ = std::make_unique<TableWriter>(*home_->connection, home_->layout, replace);
     source_ = home_;

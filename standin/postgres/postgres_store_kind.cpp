@@ -33,14 +33,10 @@ class ScratchSchema final : public StoreScratch {
     PostgresScratch schema_;
 };
 
-class PostgresStoreKind final : public StoreKind {
+class PostgresStoreKind final : public StoreKind, public StoreWriting {
   public:
+    const StoreWriting* writing() const override { return this; }
     std::string_view scheme() const override { return "postgres"; }
-    std::string_view locationWord() const override { return "CONNINFO"; }
-    std::string scratchWords() const override { return "postgres=" + std::string(locationWord()); }
-    bool claims(std::string_view target) const override {
-        return isConninfoUri(target) || target.find('=') != std::string_view::npos;
-    }
     std::optional<std::string> scratchProblem(std::string_view location) const override {
         return conninfoProblem(location);
     }

@@ -1,6 +1,7 @@
 #include "standin/postgres/table_writer.h"
 
 #include <limits>
+#include <thread>
 
 #include "standin/postgres/row_codec.h"
 #include "standin/postgres/write_rules.h"
@@ -136,10 +137,69 @@ void TableWriter::finish(const std::function<void()>& beforeCommit) {
                 "recording the fields");
     }
     require(static_cast<bool>(connection_.run("ANALYZE " + layout_.table())), "analyzing");
+    // The new table's own number: how a new connection tells it from the
+    // one it replaces, should the COMMIT's answer not come.
+    Result made = connection_.run("SELECT pg_catalog.to_regclass($1)::pg_catalog.oid::pg_catalog.text", {layout_.table()});
+    require(static_cast<bool>(made) && made.rows() == 1, "looking at the new table");
+    const std::string madeOid = made.text(0, 0);
+    const int backend = connection_.backendPid();
     if (beforeCommit) beforeCommit();
-    require(static_cast<bool>(connection_.run("COMMIT")), "committing");
-    finished_ = true;
+    // The COMMIT's answer is waited for as long as a read's: a server that
+    // holds it back is asked again, on another connection, rather than
+    // waited for without end.
     connection_.setAnswerLimit(formerLimit_);
+    const bool committed = static_cast<bool>(connection_.run("COMMIT"));
+    finished_ = true;
+    if (committed) return;
+    const std::string why = connection_.lastError();
+    // An answer that came (an error) rolled the transaction back; without
+    // one (none in time, an interrupt, the connection lost) the server may
+    // or may not have committed.
+    if (connection_.connected()) {
+        connection_.run("ROLLBACK");
+        throw PostgresError("committing: " + why);
+    }
+    afterLostCommit(backend, madeOid, why);
+}
+
+void TableWriter::afterLostCommit(int backend, const std::string& madeOid, const std::string& why) {
+    const std::string table = layout_.name().table;
+    const std::string unknown = "the COMMIT of table " + table + " was sent but its answer did not come (" + why +
+                                "); whether the new table stands could not be found out: look at it with "
+                                "lookup-sim describe before using it";
+    Timeouts asking;
+    asking.connectSeconds = 5;
+    asking.answerWithin = std::chrono::seconds(5);
+    Connection other(connection_.conninfo(), asking);
+    if (!other.connect()) throw StoreOutcomeUnknown(unknown + " (" + other.lastError() + ")");
+    // The import's server process, while it lives, may still be committing:
+    // it is waited for (bounded) until it has done with the transaction; one
+    // still in the transaction, the COMMIT not there yet, is ended, which
+    // rolls it back. Through a pooler the process is not known: the table
+    // alone tells.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool settled = connection_.pooled() || backend == 0; !settled;) {
+        Result state = other.run("SELECT state FROM pg_catalog.pg_stat_activity WHERE pid OPERATOR(pg_catalog.=) $1::integer",
+                                 {std::to_string(backend)});
+        if (!state) throw StoreOutcomeUnknown(unknown + " (" + other.lastError() + ")");
+        const std::string now = state.rows() == 0 || state.isNull(0, 0) ? "" : state.text(0, 0);
+        if (now.empty() || now == "idle") {
+            settled = true;
+        } else if (now.starts_with("idle in transaction")) {
+            other.run("SELECT pg_catalog.pg_terminate_backend($1::integer)", {std::to_string(backend)});
+        } else if (std::chrono::steady_clock::now() > deadline) {
+            throw StoreOutcomeUnknown(unknown + " (the import's server process is still at work)");
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    Result standing = other.run("SELECT pg_catalog.to_regclass($1)::pg_catalog.oid::pg_catalog.text", {layout_.table()});
+    if (!standing) throw StoreOutcomeUnknown(unknown + " (" + other.lastError() + ")");
+    const bool ours = standing.rows() == 1 && !standing.isNull(0, 0) && standing.text(0, 0) == madeOid;
+    if (ours) return;  // committed: the import is done
+    if (connection_.pooled()) throw StoreOutcomeUnknown(unknown + " (through the pooler the COMMIT may still come)");
+    throw PostgresError("the COMMIT of table " + table + " got no answer (" + why +
+                        "); asked again on a new connection: the table is as it was");
 }
 
 }  // namespace standin::postgres

@@ -57,6 +57,11 @@ class TableWriter {
     // Rolls back and throws.
     [[noreturn]] void abandon(const std::string& message);
     void flush();
+    // After a COMMIT whose answer did not come: asks on a new connection
+    // whether the new table (`madeOid`) stands. Returns when it does; throws
+    // PostgresError when the table is as it was, StoreOutcomeUnknown when
+    // that cannot be found out in time.
+    void afterLostCommit(int backend, const std::string& madeOid, const std::string& why);
 
     Connection& connection_;
     const TableLayout& layout_;

@@ -34,10 +34,10 @@ class ScratchDatabases final : public StoreScratch {
     std::filesystem::path folder_;
 };
 
-class SqliteStoreKind final : public StoreKind {
+class SqliteStoreKind final : public StoreKind, public StoreWriting {
   public:
+    const StoreWriting* writing() const override { return this; }
     std::string_view scheme() const override { return "sqlite"; }
-    std::string_view locationWord() const override { return "PATH"; }
     std::optional<std::string> locationProblem(std::string_view location) const override {
         // An empty path would name the scenario's folder, or SQLite's
         // temporary database: neither is a file of records.

@@ -56,7 +56,10 @@ int32_t truncateToLong(double number) {
 // Cut or blank-padded to the string's own length.
 void fit(std::string& bytes, std::string_view text) {
     const size_t length = bytes.size();
-    const size_t kept = std::min(length, text.size());
+    size_t kept = std::min(length, text.size());
+    // A text cut short keeps whole characters: in UTF-8 the one the cut
+    // would split goes, and blanks pad its place.
+    if (kept < text.size()) kept = standin::wholeCharactersWithin(text, kept, standin::processCharset());
     if (kept > 0) {  // an empty text may have no bytes at all to point at
         std::memcpy(bytes.data(), text.data(), kept);
     }

@@ -143,6 +143,33 @@ size_t characterLength(std::string_view text, size_t at, Charset charset) {
     return c < 0 ? 1 : static_cast<size_t>(i) - at;
 }
 
+bool isWellFormedUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto n = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < n;) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(bytes, i, n, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+size_t wholeCharactersWithin(std::string_view text, size_t length, Charset charset) {
+    if (charset != Charset::Utf8 || length >= text.size() || length == 0) return length;
+    // The cut splits a character when the byte after it continues one.
+    if ((static_cast<uint8_t>(text[length]) & 0xC0) != 0x80) return length;
+    for (size_t back = 1; back <= 3 && back <= length; ++back) {
+        const size_t start = length - back;
+        if ((static_cast<uint8_t>(text[start]) & 0xC0) == 0x80) continue;
+        return characterLength(text, start, Charset::Utf8) > back ? start : length;
+    }
+    return length;
+}
+
 size_t previousCharacterStart(std::string_view text, size_t at, Charset charset) {
     if (at == 0) return 0;
     if (at > text.size()) return at - 1;

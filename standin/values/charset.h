@@ -44,6 +44,12 @@ std::string upperText(std::string_view text);
 // Windows-1252, for ASCII and for any byte that does not start a well-formed
 // UTF-8 sequence there.
 size_t characterLength(std::string_view text, size_t at, Charset charset);
+// Is the text well-formed UTF-8 throughout?
+bool isWellFormedUtf8(std::string_view text);
+// Where a text cut to `length` bytes should end so as to keep whole
+// characters: `length` in Windows-1252, or before a UTF-8 character the cut
+// would split.
+size_t wholeCharactersWithin(std::string_view text, size_t length, Charset charset);
 // Where the character that ends just before text[at] starts: at - 1 in
 // Windows-1252 and where the bytes before are not a well-formed character;
 // 0 when at is 0.

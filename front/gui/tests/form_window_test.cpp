@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "front/core/testing/browse_window_probe.h"
 #include "front/gui/form_window.h"
 #include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
@@ -885,8 +886,8 @@ focus 1
         QCOMPARE(dialog.currentKey(), QStringLiteral("item0999998"));
         typeInList(dialog, "item05");
         QCOMPARE(dialog.currentKey(), QStringLiteral("item0500000"));
-        QVERIFY2(dialog.list().window().rowsRead() < 10000,
-                 qPrintable(QString::number(dialog.list().window().rowsRead())));
+        QVERIFY2(front::testing::BrowseWindowProbe::rowsRead(dialog.list().window()) < 10000,
+                 qPrintable(QString::number(front::testing::BrowseWindowProbe::rowsRead(dialog.list().window()))));
     }
 
     void theScreenshotShowsTheWindowAndAnOpenPickList() {

@@ -27,6 +27,15 @@ ${CXX:-c++} -std=c++17 -Wall -Wextra -pedantic -Werror "$work/header.cpp" -o "$w
 
 cmake -S "$source/examples/qt-app" -B "$work/app" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/app" >/dev/null
+# Help and version without a display, and without the toolkit started.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/app/order-entry" --help) ||
+  fail "order-entry --help failed without a display"
+grep -q '^Usage: order-entry ' <<<"$help" || fail "order-entry --help has no usage line: $help"
+grep -q -- '--screenshot OUT.png' <<<"$help" || fail "order-entry --help lacks --screenshot"
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/app/order-entry" --version) ||
+  fail "order-entry --version failed without a display"
+[ "$version" = "order-entry (lookupfield 4.1)" ] || fail "order-entry --version says: $version"
+
 export QT_QPA_PLATFORM=offscreen
 out=$("$work/app/order-entry" "$customers" "$source/examples" --type "mül" 2>/dev/null)
 case "$out" in

@@ -109,6 +109,29 @@ TEST(CommandLine, OptionsTakeTheirValueEitherWayAndStandAnywhere) {
     EXPECT_EQ(dashed.err, "lookup-sim: cannot read --store: No such file or directory\n");
 }
 
+// A store wrapped in the faulty store is named as any store, by --store or
+// on a `file` line, and reads as the store it wraps until told to fail.
+TEST(CommandLine, AWrappedStoreRunsAScenarioAsTheStoreItWraps) {
+    testing::TempFolder folder;
+    const std::string form =
+        "field name string 8\nkey byname name nocase\nrecord \"ADAMS\"\nrecord \"JONES\"\n"
+        "var entered string 8\nlookupfield 1 entered name - people byname - - - -\n"
+        "init 0\nfocus 1\ntype \"a\"\nshow text 1\npress Down\nshow text 1\npress Up\nshow text 1\n";
+    const std::string plain = folder.write("plain.scenario", "file people\n" + form);
+    const std::string declared = folder.write("declared.scenario", "file people faulty+sqlite \"people.db\"\n" + form);
+    const Outcome inMemory = runArgs({"run", plain});
+    ASSERT_EQ(inMemory.status, 0) << inMemory.err;
+    EXPECT_EQ(inMemory.out, "text 1 \"ADAMS\"\ntext 1 \"JONES\"\ntext 1 \"ADAMS\"\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{{"run", "--store", "faulty+memory", plain},
+                                                                   {"run", "--store", "faulty+sqlite", plain},
+                                                                   {"run", declared}}) {
+        const Outcome outcome = runArgs(args);
+        EXPECT_EQ(outcome.status, 0) << ::testing::PrintToString(args) << outcome.err;
+        EXPECT_EQ(outcome.out, inMemory.out) << ::testing::PrintToString(args);
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(declared).parent_path() / "people.db"));
+}
+
 // lookup-sim and each command have their own help, on standard output,
 // in lines that fit an 80-column terminal.
 TEST(CommandLine, EachCommandHasItsOwnHelp) {
@@ -382,6 +405,31 @@ TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
                          "write \\xfc for \xc3\xbc\n" +
                   scenario + ":4: hint: texts are Windows-1252 bytes, and the expected text holds UTF-8: "
                              "\xd0\xb6 has no Windows-1252 byte\n");
+}
+
+// --charset utf-8 is the character set of a scenario that declares none:
+// its texts are UTF-8, printed as characters, and a failed expect of UTF-8
+// text gets no hint; a `charset` line holds over the option.
+TEST(Run, CharsetOptionMakesUndeclaredScenariosUtf8) {
+    testing::TempFolder folder;
+    const std::string body = "var s string 8\n"
+                             "entry 1 s\n"
+                             "focus 1\n"
+                             "type \"Z\xc3\xbcr\"\n"
+                             "show text 1\n"
+                             "show sel 1\n"
+                             "expect text 1 \"Zur\"\n";
+    const std::string undeclared = folder.write("plain.scenario", body);
+    Outcome utf8 = runArgs({"run", "--charset", "utf-8", undeclared});
+    EXPECT_EQ(utf8.status, 1);
+    EXPECT_EQ(utf8.out, "text 1 \"Z\xc3\xbcr\"\nsel 1 5 4\n" + undeclared +
+                            ":7: expected text 1 \"Zur\", got text 1 \"Z\xc3\xbcr\"\n0 passed, 1 failed\n");
+    EXPECT_EQ(utf8.err, "");
+    const std::string declared = folder.write("declared.scenario", "charset windows-1252\n" + body);
+    Outcome windows = runArgs({"run", "--charset", "utf-8", declared});
+    EXPECT_NE(windows.out.find("text 1 \"Z\\xc3\\xbcr\"\nsel 1 5 4\n"), std::string::npos) << windows.out;
+    Outcome wrong = runArgs({"run", "--charset", "latin1", undeclared});
+    EXPECT_EQ(wrong.status, 2);
 }
 
 TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {

@@ -55,6 +55,37 @@ TEST(ValueLosses, EachValueNotStoredAsWrittenIsAWarning) {
     }
 }
 
+// A scenario's own `record` values are said the same way, at their line:
+// their bytes are the host's already, so only what the field cannot hold
+// is lost (a UTF-8 ü is two of a string's bytes).
+TEST(ValueLosses, RecordValuesNotStoredAsWrittenAreWarningsToo) {
+    struct Case {
+        const char* type;
+        const char* value;  // as the record line writes it
+        std::string said;   // the warning after "record value 1 (v): ", or none
+    };
+    const Case cases[] = {
+        {"string 5", "\"Z\xC3\xBCrich\"", "\"Z\xC3\xBCrich\" is stored as \"Z\xC3\xBCri\" (cut to the field's 5 bytes)"},
+        {"string 5", "\"Z\xFCrich\"", "\"Z\xFCrich\" is stored as \"Z\xFCric\" (cut to the field's 5 bytes)"},
+        {"string 5", "\"Bern \"", ""},
+        {"string 2", "123", "\"123\" is stored as \"12\" (cut to the field's 2 bytes)"},
+        {"long", "\"x1\"", "\"x1\" is stored as 0 (no number)"},
+        {"long", "3000000000", "\"3000000000\" is stored as 2147483647 (beyond a long's range, -2147483648 to 2147483647)"},
+        {"long", "-7", ""},
+        {"real", "\"1.5\"", ""},
+    };
+    testing::TempFolder folder;
+    for (const Case& c : cases) {
+        const std::string scenario = folder.write(
+            "record.scenario", std::string("file f\nfield v ") + c.type + "\nrecord " + c.value + "\nshow file f\n");
+        Outcome outcome = runArgs({"run", scenario});
+        EXPECT_EQ(outcome.status, 0) << c.value;
+        EXPECT_EQ(outcome.out, "file f open current=0\n") << c.value;
+        EXPECT_EQ(outcome.err, c.said.empty() ? "" : scenario + ":3: warning: record value 1 (v): " + c.said + "\n")
+            << c.type << " " << c.value;
+    }
+}
+
 // Past the first ten, one line counts the rest; rows and columns count
 // from the first data row and the first field.
 TEST(ValueLosses, TheFirstTenInFullThenACount) {

@@ -68,6 +68,9 @@ const ErrorCase kCases[] = {
     {"unknown key", "press Left Esc\n", 1,
      "unknown key Esc; keys are Up Down Left Right Home End Backspace Delete Space Tab BackTab AltDown"},
     {"unknown answer", "answer pick 1\n", 1, "expected choose or cancel, got pick"},
+    {"unknown character set", "charset latin1\n", 1, "expected utf-8 or windows-1252, got latin1"},
+    {"character set after a file", "file f\ncharset utf-8\n", 2, "charset must come before the first file"},
+    {"character set twice", "charset utf-8\ncharset utf-8\n", 2, "charset is already declared on line 1"},
     {"unknown show item", "show colour\n", 1,
      "unknown item colour; usage: show text C | show sel C | show var NAME | show state | "
      "show control C | show focus | show file NAME | show log | show version"},

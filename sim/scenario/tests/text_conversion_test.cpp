@@ -9,6 +9,12 @@
 namespace sim {
 namespace {
 
+using standin::decodeUtf8;
+using standin::utf8ToWindows1252;
+using standin::windows1252Byte;
+using standin::windows1252Character;
+using standin::windows1252ToUtf8;
+
 TEST(ParseNumber, DecimalAndHexForms) {
     struct Case {
         const char* word;

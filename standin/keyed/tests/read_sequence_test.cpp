@@ -1,26 +1,25 @@
 // The read sequence of a keyed file, the same on every registered store:
-// each test runs on the memory store, on a SQLite database, on a table of
-// the tests' throwaway PostgreSQL server (when run under tests/pg/with-server;
-// skipped otherwise) and on a store of this test's own, registered as any
-// fourth store would be: one that wraps the memory store and can be told to
-// fail reads, as a test file system wraps a real one.
+// each test runs on every store the registry has (the memory store, a SQLite
+// database, a table of the tests' throwaway PostgreSQL server when run under
+// tests/pg/with-server, skipped otherwise, and any store registered besides),
+// each in a scratch place the store makes, and once more on each wrapped in
+// the faulty store, which reads through the same store until told to fail.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <type_traits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "standin/keyed/faulty_store.h"
 #include "standin/keyed/keyed_file.h"
-#include "standin/keyed/memory_store.h"
+#include "standin/keyed/record_store.h"
+#include "standin/keyed/testing/store_faults.h"
 #include "standin/keyed/store_registry.h"
 #include "standin/keyed/tests/people_records.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -34,160 +33,61 @@ using standin::kRecordNotFound;
 using standin::StoreResult;
 using standin::StoreRow;
 
-// --- the test store ------------------------------------------------------------
-
-// What the test store is told to do wrong: fail the next N reads (answer
-// Failed, or throw), leaving the row half-written as a broken store might.
-struct Faults {
-    int failNext = 0;
-    bool throws = false;
-    int failed = 0;
-};
-Faults& faults() {
-    static Faults shared;
-    return shared;
-}
-
-class FaultyReader final : public standin::RecordReader {
-  public:
-    explicit FaultyReader(std::unique_ptr<standin::MemoryStore> memory) : memory_(std::move(memory)) {}
-    StoreResult end(size_t key, bool last, StoreRow& row) override {
-        return answer(row, [&] { return memory_->end(key, last, row); });
-    }
-    StoreResult seek(size_t key, std::string_view sortKey, bool forward, StoreRow& row) override {
-        return answer(row, [&] { return memory_->seek(key, sortKey, forward, row); });
-    }
-    StoreResult step(size_t key, const standin::KeyPlace& from, bool forward, StoreRow& row) override {
-        return answer(row, [&] { return memory_->step(key, from, forward, row); });
-    }
-    StoreResult read(uint32_t record, StoreRow& row) override {
-        return answer(row, [&] { return memory_->read(record, row); });
-    }
-    std::optional<uint32_t> recordCount() override { return memory_->recordCount(); }
-    StoreResult open(std::optional<std::string_view> otherName) override { return memory_->open(otherName); }
-    std::string failureReason() const override { return "the test store was told to fail"; }
-
-  private:
-    template <typename Read>
-    StoreResult answer(StoreRow& row, Read&& read) {
-        Faults& f = faults();
-        if (f.failNext > 0) {
-            --f.failNext;
-            ++f.failed;
-            // A broken store may leave anything in the row.
-            read();
-            for (BoundValue& value : row.values) value.assignText("garbage");
-            row.record = 999;
-            if (f.throws) throw std::runtime_error("the test store broke");
-            return StoreResult::Failed;
-        }
-        return read();
-    }
-    std::unique_ptr<standin::MemoryStore> memory_;
-};
-
-// Records go into a memory store of the filler's own; `filled` hands it
-// over inside the faulty reader. The schema is the keyed file's.
-class FaultyFiller final : public standin::RecordFiller {
-  public:
-    explicit FaultyFiller(const standin::FileSchema& schema) : memory_(std::make_unique<standin::MemoryStore>(schema)) {}
-    void append(standin::RecordValues values) override { memory_->append(values); }
-    std::unique_ptr<standin::RecordReader> filled(const std::function<void()>& beforeCommit) override {
-        if (beforeCommit) beforeCommit();
-        return std::make_unique<FaultyReader>(std::move(memory_));
-    }
-
-  private:
-    std::unique_ptr<standin::MemoryStore> memory_;
-};
-
-class FaultyStoreKind final : public standin::StoreKind {
-  public:
-    std::string_view scheme() const override { return "faulty"; }
-    bool keepsTables() const override { return false; }
-    void open(KeyedFile&, const std::string&, const std::string& table, standin::FormStores&) const override {
-        throw standin::StoreError("the test store holds no table " + table);
-    }
-    void create(KeyedFile& file, const std::string&, const std::string&, bool, standin::FormStores&) const override {
-        file.fillStore(std::make_unique<FaultyFiller>(file.schema()));
-    }
-    standin::FileSchema describe(const std::string&, const std::string& table) const override {
-        throw standin::StoreError("the test store holds no table " + table);
-    }
-    std::unique_ptr<standin::StoreScratch> scratch(const std::string&) const override {
-        throw standin::StoreError("the test store has no scratch place");
-    }
-};
-
 // --- the stores the tests run on -------------------------------------------------
 
-struct OnMemory {
-    static constexpr const char* kScheme = "memory";
-    std::optional<std::string> location() { return std::string(); }
-};
-struct OnSqlite {
-    static constexpr const char* kScheme = "sqlite";
-    std::optional<std::string> location() {
-        // A path in a folder of its own, with no file there yet.
-        const std::string path = folder.write("people.db", "");
-        std::filesystem::remove(path);
-        return path;
-    }
-    sim::testing::TempFolder folder;
-};
-struct OnPostgres {
-    static constexpr const char* kScheme = "postgres";
-    // The throwaway server's, from PGHOST and the rest.
-    std::optional<std::string> location() {
-        if (std::getenv("PGHOST") == nullptr) return std::nullopt;
-        return std::string();
-    }
-};
-struct OnTestStore {
-    static constexpr const char* kScheme = "faulty";
-    OnTestStore() {
-        // One registration line, as any store's.
-        if (standin::findStore(kScheme) == nullptr) standin::registerStore(std::make_unique<FaultyStoreKind>());
-    }
-    std::optional<std::string> location() { return std::string(); }
-};
+// Every registered store, and each of them wrapped in the faulty store.
+std::vector<std::string> storesUnderTest() {
+    std::vector<std::string> schemes = standin::storeSchemes();
+    const size_t plain = schemes.size();
+    for (size_t i = 0; i < plain; ++i) schemes.push_back("faulty+" + schemes[i]);
+    return schemes;
+}
 
-struct StoreNames {
-    template <typename T>
-    static std::string GetName(int) {
-        if (std::is_same_v<T, OnMemory>) return "Memory";
-        if (std::is_same_v<T, OnSqlite>) return "Sqlite";
-        if (std::is_same_v<T, OnPostgres>) return "Postgres";
-        return "TestStore";
+std::string testNameOf(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name) {
+        if (c == '+') c = '_';
     }
-};
+    return name;
+}
+
+// A store that needs a server it cannot reach here makes no scratch place,
+// and its tests are skipped; where LOOKUP_TEST_EVERY_STORE is set (the
+// tests run under a throwaway server) that fails them instead.
+bool everyStoreMustWork() { return std::getenv("LOOKUP_TEST_EVERY_STORE") != nullptr; }
 
 using keyed_tests::fails;
 using keyed_tests::gives;
 using keyed_tests::Read;
 
-// The store a test's file lives on, and the form's store connections.
-template <typename Store>
+// The scratch place a test's file lives in, and the form's store connections.
 struct StoreUnderTest {
-    Store store;
+    std::unique_ptr<standin::StoreScratch> scratch;
     standin::FormStores stores;
 };
 
 // Records are told apart by their `id` field, which holds the record number.
-// The file is made on the store through the registry, as a form makes it.
-// (The store comes first among the bases, so that the file is closed
-// before the store and its connections go.)
-template <typename Store>
-class PeopleFile : public ::testing::Test, protected StoreUnderTest<Store>, protected keyed_tests::PeopleRecords {
+// The file is made on the store through the registry, as `run --store`
+// makes a scenario's. (The store comes first among the bases, so that the
+// file is closed before the scratch place and the connections go.)
+class PeopleFile : public ::testing::TestWithParam<std::string>,
+                   protected StoreUnderTest,
+                   protected keyed_tests::PeopleRecords {
   protected:
     void SetUp() override {
-        faults() = Faults{};
+        standin::storeFaults() = standin::StoreFaults{};
         declare();
-        const standin::StoreKind* kind = standin::findStore(Store::kScheme);
-        if (kind == nullptr) GTEST_SKIP() << "no " << Store::kScheme << " store in this build";
-        const std::optional<std::string> location = this->store.location();
-        if (!location) GTEST_SKIP() << "runs under tests/pg/with-server";
-        kind->create(file, *location, "people", true, this->stores);
+        const standin::StoreKind* kind = standin::findStore(GetParam());
+        ASSERT_NE(kind, nullptr) << GetParam();
+        const standin::StoreWriting* writing = kind->writing();
+        if (writing == nullptr) GTEST_SKIP() << GetParam() << " makes no tables";
+        try {
+            scratch = writing->scratch("");
+        } catch (const standin::StoreError& e) {
+            if (everyStoreMustWork()) FAIL() << GetParam() << ": " << e.what();
+            GTEST_SKIP() << GetParam() << " makes no scratch place here: " << e.what();
+        }
+        scratch->create(file, "people", stores);
         for (const char* n : keyed_tests::kPeopleNames) {
             add(n);
         }
@@ -195,10 +95,9 @@ class PeopleFile : public ::testing::Test, protected StoreUnderTest<Store>, prot
     }
 };
 
-using Stores = ::testing::Types<OnMemory, OnSqlite, OnPostgres, OnTestStore>;
-TYPED_TEST_SUITE(PeopleFile, Stores, StoreNames);
+INSTANTIATE_TEST_SUITE_P(Stores, PeopleFile, ::testing::ValuesIn(storesUnderTest()), testNameOf);
 
-TYPED_TEST(PeopleFile, FirstReadsFindTheStartWithTiesByRecordNumber) {
+TEST_P(PeopleFile, FirstReadsFindTheStartWithTiesByRecordNumber) {
     struct Case {
         const char* start;
         uint32_t firstNext;  // 0: fails
@@ -217,7 +116,7 @@ TYPED_TEST(PeopleFile, FirstReadsFindTheStartWithTiesByRecordNumber) {
     }
 }
 
-TYPED_TEST(PeopleFile, WalksTheWholeKeyBothWays) {
+TEST_P(PeopleFile, WalksTheWholeKeyBothWays) {
     this->startAt("");
     std::vector<uint32_t> forward;
     for (Read r = this->next(); r.code == kNoError; r = this->next()) {
@@ -233,7 +132,7 @@ TYPED_TEST(PeopleFile, WalksTheWholeKeyBothWays) {
     EXPECT_EQ(backward, (std::vector<uint32_t>{4, 2, 5, 1, 3}));
 }
 
-TYPED_TEST(PeopleFile, LaterReadsMoveOnFromTheCurrentRecordAfterAChangeOfDirection) {
+TEST_P(PeopleFile, LaterReadsMoveOnFromTheCurrentRecordAfterAChangeOfDirection) {
     this->startAt("B");
     EXPECT_EQ(this->next(), gives(1));
     EXPECT_EQ(this->next(), gives(5));
@@ -247,7 +146,7 @@ TYPED_TEST(PeopleFile, LaterReadsMoveOnFromTheCurrentRecordAfterAChangeOfDirecti
     EXPECT_EQ(this->next(), gives(4));
 }
 
-TYPED_TEST(PeopleFile, ABackwardReadPastTheEndGivesTheLastRecord) {
+TEST_P(PeopleFile, ABackwardReadPastTheEndGivesTheLastRecord) {
     this->startAt("SMITH");
     EXPECT_EQ(this->next(), gives(2));
     EXPECT_EQ(this->next(), gives(4));
@@ -261,7 +160,7 @@ TYPED_TEST(PeopleFile, ABackwardReadPastTheEndGivesTheLastRecord) {
     EXPECT_EQ(this->prev(), gives(4));
 }
 
-TYPED_TEST(PeopleFile, AForwardReadBeforeTheStartGivesTheFirstRecord) {
+TEST_P(PeopleFile, AForwardReadBeforeTheStartGivesTheFirstRecord) {
     this->startAt("B");
     EXPECT_EQ(this->prev(), gives(3));
     EXPECT_EQ(this->prev(), fails);
@@ -274,7 +173,7 @@ TYPED_TEST(PeopleFile, AForwardReadBeforeTheStartGivesTheFirstRecord) {
     EXPECT_EQ(this->next(), gives(3));
 }
 
-TYPED_TEST(PeopleFile, AFailedReadKeepsBufferAndCurrentRecord) {
+TEST_P(PeopleFile, AFailedReadKeepsBufferAndCurrentRecord) {
     this->startAt("SMITH");
     this->next();
     this->next();
@@ -286,13 +185,13 @@ TYPED_TEST(PeopleFile, AFailedReadKeepsBufferAndCurrentRecord) {
     EXPECT_EQ(this->file.position(), "4");
 }
 
-TYPED_TEST(PeopleFile, TheStartValueIsTakenWhenTheSequenceStarts) {
+TEST_P(PeopleFile, TheStartValueIsTakenWhenTheSequenceStarts) {
     this->startAt("JONES");
     this->file.field(this->name).assignText("ADAMS");  // too late to matter
     EXPECT_EQ(this->next(), gives(5));
 }
 
-TYPED_TEST(PeopleFile, RegetMakesTheRecordCurrentAndReadsMoveOnFromIt) {
+TEST_P(PeopleFile, RegetMakesTheRecordCurrentAndReadsMoveOnFromIt) {
     this->startAt("SMITH");
     EXPECT_EQ(this->file.reget(" 5 "), kNoError);
     EXPECT_EQ(this->file.field(this->name).text(), "JONES   ");
@@ -307,7 +206,7 @@ TYPED_TEST(PeopleFile, RegetMakesTheRecordCurrentAndReadsMoveOnFromIt) {
     EXPECT_EQ(this->next(), gives(1));
 }
 
-TYPED_TEST(PeopleFile, RegetOfATextNamingNoRecordChangesNothing) {
+TEST_P(PeopleFile, RegetOfATextNamingNoRecordChangesNothing) {
     this->startAt("SMITH");
     this->next();
     this->file.field(this->name).assignText("KEEP");
@@ -319,7 +218,7 @@ TYPED_TEST(PeopleFile, RegetOfATextNamingNoRecordChangesNothing) {
     EXPECT_EQ(this->next(), gives(4));
 }
 
-TYPED_TEST(PeopleFile, WithoutASequenceReadsAreNotAvailableButRegetWorks) {
+TEST_P(PeopleFile, WithoutASequenceReadsAreNotAvailableButRegetWorks) {
     EXPECT_EQ(this->next(), fails);
     EXPECT_EQ(this->prev(), fails);
     EXPECT_EQ(this->file.reget("2"), kNoError);
@@ -327,7 +226,7 @@ TYPED_TEST(PeopleFile, WithoutASequenceReadsAreNotAvailableButRegetWorks) {
     EXPECT_EQ(this->next(), fails);
 }
 
-TYPED_TEST(PeopleFile, AClosedFileRefusesReadsButKeepsItsSequence) {
+TEST_P(PeopleFile, AClosedFileRefusesReadsButKeepsItsSequence) {
     this->startAt("SMITH");
     this->next();
     EXPECT_EQ(this->file.close(), kNoError);
@@ -344,7 +243,7 @@ TYPED_TEST(PeopleFile, AClosedFileRefusesReadsButKeepsItsSequence) {
     EXPECT_EQ(this->next(), gives(2));           // a first read of the same sequence again
 }
 
-TYPED_TEST(PeopleFile, OpenRestartsASequenceThatRanOffEitherEnd) {
+TEST_P(PeopleFile, OpenRestartsASequenceThatRanOffEitherEnd) {
     this->startAt("SMITH");
     this->next();
     this->next();
@@ -360,14 +259,14 @@ TYPED_TEST(PeopleFile, OpenRestartsASequenceThatRanOffEitherEnd) {
     EXPECT_EQ(this->prev(), gives(3));
 }
 
-TYPED_TEST(PeopleFile, ASequenceMayStartWhileClosed) {
+TEST_P(PeopleFile, ASequenceMayStartWhileClosed) {
     this->file.close();
     EXPECT_EQ(this->startAt("JONES"), kNoError);
     this->file.open(0x22);
     EXPECT_EQ(this->next(), gives(5));
 }
 
-TYPED_TEST(PeopleFile, OpeningAnOpenFileFailsAndChangesNothing) {
+TEST_P(PeopleFile, OpeningAnOpenFileFailsAndChangesNothing) {
     this->startAt("SMITH");
     this->next();
     EXPECT_EQ(this->file.open(0x22), kFileAlreadyOpen);
@@ -375,7 +274,7 @@ TYPED_TEST(PeopleFile, OpeningAnOpenFileFailsAndChangesNothing) {
     EXPECT_EQ(this->next(), gives(4));
 }
 
-TYPED_TEST(PeopleFile, OpenChecksTheNameProperty) {
+TEST_P(PeopleFile, OpenChecksTheNameProperty) {
     struct Case {
         const char* name;
         int32_t code;
@@ -398,7 +297,7 @@ TYPED_TEST(PeopleFile, OpenChecksTheNameProperty) {
     EXPECT_EQ(this->file.open(0x22), kNoError);
 }
 
-TYPED_TEST(PeopleFile, ReadRecordWorksOpenOrClosedAndReadsMoveOnFromIt) {
+TEST_P(PeopleFile, ReadRecordWorksOpenOrClosedAndReadsMoveOnFromIt) {
     this->startAt("SMITH");
     this->file.close();
     EXPECT_TRUE(this->file.readRecord(5));
@@ -414,7 +313,7 @@ TYPED_TEST(PeopleFile, ReadRecordWorksOpenOrClosedAndReadsMoveOnFromIt) {
     EXPECT_EQ(this->file.currentRecord(), 5u);
 }
 
-TYPED_TEST(PeopleFile, RecordValuesAndDeclaring) {
+TEST_P(PeopleFile, RecordValuesAndDeclaring) {
     EXPECT_EQ(this->file.recordCount(), 5u);
     EXPECT_EQ(this->file.recordValue(4, this->name).text(), "SMITH   ");
     EXPECT_EQ(this->file.recordValue(4, this->id).longValue, 4);
@@ -429,52 +328,52 @@ TYPED_TEST(PeopleFile, RecordValuesAndDeclaring) {
 }
 
 
-// The test store, told to fail: every read that fails (or throws) leaves the
-// buffer, the current record and the sequence as they were, so that the
+// The faulty store, told to fail: every read that fails (or throws) leaves
+// the buffer, the current record and the sequence as they were, so that the
 // same read tried again goes on as if nothing had happened.
-TEST(TestStore, AFailedReadChangesNothingAndTheSequenceGoesOn) {
-    OnTestStore registered;
+TEST_P(PeopleFile, AFailedReadChangesNothingAndTheSequenceGoesOn) {
+    if (!GetParam().starts_with("faulty+")) GTEST_SKIP() << "only a faulty store is told to fail";
     int asks = 0;
+    int walks = 0;
     auto walk = [&](bool withFaults, bool throws) {
-        KeyedFile file("people");
-        const size_t name = file.addField("name", BoundValue::makeString(8));
-        const size_t id = file.addField("id", BoundValue::makeLong());
-        FileKey* key = file.addKey("byName", name, false);
-        standin::FormStores stores;
-        standin::findStore("faulty")->create(file, "", "people", true, stores);
+        KeyedFile walked("people");
+        const size_t nameField = walked.addField("name", BoundValue::makeString(8));
+        const size_t idField = walked.addField("id", BoundValue::makeLong());
+        FileKey* walkedKey = walked.addKey("byName", nameField, false);
+        this->scratch->create(walked, "walk" + std::to_string(++walks), this->stores);
         for (const char* n : {"BROWN", "SMITH", "ADAMS", "SMITH", "JONES"}) {
-            file.field(name).assignText(n);
-            file.field(id).assignInteger(file.recordCount() + 1);
-            file.appendBuffer();
+            walked.field(nameField).assignText(n);
+            walked.field(idField).assignInteger(walked.recordCount() + 1);
+            walked.appendBuffer();
         }
-        file.finishFilling();
+        walked.finishFilling();
         std::vector<std::string> seen;
-        file.field(name).assignText("B");
-        file.setKey(key);
+        walked.field(nameField).assignText("B");
+        walked.setKey(walkedKey);
         for (int step = 0; step < 12; ++step) {
             const bool forward = step % 5 != 3;
             if (withFaults) {
-                faults() = Faults{1, throws, 0};
-                const std::string before = file.field(name).bytes;
-                const uint32_t current = file.currentRecord();
+                standin::storeFaults() = standin::StoreFaults{1, throws, false, 0};
+                const std::string before = walked.field(nameField).bytes;
+                const uint32_t current = walked.currentRecord();
                 try {
-                    EXPECT_EQ(forward ? file.next() : file.previous(), kRecordNotAvailable);
+                    EXPECT_EQ(forward ? walked.next() : walked.previous(), kRecordNotAvailable);
                 } catch (const std::runtime_error&) {
                     EXPECT_TRUE(throws);
                 }
                 // Past either end the file answers without asking the store.
-                const bool asked = faults().failed == 1;
-                faults().failNext = 0;
-                EXPECT_EQ(file.field(name).bytes, before);
-                EXPECT_EQ(file.currentRecord(), current);
+                const bool asked = standin::storeFaults().failed == 1;
+                standin::storeFaults().failNext = 0;
+                EXPECT_EQ(walked.field(nameField).bytes, before);
+                EXPECT_EQ(walked.currentRecord(), current);
                 if (asked) {
-                    EXPECT_FALSE(file.storeTrouble().empty());
+                    EXPECT_FALSE(walked.storeTrouble().empty());
                 }
                 asks += asked ? 1 : 0;
             }
-            const int32_t code = forward ? file.next() : file.previous();
-            seen.push_back(std::to_string(code) + ":" + std::to_string(file.currentRecord()) + ":" +
-                           file.field(name).bytes);
+            const int32_t code = forward ? walked.next() : walked.previous();
+            seen.push_back(std::to_string(code) + ":" + std::to_string(walked.currentRecord()) + ":" +
+                           walked.field(nameField).bytes);
         }
         return seen;
     };
@@ -482,7 +381,7 @@ TEST(TestStore, AFailedReadChangesNothingAndTheSequenceGoesOn) {
     EXPECT_EQ(walk(true, false), plain);
     EXPECT_EQ(walk(true, true), plain);
     EXPECT_GT(asks, 12);  // most of the failed reads reached the store
-    faults() = Faults{};
+    standin::storeFaults() = standin::StoreFaults{};
 }
 
 }  // namespace

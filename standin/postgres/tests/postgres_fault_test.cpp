@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "standin/postgres/tests/fault_proxy.h"
 #include "standin/postgres/tests/server_fixture.h"
 #include "standin/postgres/conninfo.h"
 #include "standin/postgres/table_writer.h"
@@ -311,6 +315,102 @@ TEST_F(PreparedStatements, NoTwoConnectionsShareANameAndAMissingOneNamesThePoole
     // The connection is made again and prepares afresh.
     ASSERT_TRUE(one.connect());
     EXPECT_TRUE(one.execute(sql, {standin::postgres::int64Param(1)})) << one.lastError();
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+class LostCommit : public ServerTest {
+  protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
+        folder = std::filesystem::temp_directory_path() / ("lookup-proxy-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        // The old table: three records.
+        KeyedFile old("people");
+        declare(old);
+        makeTable(old, "people", [&] { add(old, {"ADAMS", "BROWN", "JONES"}); });
+    }
+    void TearDown() override {
+        proxy.reset();
+        std::filesystem::remove_all(folder);
+        ServerTest::TearDown();
+    }
+    static void declare(KeyedFile& file) {
+        file.addField("name", BoundValue::makeString(10));
+        file.addKey("byName", 0, true);
+    }
+    static void add(KeyedFile& file, const std::vector<std::string>& names) {
+        for (const std::string& n : names) {
+            file.field(0).assignText(n);
+            file.appendBuffer();
+        }
+    }
+    int64_t rowsNow() {
+        const standin::postgres::Result n = admin->run("SELECT count(*) FROM " + quoted() + ".people");
+        return n && n.rows() == 1 ? std::stoll(n.text(0, 0)) : -1;
+    }
+    std::string quoted() const { return standin::postgres::quoteIdentifier(schema); }
+
+    // Replaces the table with two records through the proxy, holding what
+    // `hold` says once the COMMIT is on its way; the message it failed
+    // with, or nothing when it said the table was made.
+    std::optional<std::string> replaceThroughProxy(FaultProxy::Hold hold, bool interrupt) {
+        proxy.reset();
+        proxy = std::make_unique<FaultProxy>(folder.string(), 5999);
+        EXPECT_TRUE(proxy->listening());
+        proxy->holdAfter(hold, "COMMIT");
+        standin::postgres::Timeouts quick;
+        quick.answerWithin = std::chrono::milliseconds(1500);
+        auto connections = std::make_shared<Connections>(quick);
+        if (interrupt) connections->setStopRequested([this] { return proxy->holding(); });
+        KeyedFile made("people");
+        declare(made);
+        try {
+            auto maker = PostgresStore::create(made.schema(), connections, proxy->conninfo(), table("people"), true);
+            made.fillStore(std::move(maker));
+            add(made, {"SMITH", "TAYLOR"});
+            made.finishFilling();
+            return std::nullopt;
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<FaultProxy> proxy;
+};
+
+// The COMMIT reaches the server, its answer never comes back: the wait for
+// it is bounded, and a new connection finds the new table standing, so the
+// import says it made it (with or without an interrupt while it waited).
+TEST_F(LostCommit, AnAnswerLostAfterTheCommitFindsTheNewTableStanding) {
+    for (const bool interrupt : {false, true}) {
+        SCOPED_TRACE(interrupt ? "interrupted" : "waited");
+        const auto before = std::chrono::steady_clock::now();
+        const std::optional<std::string> failure = replaceThroughProxy(FaultProxy::Hold::Answer, interrupt);
+        EXPECT_FALSE(failure) << *failure;
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+        EXPECT_EQ(rowsNow(), 2);
+    }
+}
+
+// The COMMIT never reaches the server: the new connection finds the old
+// table, ends the transaction left open, and says the table is as it was.
+TEST_F(LostCommit, ACommitThatNeverArrivedLeavesTheTableAsItWasAndSaysSo) {
+    for (const bool interrupt : {false, true}) {
+        SCOPED_TRACE(interrupt ? "interrupted" : "waited");
+        const auto before = std::chrono::steady_clock::now();
+        const std::optional<std::string> failure = replaceThroughProxy(FaultProxy::Hold::Request, interrupt);
+        ASSERT_TRUE(failure);
+        EXPECT_NE(failure->find("the table is as it was"), std::string::npos) << *failure;
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
+        EXPECT_EQ(rowsNow(), 3);
+    }
 }
 
 }  // namespace

@@ -138,3 +138,28 @@ TEST_F(SearchPaths, AnotherSchemasFunctionsAndOperatorsChangeNothing) {
 
 }  // namespace
 }  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// A search path whose first schema is the session's temporary one: an
+// import there would say done and leave nothing once it disconnects. It is
+// refused before anything is made.
+TEST_F(SearchPaths, AnImportIntoATemporarySchemaIsRefused) {
+    for (const char* path : {"pg_temp", "pg_temp,public"}) {
+        SCOPED_TRACE(path);
+        KeyedFile made("people");
+        made.addField("name", BoundValue::makeString(8));
+        made.addKey("byname", 0, false);
+        try {
+            standin::createPostgresTable(made, std::make_shared<Connections>(),
+                                         std::string("options='-csearch_path=") + path + "'", "people", false);
+            FAIL() << "made in a temporary schema";
+        } catch (const standin::StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("temporary schema"), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace postgres_test
