@@ -16,6 +16,7 @@
 #include "sim/gui/screenshot.h"
 #include "engine/file_reading.h"
 #include "sim/form/replay.h"
+#include "standin/values/secrets.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ bool hasDisplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // No message shows a password, whatever text it came in.
+    standin::FilteredStream messages(std::cerr);
     // The toolkit's own options (-platform, -style, ...) are taken out by
     // QApplication; what is left is ours. A screenshot needs no display.
     if (asks(argc, argv, {"--help", "-h"})) {

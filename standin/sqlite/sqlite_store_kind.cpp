@@ -6,6 +6,7 @@
 
 #include "standin/keyed/record_store.h"
 #include "standin/sqlite/sqlite_adopt.h"
+#include "standin/values/secrets.h"
 #include "standin/sqlite/sqlite_describe.h"
 #include "standin/sqlite/sqlite_file.h"
 
@@ -42,6 +43,13 @@ class SqliteStoreKind final : public StoreKind, public StoreWriting {
         // An empty path would name the scenario's folder, or SQLite's
         // temporary database: neither is a file of records.
         if (location.empty()) return "PATH is empty";
+        // A path that reads as a password or a URI's user-info is most
+        // likely a connection string given to the wrong store: it is not
+        // taken, so that no message or declaration ever repeats it.
+        if (withoutSecrets(location) != location) {
+            return "PATH looks like a connection string with a password or a user (not shown); it is not taken as "
+                   "a file name";
+        }
         return std::nullopt;
     }
     std::string locationIn(const std::string& folder, std::string_view written) const override {
