@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -428,6 +429,73 @@ TEST(ConnectionStrings, AZeroByteIsRefused) {
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->find("0x00"), std::string::npos) << *problem;
     EXPECT_FALSE(standin::postgres::conninfoProblem("dbname=shop host=elsewhere"));
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+class ReplacedWhileRead : public ServerTest {
+  protected:
+    static void declare(KeyedFile& file) {
+        file.addField("name", BoundValue::makeString(10));
+        file.addKey("byName", 0, true);
+    }
+    static void add(KeyedFile& file, const std::vector<std::string>& names) {
+        for (const std::string& n : names) {
+            file.field(0).assignText(n);
+            file.appendBuffer();
+        }
+    }
+};
+
+// A form's first read waits for the table while an import replaces it;
+// when the import commits, the table the read had found is gone. The read
+// is made again and finds the new table's record, rather than fail with
+// "could not open relation with OID".
+TEST_F(ReplacedWhileRead, AReadWaitingOnAReplaceReadsTheNewTable) {
+    KeyedFile old("people");
+    declare(old);
+    makeTable(old, "people", [&] { add(old, {"ADAMS", "BROWN", "JONES"}); });
+    KeyedFile reader("people");
+    declare(reader);
+    standin::openPostgresTable(reader, std::make_shared<Connections>(), "", "people", schema);
+
+    std::promise<void> holding, commit;
+    std::shared_future<void> go = commit.get_future().share();
+    auto replace = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            KeyedFile made("people");
+            declare(made);
+            made.fillStore(PostgresStore::create(made.schema(), std::make_shared<Connections>(), "", table("people"), true));
+            add(made, {"SMITH", "TAYLOR"});
+            made.finishFilling([&] {
+                holding.set_value();
+                go.wait();
+            });
+            return "";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    });
+    holding.get_future().wait();  // the old table dropped, the new one made, not committed
+    auto keystroke = std::async(std::launch::async, [&] {
+        reader.close();
+        const int32_t opened = reader.open(0);
+        reader.field(0).assignText("S");
+        reader.setKey(reader.keys[0].get());
+        return std::pair<int32_t, int32_t>{opened, reader.next()};
+    });
+    // The read waits for the import's lock on the table.
+    EXPECT_EQ(keystroke.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    commit.set_value();
+    EXPECT_EQ(replace.get(), "");
+    const auto [opened, read] = keystroke.get();
+    EXPECT_EQ(opened, kNoError);
+    EXPECT_EQ(read, kNoError) << reader.storeTrouble();
+    EXPECT_EQ(reader.field(0).bytes, "SMITH     ");
 }
 
 }  // namespace
