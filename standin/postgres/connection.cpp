@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "standin/keyed/database_layout.h"
 #include "standin/postgres/big_endian.h"
@@ -122,6 +123,19 @@ bool Connection::connect() {
     v.push_back(nullptr);
 
     PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    // A Unix socket whose listen backlog is full (a pooler that many forms
+    // reach at once) refuses at once with EAGAIN: tried again, a little
+    // later each time, within the connect's own time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, timeouts_.connectSeconds));
+    std::mt19937 jitter(std::random_device{}());
+    for (int pause = 5; conn != nullptr && PQstatus(conn) != CONNECTION_OK &&
+                        std::strstr(PQerrorMessage(conn), "Resource temporarily unavailable") != nullptr &&
+                        std::chrono::steady_clock::now() < deadline && !stopNow();
+         pause = std::min(pause * 2, 200)) {
+        PQfinish(conn);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause + static_cast<int>(jitter() % pause)));
+        conn = PQconnectdbParams(k.data(), v.data(), 0);
+    }
     if (conn == nullptr) {
         lastError_ = "cannot connect to " + described_ + ": out of memory";
         return false;

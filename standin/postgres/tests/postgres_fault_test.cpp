@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
+#include <thread>
 #include <future>
 #include <filesystem>
 #include <memory>
@@ -496,6 +498,46 @@ TEST_F(ReplacedWhileRead, AReadWaitingOnAReplaceReadsTheNewTable) {
     EXPECT_EQ(opened, kNoError);
     EXPECT_EQ(read, kNoError) << reader.storeTrouble();
     EXPECT_EQ(reader.field(0).bytes, "SMITH     ");
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// A Unix socket whose listen backlog is full refuses a connect at once
+// ("Resource temporarily unavailable"), as a pooler does when many forms
+// start together: the connect is tried again within its own time, and
+// succeeds once the other side accepts again.
+TEST_F(ServerTest, AConnectToAFullBacklogIsTriedAgainWithinItsTime) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lookup-backlog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        FaultProxy proxy(folder.string(), 5998, 0, false);
+        ASSERT_TRUE(proxy.listening());
+        // Fill the backlog with connects nobody accepts.
+        std::vector<int> waiting;
+        const std::string path = folder.string() + "/.s.PGSQL.5998";
+        for (int i = 0; i < 64; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            const bool full = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EAGAIN;
+            waiting.push_back(fd);
+            if (full) break;
+        }
+        Connection connection(proxy.conninfo());
+        auto connected = std::async(std::launch::async, [&] { return connection.connect(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        proxy.resume();
+        EXPECT_TRUE(connected.get()) << connection.lastError();
+        connection.drop();
+        for (int fd : waiting) ::close(fd);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
