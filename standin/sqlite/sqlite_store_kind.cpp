@@ -65,6 +65,9 @@ class SqliteStoreKind final : public StoreKind, public StoreWriting {
     FileSchema describe(const std::string& location, const std::string& table) const override {
         return describeTable(location, table);
     }
+    std::string describeCharset(const std::string& location, const std::string& table) const override {
+        return describedCharset(location, table);
+    }
     std::unique_ptr<StoreScratch> scratch(const std::string& location) const override {
         return std::make_unique<ScratchDatabases>(location);
     }
