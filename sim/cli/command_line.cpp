@@ -135,7 +135,7 @@ void describeDemo(CLI::App& demo, Words& words) {
 
 void describeImport(CLI::App& import, Words& words) {
     ImportArgs& args = words.import;
-    import.add_option("CSV", args.csv, "A CSV file (UTF-8 unless --encoding says) whose first row names the fields")->required()->type_name("");
+    import.add_option("CSV", args.csv, "A CSV file whose first row names the fields")->required()->type_name("");
     import.add_option("DB", args.database,
                       wrapped("A SQLite database file (made if missing), or a PostgreSQL connection string "
                               "(keyword=value or postgresql:// URI; never a password)"))
