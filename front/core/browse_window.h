@@ -42,7 +42,7 @@ class BrowseWindow {
 
     KeyedFile& file() const { return file_; }
     // How many records the file holds (0 when its store cannot tell).
-    uint32_t recordCount();
+    std::optional<uint32_t> recordCount();
     size_t keyField() const { return keyField_; }
 
     // Refills the window: on the first record whose key equals `text` as

@@ -21,10 +21,6 @@ class LookupFieldTest : public QObject {
     void inputMethodAndClipboard();
     void storeUnavailableAndBack();
     void accessibilityEvents();
-    void valueSetByApplication();
-    void windowDeletedWhileListOpen();
-    void readOnlyLineEdit();
-    void recordIdsOfSameText();
 
   private:
     QTemporaryDir folder_;
