@@ -270,14 +270,15 @@ TEST_F(SqliteScenarios, TheStockShellReadsWhatTheImportMade) {
     EXPECT_EQ(shell("SELECT field, type, width FROM _lookupfield_fields WHERE table_name = 'people' ORDER BY position"),
               "name|string|5\nid|long|0\nnote|string|11\n");
 
-    // A table another program made records no widths: describe says so.
+    // A table another program made is not adopted: describe says so, and
+    // how to adopt it.
     const std::string other = dir + "/other.db";
     std::system(("sqlite3 '" + other + "' 'CREATE TABLE plain (a TEXT)'").c_str());
     Outcome described = runArgs({"describe", other, "plain"});
     EXPECT_EQ(described.status, 2);
-    EXPECT_EQ(described.err, "lookup-sim describe: database " + other +
-                                 " has no _lookupfield_fields table recording the fields of table plain"
-                                 " (lookup-sim import makes it)\n");
+    EXPECT_EQ(described.err, "lookup-sim describe: table plain of database " + other +
+                                 " is not one a form reads (neither made by lookup-sim import nor adopted); to read"
+                                 " it in place, adopt it: lookup-sim adopt '" + other + "' plain --key FIELD[:nocase]...\n");
 }
 
 // `run --store sqlite` leaves nothing behind in the temporary folder.
