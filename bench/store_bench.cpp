@@ -204,9 +204,9 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
         file.idle();
         const auto opening = Clock::now();
         front::PickListModel list(file, file.keys[0].get(), typed[static_cast<size_t>(round) * 7].prefix, 20);
-        const uint32_t count = list.recordCount();
+        const std::optional<uint32_t> count = list.recordCount();
         const double ms = seconds(opening) * 1e3;
-        if (count == 0 || list.empty()) f["pick_open_ms"] = -1;
+        if (!count || *count == 0 || list.empty()) f["pick_open_ms"] = -1;
         if (round == 0) f["pick_first_open_ms"] = ms;
         if (round == 1 || ms < f["pick_open_ms"]) f["pick_open_ms"] = ms;
     }
