@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     if (screenshot) {
         if (args.size() != 3) return usage();
         if (!writableImageName(QString::fromStdString(args[1]))) return kError;
-        return gui::writeScreenshot(args[2], QString::fromStdString(args[1]), std::cerr);
+        return sim::writeScreenshot(args[2], QString::fromStdString(args[1]), std::cerr);
     }
     if (args.size() != 1 || args[0].starts_with("-")) return usage();
     std::unique_ptr<engine::Session> session = sim::startSession(args[0], "lookup-gui", std::cerr);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "standin/keyed/record_store.h"
+#include "standin/sqlite/sqlite_adopt.h"
 #include "standin/values/secrets.h"
 #include "standin/sqlite/sqlite_describe.h"
 #include "standin/sqlite/sqlite_file.h"
@@ -64,6 +65,12 @@ class SqliteStoreKind final : public StoreKind, public StoreWriting {
     }
     FileSchema describe(const std::string& location, const std::string& table) const override {
         return describeTable(location, table);
+    }
+    AdoptReport adopt(const std::string& location, const std::string& table, const AdoptRequest& request) const override {
+        return adoptTable(location, table, request);
+    }
+    AdoptReport unadopt(const std::string& location, const std::string& table) const override {
+        return unadoptTable(location, table);
     }
     std::unique_ptr<StoreScratch> scratch(const std::string& location) const override {
         return std::make_unique<ScratchDatabases>(location);

@@ -965,18 +965,18 @@ focus 1
 
     void theScreenshotShowsTheWindowAndAnOpenPickList() {
         std::ostringstream err;
-        const std::optional<QImage> plain = gui::screenshotOf(formPath_, err);
+        const std::optional<QImage> plain = sim::screenshotOf(formPath_, err);
         QVERIFY2(plain.has_value(), err.str().c_str());
         QVERIFY(plain->width() > 200 && plain->height() > 100);
         const std::string withList =
             write(QStringLiteral("open_list.scenario"), readFile(formPath_) + "type \"swe\"\npress Tab Tab Tab\npress AltDown\n");
-        const std::optional<QImage> listed = gui::screenshotOf(withList, err);
+        const std::optional<QImage> listed = sim::screenshotOf(withList, err);
         QVERIFY2(listed.has_value(), err.str().c_str());
         QVERIFY(*listed != *plain);
         // A scenario that does not run is reported as run reports it.
         std::ostringstream bad;
         const std::string broken = write(QStringLiteral("broken.scenario"), "entry 1\n");
-        QVERIFY(!gui::screenshotOf(broken, bad).has_value());
+        QVERIFY(!sim::screenshotOf(broken, bad).has_value());
         QVERIFY2(bad.str().find("broken.scenario:1:") != std::string::npos, bad.str().c_str());
     }
 };

@@ -434,6 +434,40 @@ void LookupFieldTest::plainWidgetsAndTabOrder() {
     QCOMPARE(app.field->text(), QStringLiteral("Ghana"));
 }
 
+// A table an application made itself: refused until adopted, with the
+// command that adopts it in errorString(); then read in place.
+void LookupFieldTest::adoptedTable() {
+    const QString path = folder_.filePath(QStringLiteral("own.db"));
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT);"
+                                                                 " INSERT INTO people (name) VALUES ('Ada'), ('Zo\u00eb');")});
+    if (!shell.waitForFinished() || shell.exitCode() != 0) QSKIP("no sqlite3 shell");
+    QLineEdit edit;
+    {
+        LookupField refused(&edit, LookupData::sqlite(path, QStringLiteral("people")), LookupOptions{});
+        QVERIFY(!refused.isValid());
+        QVERIFY2(refused.errorString().contains(QStringLiteral("not one a form reads")), qPrintable(refused.errorString()));
+        QVERIFY2(refused.errorString().contains(QStringLiteral("lookup-sim adopt '") + path + "' people --key FIELD"),
+                 qPrintable(refused.errorString()));
+    }
+    QProcess adopt;
+    adopt.start(QStringLiteral(LOOKUP_SIM), {QStringLiteral("adopt"), path, QStringLiteral("people"),
+                                             QStringLiteral("--key"), QStringLiteral("name:nocase")});
+    QVERIFY(adopt.waitForFinished());
+    QCOMPARE(adopt.exitCode(), 0);
+    LookupOptions options;
+    options.setKey(QStringLiteral("name"));
+    options.setIgnoreCase(true);
+    LookupField adopted(&edit, LookupData::sqlite(path, QStringLiteral("people")), options);
+    QVERIFY2(adopted.isValid(), qPrintable(adopted.errorString()));
+    QCOMPARE(adopted.fieldNames(), (QStringList{"id", "name"}));
+    edit.show();
+    edit.setFocus();
+    QTRY_VERIFY(edit.hasFocus());
+    typeInto(&edit, QStringLiteral("z"));
+    QCOMPARE(edit.text(), QStringLiteral("Zo\u00eb"));
+}
+
 void LookupFieldTest::refusedCharacter() {
     AppWindow app(LookupData::strings({QStringLiteral("Émile"), QStringLiteral("Zoë")}), LookupOptions{}, {});
     QSignalSpy refused(app.lookup.get(), &LookupField::inputRefused);

@@ -21,6 +21,7 @@ class LookupFieldTest : public QObject {
     void inputMethodAndClipboard();
     void storeUnavailableAndBack();
     void accessibilityEvents();
+    void adoptedTable();
 
   private:
     QTemporaryDir folder_;
