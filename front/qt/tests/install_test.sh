@@ -32,7 +32,9 @@ grep -q '@@LOOKUPFIELD_QT_5$' <<<"$symbols" || fail "liblookupfield-qt's symbols
 if [ -f "$build/plugins/designer/liblookupfield-qt-designer.so" ]; then
   plugin="$prefix/lib/qt6/plugins/designer/liblookupfield-qt-designer.so"
   [ -f "$plugin" ] || fail "the Designer plug-in is not installed"
-  ldd "$plugin" | grep -q "liblookupfield-qt.so.5 => $prefix/lib/" || fail "the Designer plug-in does not find the library beside it"
+  found=$(ldd "$plugin" | awk '$1 == "liblookupfield-qt.so.5" { print $3 }')
+  [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$prefix/lib/liblookupfield-qt.so.5")" ] ||
+    fail "the Designer plug-in does not find the library installed with it (${found:-none})"
 fi
 
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
