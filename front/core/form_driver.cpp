@@ -16,18 +16,6 @@ std::wstring fromHostText(const std::string& bytes) {
     return std::wstring(unicode.begin(), unicode.end());
 }
 
-// A store's message (UTF-8, as libraries give them) as characters; a byte
-// that does not belong to well-formed UTF-8 shows as U+FFFD.
-std::wstring fromUtf8(const std::string& utf8) {
-    std::wstring text;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto c = standin::decodeUtf8(utf8, i);
-        text += c ? static_cast<wchar_t>(*c) : L'\uFFFD';
-        if (!c) ++i;
-    }
-    return text;
-}
-
 }  // namespace
 
 std::wstring storeTroubleText(const engine::StoreTrouble& trouble) {

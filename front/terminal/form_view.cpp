@@ -10,6 +10,7 @@
 #include "standin/window/visible_selection.h"
 
 namespace front::terminal {
+using front::fromUtf8;
 using front::widen;
 
 namespace {
@@ -152,7 +153,7 @@ void drawStatus(const StatusLines& status, ViewStyle style) {
             put(bottom - 2, 1, state.substr(cut + 1), A_NORMAL);
         }
     }
-    if (!status.probe.empty()) put(bottom - 4, 1, widen(status.probe), A_DIM);
+    if (!status.probe.empty()) put(bottom - 4, 1, screenMessage(fromUtf8(status.probe), style.utf8), A_DIM);
 }
 
 }  // namespace
