@@ -52,7 +52,7 @@
 #include <string>
 #include <vector>
 
-#include "front/qt/lookup_field.h"
+#include "lookupfield/qt/lookup_field.h"
 
 namespace {
 

@@ -46,6 +46,9 @@ foreach(header IN LISTS LOOKUP_PUBLIC_HEADERS)
   install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield/${folder})
 endforeach()
 
+# A host includes the entry points and option bits as <lookupfield/lookup.h>.
+install(FILES exports/lookup.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lookupfield)
+
 set(LOOKUPFIELD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/lookupfield)
 install(EXPORT lookupfieldTargets NAMESPACE lookupfield:: DESTINATION ${LOOKUPFIELD_CMAKE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/lookupfieldConfig.cmake.in

@@ -10,6 +10,14 @@
 
 #define LOOKUP_EXPORT __attribute__((visibility("default")))
 
+// The option bits a host reads in the public header are the library's own.
+static_assert(LOOKUP_FREE_ENTRY == lookup::kFreeEntry && LOOKUP_STEP_BY_KEY_VALUE == lookup::kStepByKeyValue);
+static_assert(LOOKUP_OPEN_ON_MISS == lookup::kOpenOnMiss && LOOKUP_BUTTON_HIDE == lookup::kButtonHide &&
+              LOOKUP_BUTTON_ALWAYS_ON == lookup::kButtonAlwaysOn);
+static_assert(LOOKUP_BEEP_DEFAULT == lookup::kBeepDefault && LOOKUP_BEEP_HAND == lookup::kBeepHand &&
+              LOOKUP_BEEP_QUESTION == lookup::kBeepQuestion && LOOKUP_BEEP_EXCLAMATION == lookup::kBeepExclamation &&
+              LOOKUP_BEEP_ASTERISK == lookup::kBeepAsterisk);
+
 extern "C" {
 
 LOOKUP_EXPORT void LOOKUPFIELD(BoundValue* entryValue, BoundValue* keyField, BoundValue* relatedSource,

@@ -13,6 +13,20 @@
 extern "C" {
 #endif
 
+/* LOOKUPFIELD's field options (*fieldOptions). */
+#define LOOKUP_FREE_ENTRY 0x01u        /* free: a key that leads to no record stays */
+#define LOOKUP_STEP_BY_KEY_VALUE 0x200u /* Up and Down go to the next key value */
+
+/* InitLookup's options: what a miss does, and the lookup buttons' mode. */
+#define LOOKUP_OPEN_ON_MISS 0x02u     /* a strict field's miss opens the pick list */
+#define LOOKUP_BUTTON_HIDE 0x04u      /* buttons hidden off focus (else disabled) */
+#define LOOKUP_BUTTON_ALWAYS_ON 0x08u /* buttons always on */
+#define LOOKUP_BEEP_DEFAULT 0x10u     /* the sound of a miss, one of these */
+#define LOOKUP_BEEP_HAND 0x20u
+#define LOOKUP_BEEP_QUESTION 0x40u
+#define LOOKUP_BEEP_EXCLAMATION 0x80u
+#define LOOKUP_BEEP_ASTERISK 0x100u
+
 typedef struct BoundValue BoundValue;
 typedef struct KeyedFile KeyedFile;
 typedef struct FileKey FileKey;

@@ -23,6 +23,7 @@
 #include "exports/lookup.h"
 #include "exports/process_state.h"
 #include "standin/values/bound_value.h"
+#include "standin/values/charset.h"
 #include "standin/window/host_model.h"
 #include "standin/keyed/keyed_file.h"
 
@@ -122,6 +123,9 @@ class Run {
     explicit Run(Bytes& in) : in_(in) {
         standin::resetHost();
         lookup::processLookupState() = lookup::LookupState{};
+        // Either character set, chosen before the file is made.
+        utf8_ = in.flag();
+        standin::setProcessCharset(utf8_ ? standin::Charset::Utf8 : standin::Charset::Windows1252);
 
         file_ = std::make_unique<KeyedFile>("names");
         const size_t fields = 1 + in.below(3);
@@ -200,7 +204,14 @@ class Run {
         switch (in_.byte() % 14) {
             case 0:
             case 1:
-                host.typeByte(static_cast<uint8_t>(in_.keyByte()));
+                if (utf8_ && in_.byte() % 3 == 0) {
+                    // A character of several bytes, or the start of one alone.
+                    static constexpr const char* kCharacters[] = {"\xc5\x82", "\xc3\xb3", "\xe2\x82\xac",
+                                                                  "\xf0\x90\x90\xa8", "\xe5\x8c\x97", "\xc5"};
+                    host.typeCharacter(kCharacters[in_.byte() % std::size(kCharacters)]);
+                } else {
+                    host.typeByte(static_cast<uint8_t>(in_.keyByte()));
+                }
                 break;
             case 2:
             case 3:
@@ -270,6 +281,7 @@ class Run {
     }
 
     Bytes& in_;
+    bool utf8_ = false;
     std::unique_ptr<KeyedFile> file_;
     FileKey* key_ = nullptr;
     std::vector<BoundValue> stored_;

@@ -19,7 +19,9 @@ set(allowed_button host lookup button)
 set(allowed_exports host lookup button exports)
 set(allowed_standin host standin)
 set(allowed_engine host lookup exports standin engine)
-set(allowed_front host lookup exports standin engine front)
+# (lookupfield/: the Qt library's public headers, front/qt/include, named as
+# an application names them.)
+set(allowed_front host lookup exports standin engine front lookupfield)
 set(allowed_sim host lookup exports standin engine front sim)
 
 set(wrong "")

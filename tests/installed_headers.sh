@@ -20,7 +20,7 @@ for header in "${headers[@]}"; do
   # The Qt library's headers need Qt's own include folders.
   flags=()
   case $header in
-    front/qt/*)
+    qt/*)
       if ! qt=$(pkg-config --cflags Qt6Widgets 2>/dev/null); then
         echo "skipped without Qt's pkg-config file: $header"
         continue
@@ -29,10 +29,12 @@ for header in "${headers[@]}"; do
   esac
   for std in c++17 c++20; do
     echo "#include \"$header\"" |
-      ${CXX:-c++} -std=$std -Wall -Wextra -Werror -fsyntax-only -x c++ -I"$include" "${flags[@]}" - ||
+      ${CXX:-c++} -std=$std -Wall -Wextra -Werror -fsyntax-only -x c++ -I"$include" -I"$include/.." "${flags[@]}" - ||
       fail "$header does not compile as ${std^^}"
   done
 done
-echo '#include "exports/lookup.h"' | ${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror -fsyntax-only -x c -I"$include" - ||
-  fail "exports/lookup.h does not compile as C99"
+for header in exports/lookup.h lookupfield/lookup.h; do
+  echo "#include <$header>" | ${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror -fsyntax-only -x c -I"$include" -I"$include/.." - ||
+    fail "$header does not compile as C99"
+done
 echo "${#headers[@]} headers"

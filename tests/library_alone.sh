@@ -20,5 +20,5 @@ library="$work/build/lib/liblookup.so"
 nm -D --defined-only "$library" | grep -q 'LOOKUPFIELD@FPURUPUBFBKPUOSBOULOS' || fail "LOOKUPFIELD is not exported"
 cmake --install "$work/build" --prefix "$work/prefix" >/dev/null
 (cd "$work/prefix/include/lookupfield" && find . -name '*.h' | sort) >"$work/headers"
-printf '%s\n' ./exports/lookup.h ./host/host_codes.h ./host/host_runtime.h | cmp -s - "$work/headers" ||
+printf '%s\n' ./exports/lookup.h ./host/host_codes.h ./host/host_runtime.h ./lookup.h | cmp -s - "$work/headers" ||
   fail "installed headers: $(tr '\n' ' ' <"$work/headers")"

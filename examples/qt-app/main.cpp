@@ -1,6 +1,9 @@
-// order-entry CUSTOMERS_DB EXAMPLES_FOLDER [--type TEXT] [--screenshot OUT.png]
+// order-entry CUSTOMERS_DB EXAMPLES_FOLDER [--load CUSTOMER|COUNTRY|LANGUAGE|QUANTITY]
+//             [--print | --type TEXT] [--screenshot OUT.png]
 //
-// Opens the form; OK prints the order and exits 0, Cancel exits 1.
+// Opens the form, with the order --load names when given (as a saved order
+// is opened for changing); OK prints the order and exits 0, Cancel exits 1.
+// --print prints the order as loaded and exits.
 // --type types TEXT into the customer field as a person would, prints what
 // the field then holds and exits; --screenshot writes the form, as the
 // typing left it, to a picture (both for the build's tests and pictures;
@@ -67,14 +70,17 @@ int main(int argc, char** argv) {
     QStringList args = QApplication::arguments().mid(1);
     QString typed;
     QString screenshot;
-    for (const QString& option : {QStringLiteral("--type"), QStringLiteral("--screenshot")}) {
+    QString order;
+    for (const QString& option : {QStringLiteral("--type"), QStringLiteral("--screenshot"), QStringLiteral("--load")}) {
         const qsizetype at = args.indexOf(option);
         if (at < 0 || at + 1 >= args.size()) continue;
-        (option == QStringLiteral("--type") ? typed : screenshot) = args.at(at + 1);
+        QString& value = option == QStringLiteral("--type") ? typed : option == QStringLiteral("--load") ? order : screenshot;
+        value = args.at(at + 1);
         args.remove(at, 2);
     }
+    const bool print = args.removeAll(QStringLiteral("--print")) > 0;
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: order-entry CUSTOMERS_DB EXAMPLES_FOLDER [--type TEXT] [--screenshot OUT.png]\n");
+        std::fprintf(stderr, "usage: order-entry CUSTOMERS_DB EXAMPLES_FOLDER [--load C|C|L|Q] [--print | --type TEXT] [--screenshot OUT.png]\n");
         return 2;
     }
     OrderForm form(args.at(0), args.at(1));
@@ -82,7 +88,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "order-entry: %s", qPrintable(form.problems()));
         return 2;
     }
+    if (!order.isEmpty()) {
+        const QStringList parts = order.split(QLatin1Char('|'));
+        form.load(parts.value(0), parts.value(1), parts.value(2), parts.value(3, QStringLiteral("1")).toInt());
+    }
     form.show();
+    if (print && typed.isEmpty()) {
+        // The order as loaded, without waiting for OK.
+        std::printf("%s\n", qPrintable(form.summary()));
+        return 0;
+    }
     if (typed.isEmpty() && screenshot.isEmpty()) {
         if (form.exec() != QDialog::Accepted) return 1;
         std::printf("%s\n", qPrintable(form.summary()));

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "front/qt/lookup_field.h"
+#include <lookupfield/qt/LookupField>
 
 using lookupfield::qt::DataField;
 using lookupfield::qt::LookupData;
@@ -33,7 +33,9 @@ OrderForm::OrderForm(const QString& customersDb, const QString& examples, QWidge
     auto* form = new QFormLayout;
 
     customer_ = new QLineEdit(this);
-    city_ = readOnlyEdit(16, this);
+    // The customer's city is shown in a label beside the field.
+    city_ = new QLabel(this);
+    city_->setMinimumWidth(city_->fontMetrics().averageCharWidth() * 16);
     auto* customerRow = new QHBoxLayout;
     customerRow->addWidget(customer_, 1);
     customerRow->addWidget(city_);
@@ -78,26 +80,25 @@ OrderForm::OrderForm(const QString& customersDb, const QString& examples, QWidge
     customerField_->setRelatedField("city", city_);
 
     // The country, from a CSV file held in memory, its code beside it.
-    auto* country = new LookupField(
+    countryField_ = new LookupField(
         country_, LookupData::csvFile(examples + "/countries.csv",
                                       {DataField::text("name", 44), DataField::text("alpha2", 2),
                                        DataField::text("alpha3", 3), DataField::text("numeric", 3)}));
-    country->setRelatedField("alpha2", countryCode_);
+    countryField_->setRelatedField("alpha2", countryCode_);
 
     // The language: a miss sounds and opens the pick list; the button opens
     // it too, and is there only while the field has the focus.
-    LookupOptions languageOptions;
-    languageOptions.missSound = LookupOptions::MissSound::Exclamation;
-    languageOptions.pickListOnMiss = true;
-    auto* language = new LookupField(
+    const LookupOptions languageOptions =
+        LookupOptions().setMissSound(LookupOptions::MissSound::Exclamation).setPickListOnMiss(true);
+    languageField_ = new LookupField(
         language_,
         LookupData::sqlite(examples + "/languages.db", "languages",
                            {DataField::text("language", 58), DataField::text("code", 3)}),
         languageOptions);
-    language->setLookupButton(chooseLanguage_);
+    languageField_->setLookupButton(chooseLanguage_);
 
     status_ = new QLabel(this);
-    for (LookupField* field : {customerField_, country, language}) {
+    for (LookupField* field : {customerField_, countryField_, languageField_}) {
         if (!field->isValid()) problems_ += field->errorString() + QStringLiteral("\n");
         connect(field, &LookupField::inputRefused, status_, &QLabel::setText);
         connect(field, &LookupField::missed, status_,
@@ -115,6 +116,15 @@ OrderForm::OrderForm(const QString& customersDb, const QString& examples, QWidge
     layout->addWidget(status_);
     layout->addWidget(buttons);
     customer_->setMinimumWidth(customer_->fontMetrics().averageCharWidth() * 40);
+}
+
+void OrderForm::load(const QString& customer, const QString& country, const QString& language, int quantity) {
+    // Each field stands on the record its value names, the related fields
+    // beside them follow.
+    customerField_->setText(customer);
+    countryField_->setText(country);
+    languageField_->setText(language);
+    quantity_->setValue(quantity);
 }
 
 QString OrderForm::summary() const {

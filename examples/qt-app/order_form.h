@@ -23,6 +23,8 @@ class OrderForm : public QDialog {
     OrderForm(const QString& customersDb, const QString& examples, QWidget* parent = nullptr);
 
     QLineEdit* customerEdit() const { return customer_; }
+    // An order saved before, shown for changing.
+    void load(const QString& customer, const QString& country, const QString& language, int quantity);
     // One line: what the order holds.
     QString summary() const;
     // Why a field could not be made (a database missing), empty if none.
@@ -32,7 +34,7 @@ class OrderForm : public QDialog {
     QLineEdit* addRow(const QString& caption, QWidget* field);
 
     QLineEdit* customer_ = nullptr;
-    QLineEdit* city_ = nullptr;
+    QLabel* city_ = nullptr;
     QLineEdit* country_ = nullptr;
     QLineEdit* countryCode_ = nullptr;
     QLineEdit* language_ = nullptr;
@@ -40,5 +42,7 @@ class OrderForm : public QDialog {
     QSpinBox* quantity_ = nullptr;
     QLabel* status_ = nullptr;
     lookupfield::qt::LookupField* customerField_ = nullptr;
+    lookupfield::qt::LookupField* countryField_ = nullptr;
+    lookupfield::qt::LookupField* languageField_ = nullptr;
     QString problems_;
 };

@@ -79,13 +79,15 @@ size_t BrowseWindow::openOnRow(Row row, size_t around) {
     return before;
 }
 
-uint32_t BrowseWindow::recordCount() {
+std::optional<uint32_t> BrowseWindow::recordCount() {
     Released released{[this] { letGo(); }};
     try {
-        return file_.recordCount();
+        std::optional<uint32_t> count = file_.knownRecordCount();
+        if (!count) failed_ = true;
+        return count;
     } catch (const std::exception&) {
         failed_ = true;
-        return 0;
+        return std::nullopt;
     }
 }
 

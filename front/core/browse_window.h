@@ -21,6 +21,10 @@
 
 namespace front {
 
+namespace testing {
+struct BrowseWindowProbe;
+}
+
 class BrowseWindow {
   public:
     // `key` null: record number order.
@@ -38,7 +42,7 @@ class BrowseWindow {
 
     KeyedFile& file() const { return file_; }
     // How many records the file holds (0 when its store cannot tell).
-    uint32_t recordCount();
+    std::optional<uint32_t> recordCount();
     size_t keyField() const { return keyField_; }
 
     // Refills the window: on the first record whose key equals `text` as
@@ -70,10 +74,8 @@ class BrowseWindow {
     // The store lets go of its read transaction, if it holds one.
     void letGo();
 
-    // Rows read from the file so far, for tests of reading on demand.
-    size_t rowsRead() const { return rowsRead_; }
-
   private:
+    friend struct testing::BrowseWindowProbe;  // what the tests look at
     using Row = standin::StoreRow;
     bool first(bool last, Row& row);
     bool step(const Row& from, bool forward, Row& row);

@@ -188,4 +188,15 @@ std::u32string PickListModel::findNote() const {
     return U"nothing begins with \"" + typed_ + U"\"";
 }
 
+std::u32string recordCountText(std::optional<uint32_t> count) {
+    if (!count) return U"record count unknown";
+    const std::string digits = std::to_string(*count);
+    return std::u32string(digits.begin(), digits.end()) + (*count == 1 ? U" record" : U" records");
+}
+
+std::u32string unreadNote(const PickListModel& list) {
+    if (!list.window().failed()) return {};
+    return list.empty() ? U"the file cannot be read" : U"the file could not be read to the end";
+}
+
 }  // namespace front

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,8 @@ class PickListModel {
     bool holdsWholeFile() const { return window_.atStart() && window_.atEnd(); }
     const BrowseWindow& window() const { return window_; }
     // How many records the file holds; a database counts them to tell.
-    uint32_t recordCount() { return window_.recordCount(); }
+    // Nothing when the store cannot tell.
+    std::optional<uint32_t> recordCount() { return window_.recordCount(); }
     // The list waits for the person: the file's store lets go of what it
     // holds (each move already does; this is for the wait itself).
     void letGo() { window_.letGo(); }
@@ -127,5 +129,14 @@ class PickListModel {
     std::u32string typed_;
     size_t found_ = 0;  // how many of the typed characters a record begins with
 };
+
+// The words both pick lists say them with. The record count: "249
+// records", "1 record", or, when the store could not tell,
+// "record count unknown" (never "0 records" for a file that may hold many).
+std::u32string recordCountText(std::optional<uint32_t> count);
+// What the list says when its file's store failed: "the file cannot be
+// read" for a list that got no record, "the file could not be read to the
+// end" for one that holds some; empty while every read was answered.
+std::u32string unreadNote(const PickListModel& list);
 
 }  // namespace front

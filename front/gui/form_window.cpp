@@ -133,6 +133,18 @@ void FormWindow::build() {
     hints_->setEnabled(false);  // drawn dimmed, as a hint
     outer->addWidget(hints_);
     setCentralWidget(form_);
+    // The status bar's message is wrapped rather than cut, so that a
+    // store's reason is read whole (a connection string, a path, the
+    // cause after them); breaks may fall inside such words too. It never
+    // makes the window wider, and the whole text is its tool tip.
+    message_ = new QLabel(this);
+    message_->setTextFormat(Qt::PlainText);
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(message_, 1);
+    // The status bar gives its widgets one line's height unless told more.
+    message_->installEventFilter(this);
     form_->installEventFilter(this);
     installEventFilter(this);
 }
@@ -146,7 +158,7 @@ QWidget* FormWindow::widgetOf(int16_t number) const {
     return found == controls_.end() ? nullptr : found->second.widget;
 }
 
-QString FormWindow::statusText() const { return statusBar()->currentMessage(); }
+QString FormWindow::statusText() const { return messageShown_; }
 
 bool FormWindow::stateShown() const { return !state_->isHidden(); }
 
@@ -194,7 +206,7 @@ void FormWindow::showStatus(bool afterInput) {
     if (!afterInput && said == shownStatus_) return;
     shownStatus_ = said;
     if (said.text.empty()) {
-        statusBar()->clearMessage();
+        say(QString());
     } else {
         say(messageText(said.text));
     }
@@ -206,7 +218,25 @@ void FormWindow::showEntries() {
 
 void FormWindow::copied() { say(QStringLiteral("Copied the entry's text")); }
 
-void FormWindow::say(const QString& message) { statusBar()->showMessage(message); }
+void FormWindow::say(const QString& message) {
+    messageShown_ = message;
+    // A break may fall after a path's or a connection string's separators,
+    // so that a long word wraps rather than runs out of the window.
+    QString breakable;
+    for (QChar c : message) {
+        breakable += c;
+        if (c == u'/' || c == u'=' || c == u'_' || c == u'\\' || c == u'&' || c == u'?') breakable += QChar(0x200B);
+    }
+    message_->setText(breakable);
+    message_->setToolTip(message);
+    message_->setAccessibleName(message);
+    fitMessage();
+}
+
+void FormWindow::fitMessage() {
+    const int height = message_->text().isEmpty() ? 0 : message_->heightForWidth(message_->width());
+    if (height != message_->minimumHeight()) message_->setMinimumHeight(height);
+}
 
 void FormWindow::ring() {
     QApplication::beep();
@@ -220,6 +250,10 @@ void FormWindow::take(const std::vector<engine::UserInput>& inputs) {
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == message_) {
+        if (event->type() == QEvent::Resize) fitMessage();
+        return false;
+    }
     switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Every key is the form's: none is taken as a shortcut first.

@@ -42,7 +42,9 @@ class FormWindow : public QMainWindow, private EntryOwner {
     QLineEdit* entry(int16_t number) const;
     QPushButton* button(int16_t number) const;
     QWidget* widgetOf(int16_t number) const;
+    // What the status bar says, whole (wrapped there, and its tool tip).
     QString statusText() const;
+    QLabel& statusLabel() const { return *message_; }
     bool stateShown() const;
     QString stateText() const;
     QString hintsText() const;
@@ -75,6 +77,8 @@ class FormWindow : public QMainWindow, private EntryOwner {
     // it says something new.
     void showStatus(bool afterInput);
     void say(const QString& message);
+    // The status bar as tall as its message, wrapped, needs.
+    void fitMessage();
     void ring();
 
     engine::Session& session_;
@@ -85,6 +89,8 @@ class FormWindow : public QMainWindow, private EntryOwner {
     QWidget* form_ = nullptr;
     QLabel* state_ = nullptr;
     QLabel* hints_ = nullptr;
+    QLabel* message_ = nullptr;  // in the status bar: what the form has to say
+    QString messageShown_;       // the message whole, as said
     int beeps_ = 0;
 };
 

@@ -11,28 +11,18 @@
 
 namespace lookupfield::qt {
 
-LookupData LookupData::strings(const QStringList& values) {
-    int width = 1;
-    QList<QStringList> rows;
-    for (const QString& value : values) {
-        width = std::max(width, static_cast<int>(detail::hostBytes(value).size()));
-        rows.push_back({value});
-    }
-    return records({DataField::text(QStringLiteral("value"), width)}, rows);
-}
-
 namespace detail {
 namespace {
 
 constexpr int kWidestText = 65535;
 
 BoundValue valueOf(const DataField& field) {
-    switch (field.type) {
+    switch (field.type()) {
         case DataField::Type::Integer: return BoundValue::makeLong();
         case DataField::Type::Real: return BoundValue::makeReal();
         case DataField::Type::Text: break;
     }
-    return BoundValue::makeString(static_cast<uint32_t>(std::clamp(field.width, 1, kWidestText)));
+    return BoundValue::makeString(static_cast<uint32_t>(std::clamp(field.width(), 1, kWidestText)));
 }
 
 // What the fields of the process share on each store (the PostgreSQL
@@ -44,10 +34,10 @@ standin::FormStores& processStores() {
 
 const standin::StoreKind* storeOf(const LookupData& data, std::string& location, std::string& error) {
     std::string_view scheme = "memory";
-    location = data.location.toStdString();
-    if (data.kind == LookupData::Kind::Sqlite) scheme = "sqlite";
-    if (data.kind == LookupData::Kind::Postgres) scheme = "postgres";
-    if (data.kind == LookupData::Kind::Store) {
+    location = data.location().toStdString();
+    if (data.kind() == LookupData::Kind::Sqlite) scheme = "sqlite";
+    if (data.kind() == LookupData::Kind::Postgres) scheme = "postgres";
+    if (data.kind() == LookupData::Kind::Store) {
         std::optional<standin::StoreName> named = standin::parseStoreName(location);
         if (!named) {
             error = "no store of this build is named by the data's store name";
@@ -96,17 +86,17 @@ std::string hostBytes(const QString& text) {
 
 DataFile openDataFile(const LookupData& data, const LookupOptions& options) {
     DataFile made;
-    const bool table = data.kind == LookupData::Kind::Sqlite || data.kind == LookupData::Kind::Postgres ||
-                       data.kind == LookupData::Kind::Store;
+    const bool table = data.kind() == LookupData::Kind::Sqlite || data.kind() == LookupData::Kind::Postgres ||
+                       data.kind() == LookupData::Kind::Store;
     std::string location;
     const standin::StoreKind* kind = nullptr;
-    QList<DataField> fields = data.fields;
+    QList<DataField> fields = data.fields();
     try {
         if (table) {
             kind = storeOf(data, location, made.error);
             if (kind == nullptr) return made;
             // Without declared fields, the table's own, as it was made.
-            if (fields.isEmpty()) fields = describedFields(*kind, location, data.table.toStdString());
+            if (fields.isEmpty()) fields = describedFields(*kind, location, data.table().toStdString());
         }
     } catch (const std::exception& e) {
         made.error = e.what();
@@ -117,32 +107,32 @@ DataFile openDataFile(const LookupData& data, const LookupOptions& options) {
         return made;
     }
     long keyField = 0;
-    if (!options.key.isEmpty()) {
+    if (!options.key().isEmpty()) {
         keyField = -1;
         for (qsizetype i = 0; i < fields.size(); ++i) {
-            if (fields[i].name == options.key) keyField = static_cast<long>(i);
+            if (fields[i].name() == options.key()) keyField = static_cast<long>(i);
         }
         if (keyField < 0) {
-            made.error = "the data has no field " + options.key.toStdString() + " to look up";
+            made.error = "the data has no field " + options.key().toStdString() + " to look up";
             return made;
         }
     }
-    const std::string tableName = data.table.toStdString();
+    const std::string tableName = data.table().toStdString();
     // Named as the pick list's title names it: the table, the CSV file.
     std::string name = tableName;
-    if (data.kind == LookupData::Kind::CsvFile) name = QFileInfo(data.location).completeBaseName().toStdString();
+    if (data.kind() == LookupData::Kind::CsvFile) name = QFileInfo(data.location()).completeBaseName().toStdString();
     auto file = std::make_shared<KeyedFile>(name.empty() ? std::string("records") : name);
-    for (const DataField& field : fields) file->addField(field.name.toStdString(), valueOf(field));
-    made.key = file->addKey("by" + fields[keyField].name.toStdString(), static_cast<size_t>(keyField),
-                            options.ignoreCase);
+    for (const DataField& field : fields) file->addField(field.name().toStdString(), valueOf(field));
+    made.key = file->addKey("by" + fields[keyField].name().toStdString(), static_cast<size_t>(keyField),
+                            options.ignoreCase());
     try {
         if (table) {
             kind->open(*file, location, tableName, processStores());
-        } else if (data.kind == LookupData::Kind::CsvFile) {
-            engine::loadCsvInto(data.location.toStdString(), *file);
+        } else if (data.kind() == LookupData::Kind::CsvFile) {
+            engine::loadCsvInto(data.location().toStdString(), *file);
             file->finishFilling();
         } else {
-            for (const QStringList& row : data.rows) {
+            for (const QStringList& row : data.rows()) {
                 file->clearBuffer();
                 for (qsizetype i = 0; i < row.size() && i < fields.size(); ++i) {
                     file->field(static_cast<size_t>(i)).assignText(hostBytes(row[i]));

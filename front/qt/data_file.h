@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "front/qt/lookup_data.h"
+#include "lookupfield/qt/lookup_data.h"
 #include "standin/keyed/keyed_file.h"
 
 namespace lookupfield::qt::detail {

@@ -4,15 +4,52 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/key_mapping.h"
+#include "host/host_codes.h"
 #include "standin/values/charset.h"
+#include "standin/window/visible_selection.h"
 
 namespace gui {
+namespace {
+
+constexpr int kToolkitDefaultMaxLength = 32767;
+
+// The runtime's event and key code for a cursor key, as its keyboard
+// calls an entry's handler with them.
+int32_t keyCodeOf(standin::NamedKey key) {
+    switch (key) {
+        case standin::NamedKey::Left: return hostcodes::kKeyLeft;
+        case standin::NamedKey::Right: return hostcodes::kKeyRight;
+        case standin::NamedKey::End: return hostcodes::kKeyEnd;
+        default: return hostcodes::kKeyHome;
+    }
+}
+
+}  // namespace
+
+void EntryOwner::selected(int16_t entry, int64_t start, int64_t end, standin::NamedKey asKey) {
+    standin::Host& host = standin::host();
+    const standin::Control* control = entryControl(entry);
+    if (control == nullptr || host.focus() != entry) return;
+    host.setScreen(entry, control->screen, start, end);
+    host.callHandler(entry, hostcodes::kEventAlertKey, keyCodeOf(asKey));
+    try {
+        host.settle();
+    } catch (const standin::QueueDidNotSettle&) {
+    }
+    host.log.clear();
+    redraw();
+}
 
 EntryAdapter::EntryAdapter(QLineEdit& edit, int16_t entry, EntryOwner& owner, TabAndEnter tabAndEnter)
     : edit_(&edit), entry_(entry), owner_(owner), tabAndEnter_(tabAndEnter) {
@@ -20,9 +57,13 @@ EntryAdapter::EntryAdapter(QLineEdit& edit, int16_t entry, EntryOwner& owner, Ta
     // a drag or its context menu reaches it.
     edit.setAcceptDrops(false);
     edit.setDragEnabled(false);
-    edit.setContextMenuPolicy(Qt::NoContextMenu);
-    // The toolkit would cut a text at 32767 characters; a string holds up to 65535.
-    edit.setMaxLength(std::numeric_limits<int>::max());
+    // The standard context menu is the adapter's own, acting through the
+    // runtime (an application may still choose a menu of its own).
+    edit.setContextMenuPolicy(Qt::DefaultContextMenu);
+    // The toolkit would cut a text at 32767 characters (its default length
+    // limit); a string holds up to 65535. A limit the application set stays,
+    // and caps what the person types.
+    if (edit.maxLength() == kToolkitDefaultMaxLength) edit.setMaxLength(std::numeric_limits<int>::max());
     edit.installEventFilter(this);
 }
 
@@ -32,7 +73,7 @@ EntryAdapter::~EntryAdapter() {
 
 void EntryAdapter::draw() {
     const standin::Control* control = owner_.entryControl(entry_);
-    if (control != nullptr && edit_) showEntry(*edit_, *control, owner_.drawnFocused(entry_));
+    if (control != nullptr && edit_) showEntry(*edit_, *control, owner_.drawnFocused(entry_), selectingKeys_);
 }
 
 void EntryAdapter::copy() {
@@ -71,6 +112,10 @@ bool EntryAdapter::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::DragEnter:
         case QEvent::Drop:
             return true;
+        case QEvent::ContextMenu:
+            if (edit_->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+            contextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
         case QEvent::ReadOnlyChange:
         case QEvent::EnabledChange:
             edit_->event(event);
@@ -107,12 +152,37 @@ bool changesValue(const std::vector<engine::UserInput>& inputs) {
 }  // namespace
 
 bool EntryAdapter::keyPressed(QKeyEvent& event) {
-    const KeyMeaning meaning = meaningOf(event);
     const bool readOnly = edit_->isReadOnly();
+    selectingKeys_ = false;
+    // The line edit's own selecting keys: it selects by itself, then the
+    // library hears the same key unshifted.
+    static constexpr std::pair<QKeySequence::StandardKey, standin::NamedKey> kSelecting[] = {
+        {QKeySequence::SelectPreviousChar, standin::NamedKey::Left},
+        {QKeySequence::SelectNextChar, standin::NamedKey::Right},
+        {QKeySequence::SelectStartOfLine, standin::NamedKey::Home},
+        {QKeySequence::SelectEndOfLine, standin::NamedKey::End},
+        {QKeySequence::SelectStartOfDocument, standin::NamedKey::Home},
+        {QKeySequence::SelectEndOfDocument, standin::NamedKey::End},
+    };
+    for (const auto& [sequence, asKey] : kSelecting) {
+        if (event.matches(sequence)) {
+            selectingKey(event, asKey);
+            return true;
+        }
+    }
+    if (event.matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return true;
+    }
+    if (event.matches(QKeySequence::Cut)) {
+        if (!readOnly) cut();
+        return true;
+    }
+    const KeyMeaning meaning = meaningOf(event);
     switch (meaning.command) {
         case WindowCommand::Copy: copy(); return true;
         case WindowCommand::Paste:
-            if (!readOnly) owner_.take(clipboardInputs());
+            if (!readOnly) owner_.take(capped(clipboardInputs()));
             return true;
         case WindowCommand::ShowState:
         case WindowCommand::Quit:
@@ -134,8 +204,97 @@ bool EntryAdapter::keyPressed(QKeyEvent& event) {
         event.ignore();
         return true;
     }
+    // A length limit the application set caps what is typed, as the
+    // line edit's own typing would be capped.
+    if (!meaning.inputs.empty() && meaning.inputs.front().kind == engine::UserInput::Kind::Character) {
+        const std::vector<engine::UserInput> room = capped(meaning.inputs);
+        if (room.size() < meaning.inputs.size()) return true;
+    }
     owner_.take(meaning.inputs);
     return true;
+}
+
+std::vector<engine::UserInput> EntryAdapter::capped(std::vector<engine::UserInput> typed) const {
+    const int limit = edit_->maxLength();
+    if (limit == std::numeric_limits<int>::max()) return typed;
+    // What stays of the text once the selection is typed over.
+    const int selected = edit_->hasSelectedText() ? static_cast<int>(edit_->selectedText().size()) : 0;
+    const int kept = static_cast<int>(edit_->text().size()) - selected;
+    const auto room = static_cast<size_t>(std::max(0, limit - kept));
+    if (typed.size() > room) typed.resize(room);
+    return typed;
+}
+
+bool EntryAdapter::hasSelection() const {
+    const standin::Control* control = owner_.entryControl(entry_);
+    return control != nullptr && owner_.drawnFocused(entry_) && standin::visibleSelection(*control).any();
+}
+
+void EntryAdapter::selectingKey(QKeyEvent& event, standin::NamedKey asKey) {
+    const standin::Control* control = owner_.entryControl(entry_);
+    if (control == nullptr || !owner_.drawnFocused(entry_)) return;
+    // The line edit moves its own selection (its text stays); the runtime's
+    // entry takes that selection over.
+    static_cast<QObject*>(edit_.data())->event(&event);
+    selectingKeys_ = true;
+    const auto n = static_cast<int64_t>(control->screen.size());
+    const int64_t from = std::min<int64_t>(edit_->selectionStart() >= 0 ? edit_->selectionStart() : edit_->cursorPosition(), n);
+    const int64_t length = edit_->hasSelectedText() ? std::min<int64_t>(edit_->selectionLength(), n - from) : 0;
+    if (length > 0) {
+        owner_.selected(entry_, from + 1, from + length, asKey);
+    } else {
+        const int64_t cursor = std::min<int64_t>(edit_->cursorPosition(), n);
+        owner_.selected(entry_, cursor + 1, cursor, asKey);
+    }
+}
+
+void EntryAdapter::selectAll() {
+    const standin::Control* control = owner_.entryControl(entry_);
+    if (control == nullptr || !owner_.drawnFocused(entry_)) return;
+    owner_.selected(entry_, 1, static_cast<int64_t>(control->screen.size()), standin::NamedKey::Home);
+}
+
+void EntryAdapter::cut() {
+    const standin::Control* control = owner_.entryControl(entry_);
+    if (control == nullptr || !hasSelection()) return;
+    const standin::VisibleSelection visible = standin::visibleSelection(*control);
+    QApplication::clipboard()->setText(plainText(std::string_view(control->screen).substr(visible.index(), visible.length())));
+    owner_.copied();
+    deleteSelection();
+}
+
+void EntryAdapter::deleteSelection() {
+    if (hasSelection()) owner_.take({engine::UserInput::named(standin::NamedKey::Delete)});
+}
+
+void EntryAdapter::contextMenu(const QPoint& globalPosition) {
+    // The line edit's standard menu, each entry acting through the runtime.
+    // It pops up and returns (the window may go while it is open: it is the
+    // line edit's child, and goes with it).
+    const bool readOnly = edit_->isReadOnly();
+    const bool selection = hasSelection();
+    const bool hasText = !edit_->text().isEmpty();
+    auto* menu = new QMenu(edit_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<EntryAdapter> self(this);
+    const auto add = [&](const QString& text, QKeySequence::StandardKey key, bool enabled, auto work) {
+        QAction* action = menu->addAction(text);
+        if (key != QKeySequence::UnknownKey) action->setShortcut(key);
+        action->setEnabled(enabled);
+        // Once the menu has closed and the focus is back on the line edit.
+        connect(action, &QAction::triggered, this, [self, work] {
+            if (self && self->edit_) work(*self);
+        }, Qt::QueuedConnection);
+    };
+    add(QLineEdit::tr("Cu&t"), QKeySequence::Cut, selection && !readOnly, [](EntryAdapter& a) { a.cut(); });
+    add(QLineEdit::tr("&Copy"), QKeySequence::Copy, hasText, [](EntryAdapter& a) { a.copy(); });
+    add(QLineEdit::tr("&Paste"), QKeySequence::Paste, !readOnly && !QApplication::clipboard()->text().isEmpty(),
+        [](EntryAdapter& a) { a.owner_.take(a.capped(clipboardInputs())); });
+    add(QLineEdit::tr("Delete"), QKeySequence::UnknownKey, selection && !readOnly,
+        [](EntryAdapter& a) { a.deleteSelection(); });
+    menu->addSeparator();
+    add(QLineEdit::tr("Select All"), QKeySequence::SelectAll, hasText, [](EntryAdapter& a) { a.selectAll(); });
+    menu->popup(globalPosition);
 }
 
 bool EntryAdapter::mouse(QMouseEvent& event) {

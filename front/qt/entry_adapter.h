@@ -36,6 +36,11 @@ class EntryOwner {
     virtual void redraw() = 0;
     // The entry's text went to the clipboard.
     virtual void copied() {}
+    // A selecting key (Shift+Left, Ctrl+A...): the entry selected from
+    // `start` to `end` by itself (the runtime's selection properties; no
+    // text changes), then the entry's handler is called as for `asKey`, the
+    // same key unshifted, as the runtime calls it for that key; then draw.
+    virtual void selected(int16_t entry, int64_t start, int64_t end, standin::NamedKey asKey);
 };
 
 // Whose Tab, Shift+Tab and Enter are: the form's, as the runtime's inputs
@@ -62,11 +67,22 @@ class EntryAdapter : public QObject {
   private:
     bool keyPressed(QKeyEvent& event);
     bool mouse(QMouseEvent& event);
+    // The line edit's own selecting keys, Cut, Delete and Select All, and
+    // its context menu, through the runtime.
+    void selectingKey(QKeyEvent& event, standin::NamedKey asKey);
+    void cut();
+    void deleteSelection();
+    void selectAll();
+    void contextMenu(const QPoint& globalPosition);
+    bool hasSelection() const;
+    // What of typed or pasted characters fits the line edit's length limit.
+    std::vector<engine::UserInput> capped(std::vector<engine::UserInput> typed) const;
 
     QPointer<QLineEdit> edit_;  // the application may destroy it first
     int16_t entry_;
     EntryOwner& owner_;
     TabAndEnter tabAndEnter_;
+    bool selectingKeys_ = false;  // the last key selected, the line edit's own way
 };
 
 }  // namespace gui

@@ -14,7 +14,7 @@ QString shownEntryText(const standin::Control& control, bool focused) {
     return text;
 }
 
-void showEntry(QLineEdit& edit, const standin::Control& control, bool focused) {
+void showEntry(QLineEdit& edit, const standin::Control& control, bool focused, bool eitherEnd) {
     const QString text = shownEntryText(control, focused);
     if (edit.text() != text) edit.setText(text);
     // Each call below costs the toolkit a round of signals and input-method
@@ -34,8 +34,8 @@ void showEntry(QLineEdit& edit, const standin::Control& control, bool focused) {
     if (visible.any()) {
         // Selected backwards, so the cursor stands at its start.
         const int length = static_cast<int>(positions.unitsThrough(static_cast<size_t>(visible.last - 1))) - cursor;
-        const bool shown =
-            edit.selectionStart() == cursor && edit.selectionLength() == length && edit.cursorPosition() == cursor;
+        const bool shown = edit.selectionStart() == cursor && edit.selectionLength() == length &&
+                           (eitherEnd || edit.cursorPosition() == cursor);
         if (!shown) edit.setSelection(cursor + length, -length);
     } else {
         if (edit.hasSelectedText()) edit.deselect();

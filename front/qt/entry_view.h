@@ -14,7 +14,10 @@
 
 namespace gui {
 
-void showEntry(QLineEdit& edit, const standin::Control& control, bool focused);
+// `eitherEnd`: a selection that already shows the runtime's bytes keeps
+// the line edit's cursor at whichever end it is (a selection the person
+// extends with Shift keeps its anchor); else the cursor is at its start.
+void showEntry(QLineEdit& edit, const standin::Control& control, bool focused, bool eitherEnd = false);
 
 // The text the line edit shows: the runtime's screen text and, while the
 // entry has the focus, the blanks typed past it that the cursor stands

@@ -194,6 +194,17 @@ void HostedForm::setPickList(int16_t entry, engine::PickList pickList) {
     if (Slot* found = slotOf(entry)) found->pickList = std::move(pickList);
 }
 
+void HostedForm::setOptions(int16_t entry, uint32_t fieldOptions, uint32_t libraryOptions) {
+    Slot* found = slotOf(entry);
+    if (found == nullptr) return;
+    found->setup.fieldOptions = fieldOptions;
+    found->setup.libraryOptions = libraryOptions;
+    if (!performing_) {
+        afterAction();  // the button follows its new mode at once
+        refreshAll();
+    }
+}
+
 KeyedFile* HostedForm::file(int16_t entry) {
     Slot* found = slotOf(entry);
     return found ? found->setup.file.get() : nullptr;

@@ -53,6 +53,8 @@ class HostedForm {
 
     void setRelated(int16_t entry, std::optional<size_t> field);
     void setPickList(int16_t entry, engine::PickList pickList);
+    // The field's options from the next input on.
+    void setOptions(int16_t entry, uint32_t fieldOptions, uint32_t libraryOptions);
     KeyedFile* file(int16_t entry);
     FileKey* key(int16_t entry);
     BoundValue* related(int16_t entry);  // null without a related field

@@ -1,4 +1,4 @@
-#include "front/qt/lookup_field.h"
+#include "lookupfield/qt/lookup_field.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -19,8 +19,7 @@
 #include "front/qt/pick_source.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
-#include "lookup/lookup_context.h"
-#include "lookup/settings.h"
+#include "exports/lookup.h"
 #include "standin/values/charset.h"
 #include "standin/window/host_model.h"
 #include "standin/window/visible_selection.h"
@@ -32,23 +31,23 @@ using detail::HostedForm;
 
 uint32_t fieldOptionsOf(const LookupOptions& options) {
     uint32_t bits = 0;
-    if (!options.strict) bits |= lookup::kFreeEntry;
-    if (options.stepByKeyValue) bits |= lookup::kStepByKeyValue;
+    if (!options.isStrict()) bits |= LOOKUP_FREE_ENTRY;
+    if (options.stepByKeyValue()) bits |= LOOKUP_STEP_BY_KEY_VALUE;
     return bits;
 }
 
 uint32_t libraryOptionsOf(const LookupOptions& options) {
     uint32_t bits = 0;
-    if (options.pickListOnMiss) bits |= lookup::kOpenOnMiss;
-    if (options.buttonMode == LookupOptions::ButtonMode::HiddenOffFocus) bits |= lookup::kButtonHide;
-    if (options.buttonMode == LookupOptions::ButtonMode::AlwaysOn) bits |= lookup::kButtonAlwaysOn;
-    switch (options.missSound) {
+    if (options.pickListOnMiss()) bits |= LOOKUP_OPEN_ON_MISS;
+    if (options.buttonMode() == LookupOptions::ButtonMode::HiddenOffFocus) bits |= LOOKUP_BUTTON_HIDE;
+    if (options.buttonMode() == LookupOptions::ButtonMode::AlwaysOn) bits |= LOOKUP_BUTTON_ALWAYS_ON;
+    switch (options.missSound()) {
         case LookupOptions::MissSound::None: break;
-        case LookupOptions::MissSound::Default: bits |= lookup::kBeepDefault; break;
-        case LookupOptions::MissSound::Hand: bits |= lookup::kBeepHand; break;
-        case LookupOptions::MissSound::Question: bits |= lookup::kBeepQuestion; break;
-        case LookupOptions::MissSound::Exclamation: bits |= lookup::kBeepExclamation; break;
-        case LookupOptions::MissSound::Asterisk: bits |= lookup::kBeepAsterisk; break;
+        case LookupOptions::MissSound::Default: bits |= LOOKUP_BEEP_DEFAULT; break;
+        case LookupOptions::MissSound::Hand: bits |= LOOKUP_BEEP_HAND; break;
+        case LookupOptions::MissSound::Question: bits |= LOOKUP_BEEP_QUESTION; break;
+        case LookupOptions::MissSound::Exclamation: bits |= LOOKUP_BEEP_EXCLAMATION; break;
+        case LookupOptions::MissSound::Asterisk: bits |= LOOKUP_BEEP_ASTERISK; break;
     }
     return bits;
 }
@@ -79,7 +78,12 @@ class FocusWatcher : public QObject {
     explicit FocusWatcher(QObject* parent) : QObject(parent) {
         if (qApp != nullptr) {
             connect(qApp, &QApplication::focusChanged, this,
-                    [this](QWidget*, QWidget* now) { HostedForm::instance().focusMovedTo(controlOf(now)); });
+                    [this](QWidget*, QWidget* now) {
+                        // A menu popping up (the line edit's context menu)
+                        // takes the keyboard for a moment, not the focus.
+                        if (now != nullptr && now->window()->windowType() == Qt::Popup) return;
+                        HostedForm::instance().focusMovedTo(controlOf(now));
+                    });
         }
     }
     static std::map<QWidget*, int16_t>& controls() {
@@ -94,11 +98,14 @@ QString plainOf(const BoundValue& value) {
 
 }  // namespace
 
-struct LookupField::Private : public detail::FieldListener, public gui::EntryOwner {
+class Q_DECL_HIDDEN LookupField::Private : public detail::FieldListener, public gui::EntryOwner {
+  public:
     LookupField* q = nullptr;
     QPointer<QLineEdit> edit;
     QPointer<QAbstractButton> button;
-    QPointer<QLineEdit> relatedEdit;
+    QPointer<QWidget> relatedWidget;
+    QString relatedName;
+    LookupData data;
     uint32_t shownRecord = 0;
     bool drawing = false;  // the line edit is being drawn from the runtime
     LookupOptions options;
@@ -124,6 +131,13 @@ struct LookupField::Private : public detail::FieldListener, public gui::EntryOwn
     // The application changed the line edit's text itself (setText, clear).
     void textSetOutside(const QString& text);
     void announceMiss(const QString& typed);
+    // Attaches the field to the data with the options; false (and nothing
+    // changed) when the data cannot be opened.
+    bool open(const LookupData& newData, const LookupOptions& newOptions);
+    void detach();
+    void wireRelated();
+    // Options that the file is made with (the key, its case) open it again.
+    void changeOptions(const LookupOptions& changed);
     std::optional<uint32_t> runPickList(const engine::PickRequest& request);
     const standin::Control* control() const { return standin::host().control(entry); }
 };
@@ -133,70 +147,135 @@ LookupField::LookupField(QLineEdit* edit, const LookupData& data, const LookupOp
     d_->q = this;
     d_->edit = edit;
     d_->options = options;
+    d_->data = data;
     if (edit == nullptr) {
         d_->error = QStringLiteral("no line edit to attach to");
         return;
     }
-    detail::DataFile made = detail::openDataFile(data, options);
-    if (!made.file) {
-        d_->error = QString::fromStdString(made.error);
-        return;
-    }
-    detail::FieldSetup setup{made.file, made.key, fieldOptionsOf(options), libraryOptionsOf(options)};
-    d_->entry = HostedForm::instance().attach(std::move(setup), d_.get());
-    if (d_->entry == 0) {
-        d_->error = QStringLiteral("too many lookup fields in the process");
-        return;
-    }
-    HostedForm::instance().setPickList(d_->entry, [this](const engine::PickRequest& request) {
-        return d_->runPickList(request);
-    });
-    d_->adapter = std::make_unique<gui::EntryAdapter>(*edit, d_->entry, *d_, gui::TabAndEnter::Application);
-    FocusWatcher::instance().add(edit, d_->entry);
+    const QString before = edit->text();
+    if (!d_->open(data, options)) return;
     // The line edit never edits itself while it is the field's: a text
     // change not drawn by the field is the application's own setText.
-    const QString before = edit->text();
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& now) { d_->textSetOutside(now); });
-    if (edit->hasFocus()) HostedForm::instance().focusMovedTo(d_->entry);
-    if (!before.isEmpty()) {
-        setText(before);
-    } else {
-        d_->refreshed();
-    }
+    if (!before.isEmpty()) setText(before);
 }
 
-LookupField::~LookupField() {
-    if (d_->entry == 0) return;
-    d_->adapter.reset();
-    if (d_->edit) FocusWatcher::instance().remove(d_->edit);
-    if (d_->button) FocusWatcher::instance().remove(d_->button);
-    HostedForm::instance().detach(d_->entry);
+bool LookupField::Private::open(const LookupData& newData, const LookupOptions& newOptions) {
+    detail::DataFile made = detail::openDataFile(newData, newOptions);
+    if (!made.file) {
+        error = QString::fromStdString(made.error);
+        return false;
+    }
+    const QString text = q->text();
+    const bool wasValid = entry != 0;
+    detach();
+    detail::FieldSetup setup{made.file, made.key, fieldOptionsOf(newOptions), libraryOptionsOf(newOptions)};
+    entry = HostedForm::instance().attach(std::move(setup), this);
+    if (entry == 0) {
+        error = QStringLiteral("too many lookup fields in the process");
+        if (wasValid) emit q->validChanged(false);
+        return false;
+    }
+    error.clear();
+    data = newData;
+    options = newOptions;
+    HostedForm::instance().setPickList(entry, [this](const engine::PickRequest& request) { return runPickList(request); });
+    adapter = std::make_unique<gui::EntryAdapter>(*edit, entry, *this, gui::TabAndEnter::Application);
+    FocusWatcher::instance().add(edit, entry);
+    if (button) FocusWatcher::instance().add(button, static_cast<int16_t>(entry + 1));
+    wireRelated();
+    if (edit->hasFocus()) HostedForm::instance().focusMovedTo(entry);
+    if (!text.isEmpty()) {
+        HostedForm::instance().setValue(entry, detail::hostBytes(text));
+    } else {
+        refreshed();
+    }
+    if (!wasValid) emit q->validChanged(true);
+    return true;
 }
+
+void LookupField::Private::detach() {
+    if (entry == 0) return;
+    adapter.reset();
+    if (edit) FocusWatcher::instance().remove(edit);
+    if (button) FocusWatcher::instance().remove(button);
+    HostedForm::instance().detach(entry);
+    entry = 0;
+}
+
+void LookupField::Private::wireRelated() {
+    KeyedFile* file = HostedForm::instance().file(entry);
+    const long index = relatedName.isEmpty() || file == nullptr ? -1 : file->findField(relatedName.toStdString());
+    HostedForm::instance().setRelated(entry, index < 0 ? std::nullopt : std::optional<size_t>(index));
+}
+
+void LookupField::Private::changeOptions(const LookupOptions& changed) {
+    if (changed == options) return;
+    if (entry == 0) {
+        options = changed;
+    } else if (changed.key() != options.key() || changed.ignoreCase() != options.ignoreCase()) {
+        if (!open(data, changed)) return;
+    } else {
+        options = changed;
+        HostedForm::instance().setOptions(entry, fieldOptionsOf(changed), libraryOptionsOf(changed));
+    }
+    emit q->optionsChanged();
+}
+
+LookupField::~LookupField() { d_->detach(); }
 
 bool LookupField::isValid() const { return d_->entry != 0; }
 QString LookupField::errorString() const { return d_->error; }
 QLineEdit* LookupField::lineEdit() const { return d_->edit; }
 
-void LookupField::setRelatedField(const QString& field, QLineEdit* shownIn) {
+void LookupField::setRelatedField(const QString& field, QWidget* shownIn) {
+    d_->relatedName = field;
+    d_->relatedWidget = shownIn;
     if (!isValid()) return;
-    KeyedFile* file = HostedForm::instance().file(d_->entry);
-    const long index = file->findField(field.toStdString());
-    HostedForm::instance().setRelated(d_->entry, index < 0 ? std::nullopt : std::optional<size_t>(index));
-    d_->relatedEdit = shownIn;
+    d_->wireRelated();
     d_->refreshed();
 }
 
+QString LookupField::relatedField() const { return d_->relatedName; }
+
+LookupData LookupField::data() const { return d_->data; }
+
+bool LookupField::setData(const LookupData& data) {
+    if (d_->edit == nullptr) return false;
+    return d_->open(data, d_->options);
+}
+
+LookupOptions LookupField::options() const { return d_->options; }
+void LookupField::setOptions(const LookupOptions& options) { d_->changeOptions(options); }
+QString LookupField::key() const { return d_->options.key(); }
+void LookupField::setKey(const QString& field) { d_->changeOptions(LookupOptions(d_->options).setKey(field)); }
+bool LookupField::ignoreCase() const { return d_->options.ignoreCase(); }
+void LookupField::setIgnoreCase(bool ignore) { d_->changeOptions(LookupOptions(d_->options).setIgnoreCase(ignore)); }
+bool LookupField::isStrict() const { return d_->options.isStrict(); }
+void LookupField::setStrict(bool strict) { d_->changeOptions(LookupOptions(d_->options).setStrict(strict)); }
+LookupField::MissSound LookupField::missSound() const { return d_->options.missSound(); }
+void LookupField::setMissSound(MissSound sound) { d_->changeOptions(LookupOptions(d_->options).setMissSound(sound)); }
+bool LookupField::pickListOnMiss() const { return d_->options.pickListOnMiss(); }
+void LookupField::setPickListOnMiss(bool open) {
+    d_->changeOptions(LookupOptions(d_->options).setPickListOnMiss(open));
+}
+bool LookupField::stepByKeyValue() const { return d_->options.stepByKeyValue(); }
+void LookupField::setStepByKeyValue(bool byValue) {
+    d_->changeOptions(LookupOptions(d_->options).setStepByKeyValue(byValue));
+}
+LookupField::ButtonMode LookupField::buttonMode() const { return d_->options.buttonMode(); }
+void LookupField::setButtonMode(ButtonMode mode) { d_->changeOptions(LookupOptions(d_->options).setButtonMode(mode)); }
+
 void LookupField::setLookupButton(QAbstractButton* button) {
-    if (!isValid()) return;
     if (d_->button) {
         FocusWatcher::instance().remove(d_->button);
         disconnect(d_->button, nullptr, this, nullptr);
     }
     d_->button = button;
-    if (button == nullptr) return;
+    if (button == nullptr || !isValid()) return;
     FocusWatcher::instance().add(button, static_cast<int16_t>(d_->entry + 1));
     connect(button, &QAbstractButton::clicked, this, [this] {
-        d_->take({engine::UserInput::clickOnButton(static_cast<int16_t>(d_->entry + 1))});
+        if (isValid()) d_->take({engine::UserInput::clickOnButton(static_cast<int16_t>(d_->entry + 1))});
     });
     HostedForm::instance().take({});
 }
@@ -263,7 +342,7 @@ void LookupField::Private::take(const std::vector<engine::UserInput>& inputs) {
     const int64_t cursorBefore = before ? standin::visibleSelection(*before).cursor : 1;
     // Only a typed key on a strict field can miss; only then is the text
     // before it needed (a copy each key otherwise).
-    const bool mayMiss = inputs.size() == 1 && inputs.front().kind == engine::UserInput::Kind::Character && options.strict;
+    const bool mayMiss = inputs.size() == 1 && inputs.front().kind == engine::UserInput::Kind::Character && options.isStrict();
     const std::string textBefore = before && mayMiss ? before->screen : std::string();
     if (edit && edit->isReadOnly() && !inputs.empty() && inputs.front().kind == engine::UserInput::Kind::ClickOnButton) {
         return;  // a read-only field's value is not picked either
@@ -271,8 +350,13 @@ void LookupField::Private::take(const std::vector<engine::UserInput>& inputs) {
     // A signal's slot or a pick list's nested event loop may delete the
     // field (its window closed) while the input is under way.
     const QPointer<LookupField> alive(q);
+    const QString textBeforeInputs = q->text();
     std::wstring stopped = HostedForm::instance().take(inputs);
     if (!alive) return;
+    if (q->text() != textBeforeInputs) {
+        emit q->textEdited(q->text());
+        if (!alive) return;
+    }
     // A pick through the button brings the runtime's focus back to the
     // entry; the application's follows.
     if (edit && standin::host().focus() == entry && !edit->hasFocus() && edit->isVisible()) {
@@ -347,7 +431,11 @@ void LookupField::Private::refreshed() {
     }
     const BoundValue* related = HostedForm::instance().related(entry);
     const QString relatedNow = related ? plainOf(*related) : QString();
-    if (relatedEdit && relatedEdit->text() != relatedNow) relatedEdit->setText(relatedNow);
+    // Any widget with a text property shows the related field: a line edit,
+    // a label, the application's own.
+    if (relatedWidget && relatedWidget->property("text").toString() != relatedNow) {
+        relatedWidget->setProperty("text", relatedNow);
+    }
     drawing = false;
     if (button && edit->isReadOnly()) button->setEnabled(false);
 

@@ -1,9 +1,11 @@
 #include "front/qt/pick_list_dialog.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,6 +18,8 @@ namespace {
 constexpr int kShownRows = 18;
 constexpr int kWidestColumn = 60;  // characters
 constexpr int kCellPadding = 12;   // pixels beside a cell's text
+constexpr int kWindowFrame = 16;   // pixels a window manager's frame may take, on both sides
+constexpr int kTitleBar = 32;      // and its title bar
 
 }  // namespace
 
@@ -65,14 +69,29 @@ PickListDialog::PickListDialog(const engine::PickRequest& request, QWidget* pare
 
     footer_ = new QLabel(this);
     footer_->setTextFormat(Qt::PlainText);
+    footer_->setWordWrap(true);  // a long note wraps; it never widens the list
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addWidget(footer_);
 
     const int rowHeight = table_->verticalHeader()->defaultSectionSize();
     const int frame = 2 * table_->frameWidth();
-    table_->setMinimumSize(width + table_->verticalScrollBar()->sizeHint().width() + frame,
-                           kShownRows * rowHeight + table_->horizontalHeader()->sizeHint().height() + frame);
+    // As wide and tall as the columns and rows want, but never more than
+    // the screen holds: past that the columns scroll sideways (and a cell
+    // narrower than its text is elided), while the dialog stays in view.
+    QSize wanted(width + table_->verticalScrollBar()->sizeHint().width() + frame,
+                 kShownRows * rowHeight + table_->horizontalHeader()->sizeHint().height() + frame);
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QMargins margins = layout->contentsMargins();
+        const QSize room = screen->availableGeometry().size() -
+                           QSize(margins.left() + margins.right() + kWindowFrame,
+                                 margins.top() + margins.bottom() + layout->spacing() + 2 * metrics.height() +
+                                     kWindowFrame + kTitleBar);
+        wanted = wanted.boundedTo(room.expandedTo(QSize(1, 1)));
+        setMaximumSize(screen->availableGeometry().size());
+    }
+    table_->setMinimumSize(wanted);
 
     connect(table_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) choose(static_cast<size_t>(index.row()));
@@ -200,8 +219,10 @@ void PickListDialog::showFooter() {
     const std::u32string note = list_.findNote();
     QString text = note.empty() ? QStringLiteral("Enter chooses   Esc cancels   type to find")
                                 : QString::fromUcs4(note.data(), static_cast<qsizetype>(note.size()));
-    if (list_.window().failed()) text += QStringLiteral("   (the file could not be read to the end)");
-    text += QStringLiteral("   ") + QString::number(recordCount_) + QStringLiteral(" records");
+    const std::u32string unread = front::unreadNote(list_);
+    const std::u32string count = front::recordCountText(recordCount_);
+    if (!unread.empty()) text += QStringLiteral("   (") + QString::fromStdU32String(unread) + QStringLiteral(")");
+    text += QStringLiteral("   ") + QString::fromStdU32String(count);
     footer_->setText(text);
 }
 

@@ -57,7 +57,7 @@ class PickListDialog : public QDialog {
     QTableView* table_ = nullptr;
     QLabel* footer_ = nullptr;
     std::optional<uint32_t> chosen_;
-    uint32_t recordCount_ = 0;  // asked once: a database counts its rows to tell
+    std::optional<uint32_t> recordCount_;  // asked once: a database counts its rows to tell
     bool changing_ = false;     // the model is changing, the table following
 };
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "front/qt/lookup_data.h"
 #include "engine/select_procedure.h"
+#include "lookupfield/qt/lookup_data.h"
 
 namespace lookupfield::qt {
 

@@ -128,7 +128,7 @@ struct FormPainter {
     }
 };
 
-void drawStatus(const StatusLines& status, ViewStyle style) {
+void drawStatus(const StatusLines& status, ViewStyle style, int firstFreeRow) {
     int bottom = LINES - 1;
     const std::wstring keys = L" Tab next   Shift+Tab back   Alt+Down pick list   F2 library state   F10 quit ";
     std::wstring help = L" lookupfield " + widen(status.version) + L"  " + keys;
@@ -137,23 +137,48 @@ void drawStatus(const StatusLines& status, ViewStyle style) {
     if (static_cast<int>(help.size()) > COLS) help = keys;
     put(bottom, 0, std::wstring(static_cast<size_t>(COLS), L' '), A_REVERSE);
     put(bottom, 0, help, A_REVERSE);
-    if (!status.message.empty()) {
-        put(bottom - 1, 1, screenMessage(status.message, style.utf8),
-            status.alert ? A_BOLD : A_NORMAL, status.alert && style.colors ? kPairAlert : 0);
-    }
+
+    // Upward from the hint line: the message, the state, the probe. The
+    // state takes two lines when one is not enough, broken between words.
+    std::vector<std::wstring> state;
     if (!status.state.empty()) {
-        // Two lines when one is not enough, broken between words.
-        std::wstring state = widen(status.state);
+        std::wstring text = widen(status.state);
         size_t room = static_cast<size_t>(std::max(1, COLS - 2));
-        size_t cut = state.size() <= room ? std::wstring::npos : state.rfind(L' ', room);
+        size_t cut = text.size() <= room ? std::wstring::npos : text.rfind(L' ', room);
         if (cut == std::wstring::npos || cut == 0) {
-            put(bottom - 2, 1, state, A_NORMAL);
+            state.push_back(text);
         } else {
-            put(bottom - 3, 1, state.substr(0, cut), A_NORMAL);
-            put(bottom - 2, 1, state.substr(cut + 1), A_NORMAL);
+            state.push_back(text.substr(0, cut));
+            state.push_back(text.substr(cut + 1));
         }
     }
-    if (!status.probe.empty()) put(bottom - 4, 1, screenMessage(fromUtf8(status.probe), style.utf8), A_DIM);
+    const int probeRows = status.probe.empty() ? 0 : 1;
+    // A message is shown whole (a store's reason names a server, a file, a
+    // cause), wrapped over the rows the form leaves free; only where even
+    // those run out does its last line end in "...".
+    std::vector<std::wstring> message;
+    if (!status.message.empty()) {
+        message = wrappedLines(screenMessage(status.message, style.utf8), std::max(1, COLS - 2));
+        const int room = std::max(1, bottom - firstFreeRow - static_cast<int>(state.size()) - probeRows);
+        if (static_cast<int>(message.size()) > room) {
+            message.resize(static_cast<size_t>(room));
+            std::wstring& last = message.back();
+            const std::wstring more = style.utf8 ? L"\u2026" : L"...";
+            const size_t keep = static_cast<size_t>(std::max(0, COLS - 2 - static_cast<int>(more.size())));
+            if (last.size() > keep) last.resize(keep);
+            last += more;
+        }
+    }
+    int row = bottom - static_cast<int>(message.size());
+    for (const std::wstring& line : message) {
+        put(row++, 1, line, status.alert ? A_BOLD : A_NORMAL, status.alert && style.colors ? kPairAlert : 0);
+    }
+    // The state and the probe where they always stand, unless a longer
+    // message lifts them.
+    const int stateTop = bottom - std::max(1, static_cast<int>(message.size())) - static_cast<int>(state.size());
+    row = stateTop;
+    for (const std::wstring& line : state) put(row++, 1, line, A_NORMAL);
+    if (probeRows > 0) put(std::min(bottom - 4, stateTop - 1), 1, screenMessage(fromUtf8(status.probe), style.utf8), A_DIM);
 }
 
 }  // namespace
@@ -173,7 +198,7 @@ std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const engine::Sess
             painter.button(place, layout, found->second);
         }
     }
-    drawStatus(status, style);
+    drawStatus(status, style, layout.rows - kStatusRows);
     if (painter.cursorRow >= 0 && painter.cursorColumn < COLS) {
         curs_set(1);
         move(painter.cursorRow, painter.cursorColumn);

@@ -42,8 +42,9 @@ size_t widestText(const standin::FieldSpec& field) {
 // edges and the header.
 int mostListRows() { return std::max(5, LINES - 4) - kFrame - 1; }
 
-std::wstring countText(uint32_t records) {
-    return L" " + std::to_wstring(records) + (records == 1 ? L" record " : L" records ");
+std::wstring countText(std::optional<uint32_t> records) {
+    const std::u32string text = recordCountText(records);
+    return L" " + std::wstring(text.begin(), text.end()) + L" ";
 }
 
 class PickListWindow {
@@ -227,7 +228,8 @@ class PickListWindow {
             putLine(2 + static_cast<int>(i), mark + rowText(row), row == selected ? A_REVERSE : A_NORMAL);
         }
         // A store that could not answer is not a file without records.
-        if (model_.empty()) putLine(2, model_.window().failed() ? L" (the file cannot be read)" : L" (no records)", A_DIM);
+        const std::u32string unread = unreadNote(model_);
+        if (model_.empty()) putLine(2, unread.empty() ? L" (no records)" : L" (" + std::wstring(unread.begin(), unread.end()) + L")", A_DIM);
 
         const int countCells = static_cast<int>(count_.size());
         std::wstring footer;
@@ -235,7 +237,10 @@ class PickListWindow {
             footer = hint;
             if (footerFits(footer, countCells)) break;
         }
-        const std::u32string note = model_.findNote();
+        // What was typed first; else, for a list that holds some records,
+        // that the rest could not be read.
+        std::u32string note = model_.findNote();
+        if (note.empty() && !model_.empty()) note = unread;
         if (!note.empty()) footer = L" " + screenMessage(std::wstring(note.begin(), note.end()), style_.utf8) + L" ";
         mvwaddnwstr(window_, height_ - 1, 2, footer.c_str(), std::min<int>(width_ - 4, static_cast<int>(footer.size())));
         if (footerFits(footer, countCells)) {

@@ -14,6 +14,7 @@
 #include "sim/form/replay.h"
 #include "sim/cli/run_command.h"
 #include "sim/cli/store_words.h"
+#include "sim/import/adopt_command.h"
 #include "sim/import/describe_command.h"
 #include "sim/import/import_command.h"
 #include "sim/import/import_plan.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kError = 2;
 
-constexpr const char* kCommands = "run, demo, import, describe";
+constexpr const char* kCommands = "run, demo, import, describe, adopt";
 
 constexpr size_t kHelpColumn = 24;   // where an option's description starts
 constexpr size_t kHelpWidth = 80;
@@ -81,6 +82,7 @@ struct Words {
     std::vector<std::string> types;
     std::string describedDatabase;
     std::string describedTable;
+    AdoptArgs adopt;
 };
 
 // One value for each occurrence of the option, which may be repeated: the
@@ -175,6 +177,35 @@ void describeDescribe(CLI::App& describe, Words& words) {
                             0));
 }
 
+void describeAdopt(CLI::App& adopt, Words& words) {
+    AdoptArgs& args = words.adopt;
+    adopt.add_option("DB", args.database, wrapped("A SQLite database file, or a PostgreSQL connection string"))
+        ->required()
+        ->type_name("");
+    adopt.add_option("TABLE", args.table, "The application's table: a name (letters, digits, _)")
+        ->required()
+        ->type_name("")
+        ->check(checkedBy(tableNamed));
+    repeatable(adopt.add_option("--key", words.keys,
+                                wrapped("An index on FIELD (a column), letter case ignored with :nocase; one --key "
+                                        "for each key")))
+        ->type_name("FIELD[:nocase]")
+        ->check(checkedBy(importKeyNamed));
+    repeatable(adopt.add_option("--type", words.types,
+                                wrapped("A text column's width as a field, string:N (N 1..65535); else as wide as "
+                                        "its longest value")))
+        ->type_name("FIELD:string:N")
+        ->check(checkedBy(importTypeNamed));
+    adopt.add_flag("--remove", args.remove, wrapped("Take away everything adopt added; the table is as it was"));
+    adopt.footer(wrapped("Adds to the table itself, in one transaction, what a form reads it by and what keeps "
+                         "that current as the application writes (record numbers, sort keys, their indexes and "
+                         "triggers, the fields and count tables), copying no row; prints what it added, as "
+                         "comment lines, then the lines a scenario declares the table's file with. A table it "
+                         "cannot adopt is refused before anything changes; adopting it again changes nothing. "
+                         "Exit status: 0 done, 2 an error.",
+                         0));
+}
+
 // The usage line and the pointer to the command's help, after an error.
 std::string usageOf(const CLI::App& app) {
     const std::string name = app.get_parent() != nullptr ? "lookup-sim " + app.get_name() : app.get_name();
@@ -225,8 +256,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     describeImport(*import, words);
     CLI::App* describe = app.add_subcommand("describe", "Print the lines a scenario declares a table's file with");
     describeDescribe(*describe, words);
+    CLI::App* adopt = app.add_subcommand("adopt", "Let forms read an application's own table, in place");
+    describeAdopt(*adopt, words);
     // Each command answers --version too, before it asks for its arguments.
-    for (CLI::App* command : {run, demo, import, describe}) {
+    for (CLI::App* command : {run, demo, import, describe, adopt}) {
         command->set_version_flag("--version", versionLine, "Print the library's version and exit");
         command->group("Commands");
     }
@@ -266,6 +299,11 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const standin::Charset charset = *standin::charsetNamed(words.charset);
     if (demo->parsed()) return runDemoOf(words.demoFile, charset, err);
     if (describe->parsed()) return runDescribe(words.describedDatabase, words.describedTable, out, err);
+    if (adopt->parsed()) {
+        for (const std::string& key : words.keys) words.adopt.keys.push_back(importKeyNamed(key));
+        for (const std::string& type : words.types) words.adopt.types.push_back(importTypeNamed(type));
+        return runAdopt(words.adopt, out, err);
+    }
     if (import->parsed()) {
         for (const std::string& key : words.keys) words.import.keys.push_back(importKeyNamed(key));
         for (const std::string& type : words.types) words.import.types.push_back(importTypeNamed(type));

@@ -16,6 +16,7 @@
 #include "sim/gui/screenshot.h"
 #include "engine/file_reading.h"
 #include "sim/form/replay.h"
+#include "standin/values/secrets.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ bool hasDisplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // No message shows a password, whatever text it came in.
+    standin::FilteredStream messages(std::cerr);
     // The toolkit's own options (-platform, -style, ...) are taken out by
     // QApplication; what is left is ours. A screenshot needs no display.
     if (asks(argc, argv, {"--help", "-h"})) {
@@ -144,7 +147,7 @@ int main(int argc, char** argv) {
     if (screenshot) {
         if (args.size() != 3) return usage();
         if (!writableImageName(QString::fromStdString(args[1]))) return kError;
-        return gui::writeScreenshot(args[2], QString::fromStdString(args[1]), std::cerr);
+        return sim::writeScreenshot(args[2], QString::fromStdString(args[1]), std::cerr);
     }
     if (args.size() != 1 || args[0].starts_with("-")) return usage();
     std::unique_ptr<engine::Session> session = sim::startSession(args[0], "lookup-gui", std::cerr);

@@ -9,7 +9,7 @@
 #include "front/qt/pick_list_dialog.h"
 #include "sim/form/replay.h"
 
-namespace gui {
+namespace sim {
 namespace {
 
 // Shown to the toolkit, never on a screen, so that it lays itself out and
@@ -57,15 +57,15 @@ QImage withDialog(const QPixmap& window, const QPixmap& dialog, const QString& t
 }  // namespace
 
 std::optional<QImage> screenshotOf(const std::string& scenarioPath, std::ostream& err) {
-    std::unique_ptr<FormWindow> window;
+    std::unique_ptr<gui::FormWindow> window;
     std::optional<QImage> pickPicture;
     std::unique_ptr<engine::Session> session =
         sim::startSession(scenarioPath, "lookup-gui", err, [&](engine::Session& started) {
-            window = std::make_unique<FormWindow>(started, false);
+            window = std::make_unique<gui::FormWindow>(started, false);
             showOffScreen(*window);
             started.watchUnansweredPicks([&](const engine::PickRequest& request) {
                 window->refresh();
-                PickListDialog dialog(request, window.get());
+                gui::PickListDialog dialog(request, window.get());
                 showOffScreen(dialog);
                 dialog.adjustSize();
                 pickPicture = withDialog(window->grab(), dialog.grab(), dialog.windowTitle());
@@ -91,4 +91,4 @@ int writeScreenshot(const std::string& scenarioPath, const QString& outPath, std
     return 0;
 }
 
-}  // namespace gui
+}  // namespace sim

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-namespace gui {
+namespace sim {
 
 // The picture, or nothing when the scenario cannot be read, parsed or run
 // (the reason is written to `err`).
@@ -21,4 +21,4 @@ std::optional<QImage> screenshotOf(const std::string& scenarioPath, std::ostream
 // Returns the exit status: 0 written, 2 otherwise (the reason on `err`).
 int writeScreenshot(const std::string& scenarioPath, const QString& outPath, std::ostream& err);
 
-}  // namespace gui
+}  // namespace sim

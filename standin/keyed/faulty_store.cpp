@@ -5,6 +5,7 @@
 
 #include "standin/keyed/keyed_file.h"
 #include "standin/keyed/record_store.h"
+#include "standin/keyed/testing/store_faults.h"
 
 namespace standin {
 namespace {

@@ -7,7 +7,8 @@
 // is left half-written with garbage, as a broken store might leave it.
 // Everything else (locations, tables, writing, sharing) is the wrapped
 // store's. Scenarios, `run --store faulty+memory` and the tests name it as
-// any store; what tells it to fail is for tests alone.
+// any store; what tells it to fail is for tests alone
+// (standin/keyed/testing/store_faults.h).
 #pragma once
 
 #include <memory>
@@ -16,17 +17,6 @@
 #include "standin/keyed/store_registry.h"
 
 namespace standin {
-
-// What every faulty store of the process is told to do wrong.
-struct StoreFaults {
-    int failNext = 0;     // the next reads that fail
-    bool throws = false;  // they throw instead of answering Failed
-    bool down = false;    // every read and open fails until it is up again
-    int failed = 0;       // reads and opens failed so far
-};
-
-// The process's faults (tests set and read them; nothing else should).
-StoreFaults& storeFaults();
 
 // The wrapper registered as `faulty` (builtin_stores.cpp).
 std::unique_ptr<StoreKind> makeFaultyStore(const StoreKind& inner, std::string scheme);

@@ -139,9 +139,11 @@ long KeyedFile::findField(std::string_view name) const {
     return -1;
 }
 
-uint32_t KeyedFile::recordCount() const {
+uint32_t KeyedFile::recordCount() const { return knownRecordCount().value_or(0); }
+
+std::optional<uint32_t> KeyedFile::knownRecordCount() const {
     if (filler_) return filled_;
-    return store_->recordCount().value_or(0);
+    return store_->recordCount();
 }
 
 void KeyedFile::reshapeRow(StoreRow& row) const {

@@ -92,6 +92,9 @@ struct KeyedFile {
     long findField(std::string_view name) const;  // -1 when none
     // 0 when the store cannot tell.
     uint32_t recordCount() const;
+    // Nothing when the store cannot tell (a database that went away), so
+    // that a count unknown is not taken for no records.
+    std::optional<uint32_t> knownRecordCount() const;
     // Record r's value of field i (1-based r), as a bound value of the field's type.
     BoundValue recordValue(uint32_t record, size_t i) const;
     bool isOpen() const { return open_; }

@@ -76,12 +76,16 @@ struct StoreRow {
 
 enum class StoreResult { Ok, None, Failed };
 
+// The text with any password or URI user-info hidden (standin/values/secrets.h).
+std::string withoutSecrets(std::string_view text);
+
 // A store that cannot be made or opened on the schema, and what is at fault.
+// Its message never shows a password, whatever text it came in.
 class StoreError : public std::runtime_error {
   public:
     enum class Part { File, Field, Key };
     explicit StoreError(const std::string& message, Part atFault = Part::File, size_t faultIndex = 0)
-        : std::runtime_error(printableMessage(message)), part(atFault), index(faultIndex) {}
+        : std::runtime_error(printableMessage(withoutSecrets(message))), part(atFault), index(faultIndex) {}
     Part part;
     size_t index;  // the field's or key's, in the schema
 };

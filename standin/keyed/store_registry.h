@@ -24,11 +24,11 @@
 #include <string_view>
 #include <vector>
 
+#include "standin/keyed/record_store.h"
+
 struct KeyedFile;
 
 namespace standin {
-
-struct FileSchema;
 
 class StoreKind;
 
@@ -67,6 +67,20 @@ class StoreScratch {
     virtual void create(KeyedFile& file, const std::string& table, FormStores& form) = 0;
 };
 
+// What adopting a table in place asks for: the keys (a field and whether
+// it ignores letter case) and the width of any string field given one.
+struct AdoptRequest {
+    std::vector<std::pair<std::string, bool>> keys;
+    std::vector<std::pair<std::string, uint32_t>> widths;
+};
+// What an adoption (or its removal) did, a line a thing, and the file a
+// scenario then declares over the table.
+struct AdoptReport {
+    bool changed = false;
+    std::vector<std::string> done;
+    FileSchema schema;
+};
+
 // What a store that makes tables offers besides reading them: an
 // optional capability (StoreKind::writing), so that a store that only
 // reads what others made implements none of it.
@@ -84,6 +98,19 @@ class StoreWriting {
     // A scratch place for one scenario, at `location` (what followed the
     // scheme; may be empty). Throws StoreError.
     virtual std::unique_ptr<StoreScratch> scratch(const std::string& location) const = 0;
+    // Adopts an existing table of an application's in place: adds what a
+    // form reads it by and what keeps that current as the application
+    // writes, copying no row; refuses (StoreError, nothing changed) a
+    // table it cannot adopt. Adopting it again with the same keys changes
+    // nothing.
+    virtual AdoptReport adopt(const std::string& /*location*/, const std::string& /*table*/,
+                              const AdoptRequest& /*request*/) const {
+        throw StoreError("this store adopts no table of an application's");
+    }
+    // Takes away everything adopt added; the table is as it was before.
+    virtual AdoptReport unadopt(const std::string& /*location*/, const std::string& /*table*/) const {
+        throw StoreError("this store adopts no table of an application's");
+    }
 };
 
 class StoreKind {

@@ -72,6 +72,9 @@ class PostgresStoreKind final : public StoreKind, public StoreWriting {
 }  // namespace
 
 std::optional<std::string> conninfoProblem(std::string_view conninfo) {
+    // libpq reads the string up to its first 0x00: what follows would be
+    // dropped without a word.
+    if (conninfo.find('\0') != std::string_view::npos) return "CONNINFO holds a 0x00 byte";
     const auto options = parseConninfo(conninfo);
     if (!options) return "CONNINFO is not a libpq connection string or postgresql:// URI";
     if (holdsSecret(*options)) {

@@ -22,10 +22,7 @@ FileSchema describeTable(const std::string& path, const std::string& table) {
     sqlite3* db = connection.get();
     const std::string unreadable = "cannot read database " + path;
     if (!tableExists(db, table)) throw StoreError("no table " + table + " in database " + path);
-    if (!tableExists(db, kFieldsTable)) {
-        throw StoreError("database " + path + " has no " + kFieldsTable + " table recording the fields of table " +
-                         table + " (lookup-sim import makes it)");
-    }
+    if (!tableExists(db, kFieldsTable)) throw StoreError(notAdoptedMessage(path, table));
 
     FileSchema schema;
     Statement fields = prepare(db,
@@ -45,10 +42,7 @@ FileSchema describeTable(const std::string& path, const std::string& table) {
         schema.fields.push_back(std::move(field));
     }
     if (rc != SQLITE_DONE) throw StoreError(unreadable + ": " + lastError(db));
-    if (schema.fields.empty()) {
-        throw StoreError(std::string(kFieldsTable) + " of database " + path + " records no field of table " + table +
-                         " (lookup-sim import records them)");
-    }
+    if (schema.fields.empty()) throw StoreError(notAdoptedMessage(path, table));
 
     // A key is there when its order column has the index a read seeks in,
     // as the check of a declared file wants it.

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -46,6 +48,21 @@ bool journalBeside(const std::string& path) {
     return ::stat((path + "-journal").c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
 }
 
+// A database in write-ahead-log mode (its header's format bytes say 2).
+// Its last connection to close folds the log back and removes it and the
+// shared-memory file, but only a connection that may write can: a reader
+// opens such a database read-write, where the file allows, so that no
+// `-wal` and `-shm` files stay behind once the form is gone. It writes
+// nothing else.
+bool inWalMode(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    unsigned char header[20] = {};
+    const bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
+    std::fclose(file);
+    return read && std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 && header[19] == 2;
+}
+
 // Waits for a lock in short steps up to the limit (0.5, 1, 2, then 4 ms):
 // a writer that commits back to back frees the database for moments at a
 // time, which SQLite's own busy timeout (sleeps growing to 100 ms) mostly
@@ -78,7 +95,9 @@ Connection openDatabase(const std::string& path, bool writable) {
     const std::string& opened = absolute.empty() ? path : absolute;
     sqlite3* db = nullptr;
     int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    if (!writable && journalBeside(opened) && ::access(opened.c_str(), W_OK) == 0) flags = SQLITE_OPEN_READWRITE;
+    if (!writable && (journalBeside(opened) || inWalMode(opened)) && ::access(opened.c_str(), W_OK) == 0) {
+        flags = SQLITE_OPEN_READWRITE;
+    }
     // A connection is used by one thread at a time (its store's), so SQLite
     // need not lock it around every call (a tenth of an import's own work).
     flags |= SQLITE_OPEN_NOMUTEX;

@@ -21,6 +21,24 @@ const char* columnType(ValueType type) {
     return "";
 }
 
+// SQLite's own rules for a declared type's affinity: what it stores a
+// column's values as.
+const char* affinityOf(const std::string& declared) {
+    std::string type;
+    for (char c : declared) type += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (type.find("INT") != std::string::npos) return "INTEGER";
+    if (type.find("CHAR") != std::string::npos || type.find("CLOB") != std::string::npos ||
+        type.find("TEXT") != std::string::npos) {
+        return "TEXT";
+    }
+    if (type.empty() || type.find("BLOB") != std::string::npos) return "BLOB";
+    if (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
+        type.find("DOUB") != std::string::npos) {
+        return "REAL";
+    }
+    return "NUMERIC";
+}
+
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     return text;
@@ -64,7 +82,9 @@ void forEachRow(sqlite3* db, const std::string& sql, const std::string& what, On
 
 }  // namespace
 
-void recordCount(sqlite3* db, const std::string& table, int64_t records) {
+void recordCount(sqlite3* db, const std::string& table, int64_t records) { recordCount(db, table, records, UniqueColumns{}); }
+
+void recordCount(sqlite3* db, const std::string& table, int64_t records, const UniqueColumns& unique) {
     const std::string what = "cannot count table " + table;
     // `replaced`: the rows an INSERT OR REPLACE about to run takes the place
     // of (sqlite_write_rules.h).
@@ -84,7 +104,7 @@ void recordCount(sqlite3* db, const std::string& table, int64_t records) {
     bindText(set.get(), 1, table);
     sqlite3_bind_int64(set.get(), 2, records);
     if (sqlite3_step(set.get()) != SQLITE_DONE) throw StoreError(what + ": " + lastError(db));
-    for (const std::string& trigger : countTriggers(table)) execute(db, trigger, what);
+    for (const std::string& trigger : countTriggers(table, unique)) execute(db, trigger, what);
 }
 
 Statement keptCountQuery(sqlite3* db, const std::string& table, const std::string& what) {
@@ -111,6 +131,17 @@ Statement keptCountQuery(sqlite3* db, const std::string& table, const std::strin
 }
 
 std::string orderColumn(const FieldSpec& field, bool nocase) { return layout::sortColumn(kNames, field, nocase); }
+
+std::string columnAffinity(const std::string& declared) { return affinityOf(declared); }
+
+std::string notAdoptedMessage(const std::string& path, const std::string& table) {
+    std::string shown = "'";
+    for (char c : path) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    shown += "'";
+    return "table " + table + " of database " + path +
+           " is not one a form reads (neither made by lookup-sim import nor adopted); to read it in place, adopt it: "
+           "lookup-sim adopt " + shown + " " + table + " --key FIELD[:nocase]...";
+}
 
 namespace {
 
@@ -239,7 +270,7 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
     for (const auto& [name, type] : columns) facts.columns.insert(name);
     if (!columns.contains(kRecordColumn)) {
         if (auto wrong = layout::checkFormerLayout(kNames, schema, facts, formerOrderColumn)) throw *wrong;
-        throw StoreError("table " + table + " has no column _record (the record number)");
+        throw StoreError(notAdoptedMessage(path, table));
     }
 
     // Tables made before the fields table recorded widths lack some rows:
@@ -278,7 +309,10 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
         if (column == columns.end()) {
             throw StoreError("table " + table + " has no column " + field.name, StoreError::Part::Field, i);
         }
-        if (column->second != columnType(field.type)) {
+        // A table of the application's, adopted, declares its columns as
+        // it likes (VARCHAR(40), BIGINT): what counts is how SQLite keeps
+        // the values.
+        if (affinityOf(column->second) != std::string_view(columnType(field.type))) {
             throw StoreError("column " + field.name + " of table " + table + " is " +
                                  (column->second.empty() ? "untyped" : column->second) + ", field " + field.name +
                                  " is " + typeText(field),

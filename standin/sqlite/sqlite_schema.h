@@ -39,6 +39,12 @@ extern const char* const kFieldsTable;
 extern const char* const kCountsTable;
 
 std::string orderColumn(const FieldSpec& field, bool nocase);
+// "INTEGER", "TEXT", "REAL", "BLOB" or "NUMERIC": how SQLite keeps the
+// values of a column declared so.
+std::string columnAffinity(const std::string& declared);
+// What a table that a form cannot read, being neither imported nor
+// adopted, says: and the command that adopts it.
+std::string notAdoptedMessage(const std::string& path, const std::string& table);
 std::string indexName(const std::string& table, const std::string& column);
 // "string 12", "long", "real".
 std::string typeText(const FieldSpec& field);
@@ -62,7 +68,9 @@ void createIndexes(sqlite3* db, const FileSchema& schema, const std::string& tab
 void recordFieldTypes(sqlite3* db, const FileSchema& schema, const std::string& table);
 // Records the table's count and makes the triggers that keep it as other
 // programs insert and delete rows (in the open transaction).
+struct UniqueColumns;
 void recordCount(sqlite3* db, const std::string& table, int64_t records);
+void recordCount(sqlite3* db, const std::string& table, int64_t records, const UniqueColumns& unique);
 // The statement that reads the kept count of `table` (one row, one column),
 // or an empty one when the table has no kept count (it was made before the
 // count was kept, or its triggers are gone): it is then counted.

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "standin/keyed/record_store.h"
+#include "standin/sqlite/sqlite_adopt.h"
+#include "standin/values/secrets.h"
 #include "standin/sqlite/sqlite_describe.h"
 #include "standin/sqlite/sqlite_file.h"
 
@@ -41,6 +43,13 @@ class SqliteStoreKind final : public StoreKind, public StoreWriting {
         // An empty path would name the scenario's folder, or SQLite's
         // temporary database: neither is a file of records.
         if (location.empty()) return "PATH is empty";
+        // A path that reads as a password or a URI's user-info is most
+        // likely a connection string given to the wrong store: it is not
+        // taken, so that no message or declaration ever repeats it.
+        if (withoutSecrets(location) != location) {
+            return "PATH looks like a connection string with a password or a user (not shown); it is not taken as "
+                   "a file name";
+        }
         return std::nullopt;
     }
     std::string locationIn(const std::string& folder, std::string_view written) const override {
@@ -56,6 +65,12 @@ class SqliteStoreKind final : public StoreKind, public StoreWriting {
     }
     FileSchema describe(const std::string& location, const std::string& table) const override {
         return describeTable(location, table);
+    }
+    AdoptReport adopt(const std::string& location, const std::string& table, const AdoptRequest& request) const override {
+        return adoptTable(location, table, request);
+    }
+    AdoptReport unadopt(const std::string& location, const std::string& table) const override {
+        return unadoptTable(location, table);
     }
     std::unique_ptr<StoreScratch> scratch(const std::string& location) const override {
         return std::make_unique<ScratchDatabases>(location);

@@ -169,7 +169,7 @@ std::string orderTriggerName(const std::string& table, bool insert) {
     return "_lookupfield_order_" + table + (insert ? "_insert" : "_update");
 }
 
-std::vector<std::string> orderTriggers(const FileSchema& schema, const std::string& table) {
+std::vector<std::string> orderTriggers(const FileSchema& schema, const std::string& table, const std::string& thisRow) {
     const std::vector<std::string> columns = orderColumns(schema);
     const std::vector<size_t> keys = orderColumnKeys(schema);
     if (columns.empty()) return {};
@@ -210,7 +210,7 @@ std::vector<std::string> orderTriggers(const FileSchema& schema, const std::stri
                 }
                 set += (set.empty() ? "" : ", ") + column + " = " + step;
             }
-            body += "  UPDATE " + quoted(table) + " SET " + set + " WHERE " + kRecordColumn + " = NEW." + kRecordColumn + ";\n";
+            body += "  UPDATE " + quoted(table) + " SET " + set + " WHERE " + thisRow + ";\n";
         }
         made.push_back("CREATE TRIGGER " + quoted(rule) + " AFTER " + (insert ? "INSERT" : "UPDATE OF " + of) + " ON " +
                        quoted(table) + " BEGIN\n" + body + "END");
@@ -218,29 +218,33 @@ std::vector<std::string> orderTriggers(const FileSchema& schema, const std::stri
     return made;
 }
 
-std::vector<std::string> countTriggers(const std::string& table) {
+std::vector<std::string> countTriggers(const std::string& table, const UniqueColumns& unique) {
     const std::string counts = std::string(kCountsTable);
     const std::string row = " WHERE table_name = " + literal(table);
-    const std::string record = kRecordColumn;
-    const std::string replacedBy = "(SELECT count(*) FROM " + quoted(table) + " WHERE " + record + " = NEW." + record;
     const auto trigger = [&](const char* name, const std::string& when, const std::string& set) {
         return "CREATE TRIGGER " + quoted(countTriggerName(table, name)) + " " + when + " ON " + quoted(table) +
                " BEGIN UPDATE " + counts + " SET " + set + row + "; END";
     };
+    const std::string replaced = "replaced = (SELECT count(*) FROM " + quoted(table) + " WHERE ";
     // A delete trigger that runs for a row REPLACE takes away (recursive
     // triggers on) counts it itself: what the BEFORE trigger noted is then
     // forgotten.
-    return {
-        trigger("replace", "BEFORE INSERT", "replaced = " + replacedBy + ")"),
+    std::vector<std::string> made{
+        trigger("replace", "BEFORE INSERT", replaced + unique.insert + ")"),
         trigger("insert", "AFTER INSERT", "records = records + 1 - replaced, replaced = 0"),
         trigger("delete", "AFTER DELETE", "records = records - 1, replaced = 0"),
-        trigger("move", "BEFORE UPDATE OF " + record, "replaced = " + replacedBy + " AND NEW." + record + " <> OLD." + record + ")"),
-        trigger("moved", "AFTER UPDATE OF " + record, "records = records - replaced, replaced = 0"),
     };
+    if (!unique.updateOf.empty()) {
+        made.push_back(trigger("move", "BEFORE UPDATE OF " + unique.updateOf, replaced + unique.update + ")"));
+        made.push_back(trigger("moved", "AFTER UPDATE OF " + unique.updateOf, "records = records - replaced, replaced = 0"));
+    }
+    return made;
 }
 
-void makeWriteRules(sqlite3* db, const FileSchema& schema, const std::string& table) {
-    for (const std::string& sql : orderTriggers(schema, table)) execute(db, sql, "cannot keep the order of table " + table);
+void makeWriteRules(sqlite3* db, const FileSchema& schema, const std::string& table, const std::string& thisRow) {
+    for (const std::string& sql : orderTriggers(schema, table, thisRow)) {
+        execute(db, sql, "cannot keep the order of table " + table);
+    }
 }
 
 }  // namespace standin::sqlite

@@ -34,15 +34,28 @@ namespace standin::sqlite {
 // `@` (SQLite's parser takes no single expression that long).
 std::vector<std::string> sortKeySteps(const FieldSpec& field, bool nocase, const std::string& value);
 
-// The statements that make the order triggers of the table.
-std::vector<std::string> orderTriggers(const FileSchema& schema, const std::string& table);
+// The statements that make the order triggers of the table; `thisRow`
+// picks the row just written out of the table (its record number, or for
+// an adopted table its rowid).
+std::vector<std::string> orderTriggers(const FileSchema& schema, const std::string& table,
+                                       const std::string& thisRow = "_record = NEW._record");
 std::string orderTriggerName(const std::string& table, bool insert);
+
+// Which rows a row the table is given may take the place of (by INSERT OR
+// REPLACE or UPDATE OR REPLACE): its unique columns, as SQL conditions on
+// NEW. An imported table has one, _record.
+struct UniqueColumns {
+    std::string insert = "_record = NEW._record";  // the rows an insert replaces
+    std::string updateOf = "_record";              // the columns whose update can replace rows
+    std::string update = "_record = NEW._record AND NEW._record <> OLD._record";
+};
 
 // The statements that make the count triggers of the table (the counts
 // table and its row are there already).
-std::vector<std::string> countTriggers(const std::string& table);
+std::vector<std::string> countTriggers(const std::string& table, const UniqueColumns& unique = {});
 
-// Makes both, in the open transaction.
-void makeWriteRules(sqlite3* db, const FileSchema& schema, const std::string& table);
+// Makes the order triggers, in the open transaction.
+void makeWriteRules(sqlite3* db, const FileSchema& schema, const std::string& table,
+                    const std::string& thisRow = "_record = NEW._record");
 
 }  // namespace standin::sqlite

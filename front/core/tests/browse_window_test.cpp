@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "front/core/browse_window.h"
+#include "front/core/testing/browse_window_probe.h"
 #include "standin/values/charset.h"
 
 namespace front {
@@ -171,7 +172,7 @@ TEST(BrowseWindowLong, ReadsOnlyWhatItHolds) {
     EXPECT_FALSE(window.openOnPrefix("namex", 20).has_value());
     window.openAtEnd(true, 20);
     EXPECT_EQ(window.value(window.size() - 1, 1), std::to_string(kRecords - 1));
-    EXPECT_LT(window.rowsRead(), 1000u);
+    EXPECT_LT(testing::BrowseWindowProbe::rowsRead(window), 1000u);
 }
 
 }  // namespace

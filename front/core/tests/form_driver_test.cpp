@@ -9,6 +9,7 @@
 
 #include "front/core/alerts.h"
 #include "front/core/form_driver.h"
+#include "front/core/pick_list_model.h"
 #include "sim/form/replay.h"
 #include "standin/keyed/memory_store.h"
 
@@ -155,6 +156,26 @@ TEST(StoreTroubleText, NamesTheFileAndKeepsTheStoresWords) {
     // that is no UTF-8 shown as U+FFFD).
     EXPECT_EQ(storeTroubleText({"caf\xe9", "connexion refus\xc3\xa9" "e \xff"}),
               L"The lookup file caf\u00e9 cannot be read: connexion refus\u00e9e \uFFFD");
+}
+
+// Both pick lists say a failing store in the same words: a list that got
+// no record says the file cannot be read, and its count is unknown, not 0.
+TEST_F(Driver, APickListOverAFailingStoreSaysSoAndNoCount) {
+    KeyedFile& file = session->form().file(0);
+    {
+        PickListModel list(file, file.keys[0].get(), "JONES", 5);
+        EXPECT_EQ(list.recordCount(), std::optional<uint32_t>(3));
+        EXPECT_EQ(recordCountText(list.recordCount()), U"3 records");
+        EXPECT_EQ(unreadNote(list), U"");
+    }
+    store->down = true;
+    PickListModel list(file, file.keys[0].get(), "JONES", 5);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.recordCount(), std::nullopt);
+    EXPECT_EQ(recordCountText(list.recordCount()), U"record count unknown");
+    EXPECT_EQ(unreadNote(list), U"the file cannot be read");
+    EXPECT_EQ(recordCountText(1), U"1 record");
+    EXPECT_EQ(recordCountText(0), U"0 records");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "front/core/alerts.h"
 #include "front/core/pick_list_model.h"
+#include "front/core/testing/browse_window_probe.h"
 #include "standin/sqlite/sqlite_file.h"
 
 namespace front {
@@ -281,7 +282,7 @@ TEST(PickListLong, ReadsOnlyAboutTheRowsShown) {
     constexpr size_t kViewRows = 30;
     PickListModel model(file, key, "NAME0500000", kViewRows);
     EXPECT_EQ(model.value(model.selected(), 0), "name0500000");
-    EXPECT_LE(model.window().rowsRead(), 5 * kViewRows);  // the record and a few screens around it
+    EXPECT_LE(testing::BrowseWindowProbe::rowsRead(model.window()), 5 * kViewRows);  // the record and a few screens around it
     for (int i = 0; i < 10; ++i) model.moveBy(static_cast<long>(kViewRows) - 1);
     EXPECT_EQ(model.value(model.selected(), 0), "name0500290");
     for (int i = 0; i < 20; ++i) model.moveBy(-1);
@@ -293,7 +294,7 @@ TEST(PickListLong, ReadsOnlyAboutTheRowsShown) {
     EXPECT_TRUE(model.type('a'));
     for (char c : std::string("me07")) EXPECT_TRUE(model.type(static_cast<uint8_t>(c)));
     EXPECT_EQ(model.value(model.selected(), 0), "name0700000");
-    EXPECT_LT(model.window().rowsRead(), 40 * kViewRows);
+    EXPECT_LT(testing::BrowseWindowProbe::rowsRead(model.window()), 40 * kViewRows);
 }
 
 TEST(Alerts, SoundNamesAndTheLogsBeeps) {

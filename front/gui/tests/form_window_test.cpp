@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "front/core/testing/browse_window_probe.h"
 #include "front/gui/form_window.h"
 #include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
@@ -707,6 +710,40 @@ focus 1
         QVERIFY(!window.entry(1)->text().isEmpty());
     }
 
+    // A store's reason is said whole: wrapped in the status bar (a break
+    // may fall inside a long path), the whole text its tool tip, and the
+    // window no wider for it.
+    void aLongStoreMessageIsShownWhole() {
+        const std::string missing =
+            "a_folder_that_is_not_there/with_a_database_whose_name_runs_long/past_the_end_of_the_line.db";
+        const std::string scenario =
+            write(QStringLiteral("long_message.scenario"),
+                  "file languages sqlite \"" + folder_.filePath(QStringLiteral("languages.db")).toStdString() + "\"\n"
+                  "field language string 58\nfield code string 3\nkey bylanguage language nocase\n"
+                  "var n string 58\nlookupfield 1 n language - languages bylanguage - \"" + missing + "\" - -\nfocus 1\n");
+        ShownWindow shown(scenario);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        FormWindow& window = *shown.window;
+        window.resize(window.minimumSizeHint().width(), window.height());
+        QApplication::processEvents();
+        const int width = window.width();
+        typeInto(window, "b");
+        QApplication::processEvents();
+        const QString said = window.statusText();
+        QVERIFY2(said.startsWith(QStringLiteral("The lookup file languages cannot be read: cannot open database ")) &&
+                     said.contains(QString::fromStdString(missing)) &&
+                     said.endsWith(QStringLiteral("unable to open database file")),
+                 qPrintable(said));
+        QLabel& label = window.statusLabel();
+        QCOMPARE(label.toolTip(), said);
+        QCOMPARE(window.width(), width);
+        QVERIFY(label.width() <= width);
+        // Wrapped over lines, every one of them in view.
+        const int needed = label.heightForWidth(label.width());
+        QVERIFY2(needed >= 3 * label.fontMetrics().height(), qPrintable(QString::number(needed)));
+        QVERIFY2(label.height() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(label.height()).arg(needed)));
+    }
+
     // The language list reads a SQLite database; while it waits for the
     // person, another program can still write to that database.
     void aListOverADatabaseLeavesItFreeToWrite() {
@@ -885,24 +922,61 @@ focus 1
         QCOMPARE(dialog.currentKey(), QStringLiteral("item0999998"));
         typeInList(dialog, "item05");
         QCOMPARE(dialog.currentKey(), QStringLiteral("item0500000"));
-        QVERIFY2(dialog.list().window().rowsRead() < 10000,
-                 qPrintable(QString::number(dialog.list().window().rowsRead())));
+        QVERIFY2(front::testing::BrowseWindowProbe::rowsRead(dialog.list().window()) < 10000,
+                 qPrintable(QString::number(front::testing::BrowseWindowProbe::rowsRead(dialog.list().window()))));
+    }
+
+    // Fields wider together than the screen make a list as wide as the
+    // screen at most: its columns scroll sideways, the dialog stays in view; a
+    // narrow file's list keeps its natural width.
+    void aPickListFitsTheScreen() {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        struct Case {
+            int nameWidth, noteWidth;
+            bool widerThanScreen;
+        };
+        for (const Case& c : {Case{198, 120, true}, Case{12, 4, false}}) {
+            KeyedFile file("wide");
+            file.addField("name", BoundValue::makeString(static_cast<size_t>(c.nameWidth)));
+            file.addField("note", BoundValue::makeString(static_cast<size_t>(c.noteWidth)));
+            file.addField("more", BoundValue::makeString(static_cast<size_t>(c.noteWidth)));
+            FileKey* key = file.addKey("byname", 0, true);
+            for (int i = 0; i < 40; ++i) {
+                file.field(0).assignText(std::string(static_cast<size_t>(c.nameWidth), static_cast<char>('A' + i % 26)));
+                file.field(1).assignText(std::string(static_cast<size_t>(c.noteWidth), 'W'));
+                file.field(2).assignText(std::string(static_cast<size_t>(c.noteWidth), 'x'));
+                file.appendBuffer();
+            }
+            engine::PickRequest request{&file, key, ""};
+            PickListDialog dialog(request, nullptr);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            const QString shown = QStringLiteral("%1 wide: %2 px on a %3 px screen")
+                                      .arg(c.nameWidth).arg(dialog.frameGeometry().width()).arg(screen.width());
+            QVERIFY2(dialog.frameGeometry().width() <= screen.width(), qPrintable(shown));
+            QVERIFY2(dialog.frameGeometry().height() <= screen.height(), qPrintable(shown));
+            QScrollBar* sideways = dialog.table().horizontalScrollBar();
+            QApplication::processEvents();
+            QVERIFY2((sideways->maximum() > 0) == c.widerThanScreen, qPrintable(shown + QStringLiteral(", scroll bar up to %1, table %2 px").arg(sideways->maximum()).arg(dialog.table().width())));
+            if (!c.widerThanScreen) QVERIFY2(dialog.width() < screen.width() / 2, qPrintable(shown));
+            QTest::keyClick(&dialog.table(), Qt::Key_Escape);
+        }
     }
 
     void theScreenshotShowsTheWindowAndAnOpenPickList() {
         std::ostringstream err;
-        const std::optional<QImage> plain = gui::screenshotOf(formPath_, err);
+        const std::optional<QImage> plain = sim::screenshotOf(formPath_, err);
         QVERIFY2(plain.has_value(), err.str().c_str());
         QVERIFY(plain->width() > 200 && plain->height() > 100);
         const std::string withList =
             write(QStringLiteral("open_list.scenario"), readFile(formPath_) + "type \"swe\"\npress Tab Tab Tab\npress AltDown\n");
-        const std::optional<QImage> listed = gui::screenshotOf(withList, err);
+        const std::optional<QImage> listed = sim::screenshotOf(withList, err);
         QVERIFY2(listed.has_value(), err.str().c_str());
         QVERIFY(*listed != *plain);
         // A scenario that does not run is reported as run reports it.
         std::ostringstream bad;
         const std::string broken = write(QStringLiteral("broken.scenario"), "entry 1\n");
-        QVERIFY(!gui::screenshotOf(broken, bad).has_value());
+        QVERIFY(!sim::screenshotOf(broken, bad).has_value());
         QVERIFY2(bad.str().find("broken.scenario:1:") != std::string::npos, bad.str().c_str());
     }
 };

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "front/qt/lookup_field.h"
+#include <lookupfield/qt/LookupField>
 #include "tests/support/qt_keys.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "app_window.h"
-#include "lookup_field_test.h"
+#include "public_api_test.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void whileListOpen(std::function<void(QWidget& list)> work, bool* opened) {
 // setText and clear, on the field and on its line edit, focused or not:
 // the line edit, the runtime and the related field agree, and the next key
 // acts on the value set.
-void LookupFieldTest::valueSetByApplication() {
+void PublicApiTest::valueSetByApplication() {
     AppWindow app(countries(), LookupOptions{}, "alpha2");
     QSignalSpy changed(app.lookup.get(), &LookupField::textChanged);
     app.plain->setFocus();
@@ -114,7 +114,7 @@ void LookupFieldTest::valueSetByApplication() {
 
 // The window goes while its default pick list is open, each way an
 // application closes one; the form's other fields go on working.
-void LookupFieldTest::windowDeletedWhileListOpen() {
+void PublicApiTest::windowDeletedWhileListOpen() {
     for (int how = 0; how < 3; ++how) {
         auto* app = new AppWindow(countries(), LookupOptions{}, "alpha2");
         QPointer<QWidget> window = &app->window;
@@ -156,7 +156,7 @@ void LookupFieldTest::windowDeletedWhileListOpen() {
 
 // A read-only line edit shows the value and lets the cursor move and the
 // text be copied, and nothing else; editable again, it takes keys again.
-void LookupFieldTest::readOnlyLineEdit() {
+void PublicApiTest::readOnlyLineEdit() {
     AppWindow app(countries(), LookupOptions{}, "alpha2");
     typeInto(app.field, "ger");
     app.field->setReadOnly(true);
@@ -192,7 +192,7 @@ void LookupFieldTest::readOnlyLineEdit() {
 
 // Steps over records of one key: the text stays, the record changes, and
 // each change is told with the record's id; a pick hands out the same id.
-void LookupFieldTest::recordIdsOfSameText() {
+void PublicApiTest::recordIdsOfSameText() {
     AppWindow app(people(), LookupOptions{}, "town");
     QSignalSpy moved(app.lookup.get(), &LookupField::currentRecordChanged);
     QSignalSpy picked(app.lookup.get(), &LookupField::recordPicked);
@@ -217,7 +217,7 @@ void LookupFieldTest::recordIdsOfSameText() {
     app.lookup->setPickList([&](const lookupfield::qt::PickRequest& request) -> std::optional<qint64> {
         const QList<lookupfield::qt::PickRecord> records = request.records(QStringLiteral("Smith"), 3);
         if (records.size() < 3) return std::nullopt;
-        offered = records.at(2).id;  // York
+        offered = records.at(2).id();  // York
         return offered;
     });
     QTest::keyClick(app.field, Qt::Key_Down, Qt::AltModifier);

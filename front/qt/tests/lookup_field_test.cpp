@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "front/qt/lookup_field.h"
+#include "lookupfield/qt/lookup_field.h"
 #include "front/qt/entry_view.h"
 #include "front/qt/host_text.h"
 #include "front/qt/pick_list_dialog.h"
@@ -130,9 +130,9 @@ void LookupFieldTest::sameAsRun() {
     const std::string examples = kExamples.toStdString();
     if (form == 0) {
         data = languages();
-        options.key = "language";
-        options.missSound = LookupOptions::MissSound::Exclamation;
-        options.pickListOnMiss = true;
+        options.setKey("language");
+        options.setMissSound(LookupOptions::MissSound::Exclamation);
+        options.setPickListOnMiss(true);
         relatedField = "code";
         libraryOptions = 0x86;
         declarations = "file languages sqlite \"" + examples + "/languages.db\"\nfield language string 58\n"
@@ -142,7 +142,7 @@ void LookupFieldTest::sameAsRun() {
                  key(Qt::Key_End, "End"), key(Qt::Key_Left, "Left"), key(Qt::Key_Delete, "Delete"), typed("ÿ")};
     } else if (form == 1) {
         data = countries();
-        options.strict = false;
+        options.setStrict(false);
         relatedField = "alpha2";
         fieldOptions = 0x01;
         libraryOptions = 0x04;
@@ -153,10 +153,10 @@ void LookupFieldTest::sameAsRun() {
                  key(Qt::Key_Backspace, "Backspace"), typed("elvish"), key(Qt::Key_Up, "Up"), typed(" q")};
     } else {
         data = codes();
-        options.ignoreCase = false;
-        options.missSound = LookupOptions::MissSound::Hand;
-        options.stepByKeyValue = true;
-        options.buttonMode = LookupOptions::ButtonMode::AlwaysOn;
+        options.setIgnoreCase(false);
+        options.setMissSound(LookupOptions::MissSound::Hand);
+        options.setStepByKeyValue(true);
+        options.setButtonMode(LookupOptions::ButtonMode::AlwaysOn);
         relatedField = "label";
         fieldOptions = 0x200;
         libraryOptions = 0x28;
@@ -166,7 +166,7 @@ void LookupFieldTest::sameAsRun() {
         steps = {typed("a"), typed("b"), key(Qt::Key_Down, "Down"), key(Qt::Key_Down, "Down"), typed("q"),
                  key(Qt::Key_Up, "Up"), key(Qt::Key_Home, "Home"), typed("Z"), key(Qt::Key_Down, "Down")};
     }
-    if (form == 0) options.buttonMode = LookupOptions::ButtonMode::HiddenOffFocus;
+    if (form == 0) options.setButtonMode(LookupOptions::ButtonMode::HiddenOffFocus);
 
     AppWindow app(data, options, relatedField);
     QVERIFY2(app.lookup->isValid(), qPrintable(app.lookup->errorString()));
@@ -216,7 +216,7 @@ void LookupFieldTest::sameAsRun() {
 
 void LookupFieldTest::twoWindowsAtOnce() {
     LookupOptions options;
-    options.key = "name";
+    options.setKey("name");
     AppWindow first(countries(), options, "alpha2");
     // A store of the registry by name.
     AppWindow second(LookupData::store("sqlite:" + kExamples + "/languages.db", "languages"), LookupOptions{}, "code");
@@ -288,7 +288,7 @@ void LookupFieldTest::designerForm() {
     Ui::OrderForm ui;
     ui.setupUi(&window);
     LookupOptions options;
-    options.pickListOnMiss = true;
+    options.setPickListOnMiss(true);
     // The table's own fields, as the import made them: none declared.
     LookupField language(ui.language, LookupData::sqlite(kExamples + "/languages.db", "languages"), options);
     QVERIFY2(language.isValid(), qPrintable(language.errorString()));
@@ -382,15 +382,15 @@ void LookupFieldTest::defaultPickList() {
 
 void LookupFieldTest::ownPickList() {
     LookupOptions options;
-    options.pickListOnMiss = true;
+    options.setPickListOnMiss(true);
     AppWindow app(languages(), options, "code");
     QStringList seen;
     std::optional<qint64> answer;
     app.lookup->setPickList([&](const lookupfield::qt::PickRequest& request) {
         seen = request.fieldNames();
         const QList<lookupfield::qt::PickRecord> records = request.records(QStringLiteral("swedish"), 3);
-        for (const auto& record : records) seen << record.values.first();
-        if (!records.isEmpty() && answer) answer = records.first().id;
+        for (const auto& record : records) seen << record.values().first();
+        if (!records.isEmpty() && answer) answer = records.first().id();
         return answer;
     });
     QSignalSpy missed(app.lookup.get(), &LookupField::missed);
@@ -432,6 +432,40 @@ void LookupFieldTest::plainWidgetsAndTabOrder() {
     QCOMPARE(app.field->cursorPosition(), 0);
     QTest::keyClick(app.field, Qt::Key_Down);
     QCOMPARE(app.field->text(), QStringLiteral("Ghana"));
+}
+
+// A table an application made itself: refused until adopted, with the
+// command that adopts it in errorString(); then read in place.
+void LookupFieldTest::adoptedTable() {
+    const QString path = folder_.filePath(QStringLiteral("own.db"));
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {path, QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT);"
+                                                                 " INSERT INTO people (name) VALUES ('Ada'), ('Zo\u00eb');")});
+    if (!shell.waitForFinished() || shell.exitCode() != 0) QSKIP("no sqlite3 shell");
+    QLineEdit edit;
+    {
+        LookupField refused(&edit, LookupData::sqlite(path, QStringLiteral("people")), LookupOptions{});
+        QVERIFY(!refused.isValid());
+        QVERIFY2(refused.errorString().contains(QStringLiteral("not one a form reads")), qPrintable(refused.errorString()));
+        QVERIFY2(refused.errorString().contains(QStringLiteral("lookup-sim adopt '") + path + "' people --key FIELD"),
+                 qPrintable(refused.errorString()));
+    }
+    QProcess adopt;
+    adopt.start(QStringLiteral(LOOKUP_SIM), {QStringLiteral("adopt"), path, QStringLiteral("people"),
+                                             QStringLiteral("--key"), QStringLiteral("name:nocase")});
+    QVERIFY(adopt.waitForFinished());
+    QCOMPARE(adopt.exitCode(), 0);
+    LookupOptions options;
+    options.setKey(QStringLiteral("name"));
+    options.setIgnoreCase(true);
+    LookupField adopted(&edit, LookupData::sqlite(path, QStringLiteral("people")), options);
+    QVERIFY2(adopted.isValid(), qPrintable(adopted.errorString()));
+    QCOMPARE(adopted.fieldNames(), (QStringList{"id", "name"}));
+    edit.show();
+    edit.setFocus();
+    QTRY_VERIFY(edit.hasFocus());
+    typeInto(&edit, QStringLiteral("z"));
+    QCOMPARE(edit.text(), QStringLiteral("Zo\u00eb"));
 }
 
 void LookupFieldTest::refusedCharacter() {

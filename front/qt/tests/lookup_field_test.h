@@ -21,10 +21,7 @@ class LookupFieldTest : public QObject {
     void inputMethodAndClipboard();
     void storeUnavailableAndBack();
     void accessibilityEvents();
-    void valueSetByApplication();
-    void windowDeletedWhileListOpen();
-    void readOnlyLineEdit();
-    void recordIdsOfSameText();
+    void adoptedTable();
 
   private:
     QTemporaryDir folder_;

@@ -60,9 +60,12 @@ shown=$(screen $s)
 [[ "$shown" != *password* ]] || fail "the status line shows a password: $shown"
 echo "while the server is down: $(grep -m1 "cannot be read" <<<"$shown")"
 
-# The pick list over the file says it cannot be read, not that it is empty.
+# The pick list over the file says it cannot be read, not that it is empty,
+# and that its count is unknown, not 0.
 tmux_ send-keys -t $s M-Down
-wait_for $s "Choose from people" "(the file cannot be read)" "The lookup file people cannot be read: "
+wait_for $s "Choose from people" "(the file cannot be read)" "record count unknown" \
+    "The lookup file people cannot be read: "
+[[ "$(screen $s)" != *"0 records"* ]] || fail "the list of a file that cannot be read counts 0 records"
 tmux_ send-keys -t $s Escape
 wait_for $s "focus 1 | text 1"
 

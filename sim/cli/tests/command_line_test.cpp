@@ -46,11 +46,11 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndExit2) {
         std::string command;  // whose usage follows: "lookup-sim run" ...
     };
     const Case cases[] = {
-        {{}, "lookup-sim: a command is wanted: run, demo, import, describe", "lookup-sim"},
-        {{"runn", "x.scenario"}, "lookup-sim: unknown command runn (the commands: run, demo, import, describe)", "lookup-sim"},
-        {{"replay"}, "lookup-sim: unknown command replay (the commands: run, demo, import, describe)", "lookup-sim"},
+        {{}, "lookup-sim: a command is wanted: run, demo, import, describe, adopt", "lookup-sim"},
+        {{"runn", "x.scenario"}, "lookup-sim: unknown command runn (the commands: run, demo, import, describe, adopt)", "lookup-sim"},
+        {{"replay"}, "lookup-sim: unknown command replay (the commands: run, demo, import, describe, adopt)", "lookup-sim"},
         {{"--verbose", "x.scenario"},
-         "lookup-sim: --verbose is no option of lookup-sim itself; a command comes first: run, demo, import, describe",
+         "lookup-sim: --verbose is no option of lookup-sim itself; a command comes first: run, demo, import, describe, adopt",
          "lookup-sim"},
         {{"run"}, "lookup-sim run: FILE is required", "lookup-sim run"},
         {{"run", "--store"}, "lookup-sim run: --store: 1 required STORE missing", "lookup-sim run"},
@@ -141,11 +141,12 @@ TEST(CommandLine, EachCommandHasItsOwnHelp) {
         std::vector<std::string> mentions;
     };
     const Case cases[] = {
-        {{}, "Usage: lookup-sim [OPTIONS] COMMAND", {"run", "demo", "import", "describe", "--version"}},
+        {{}, "Usage: lookup-sim [OPTIONS] COMMAND", {"run", "demo", "import", "describe", "adopt", "--version"}},
         {{"run"}, "Usage: lookup-sim run [OPTIONS] FILE...", {"--store", kBuiltStores, "Exit status"}},
         {{"demo"}, "Usage: lookup-sim demo [OPTIONS] FILE", {"FILE", "F10"}},
         {{"import"}, "Usage: lookup-sim import [OPTIONS] CSV DB TABLE", {"--key", "--type", "--replace", "string:N"}},
         {{"describe"}, "Usage: lookup-sim describe [OPTIONS] DB TABLE", {"file, field and key lines"}},
+        {{"adopt"}, "Usage: lookup-sim adopt [OPTIONS] DB TABLE", {"--key", "--remove", "copying no row"}},
     };
     for (const Case& c : cases) {
         for (const std::string flag : {"--help", "-h"}) {

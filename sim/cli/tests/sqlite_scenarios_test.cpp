@@ -80,6 +80,27 @@ TEST_F(SqliteScenarios, AnImportedTableIsReadWithoutLoadingIt) {
     EXPECT_EQ(outcome.out, "5 passed, 0 failed\n");
 }
 
+// The import and the forms that read its table leave the database alone
+// in its folder: the write-ahead log and its shared memory go with the
+// last connection, a reader's included.
+TEST_F(SqliteScenarios, NoLogFilesStayBehindTheImportOrTheReads) {
+    const auto beside = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("people.db")) names.push_back(name);
+        }
+        return names;
+    };
+    Outcome imported = import({"--key", "name:nocase"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(beside(), std::vector<std::string>{"people.db"});
+    Outcome read = run(imported.out + "var v string 5\nlookupfield 1 v name - people by_name_nocase - - - -\n"
+                                      "focus 1\ntype \"sm\"\nexpect text 1 \"SMITH\"\n");
+    EXPECT_EQ(read.out, "1 passed, 0 failed\n") << read.err;
+    EXPECT_EQ(beside(), std::vector<std::string>{"people.db"});
+}
+
 // What is wrong with the table stops the scenario at the line it concerns.
 TEST_F(SqliteScenarios, ATableThatDoesNotFitStopsTheScenarioAtTheLineItConcerns) {
     ASSERT_EQ(import({"--key", "name:nocase", "--type", "id:long"}).status, 0);
@@ -249,14 +270,15 @@ TEST_F(SqliteScenarios, TheStockShellReadsWhatTheImportMade) {
     EXPECT_EQ(shell("SELECT field, type, width FROM _lookupfield_fields WHERE table_name = 'people' ORDER BY position"),
               "name|string|5\nid|long|0\nnote|string|11\n");
 
-    // A table another program made records no widths: describe says so.
+    // A table another program made is not adopted: describe says so, and
+    // how to adopt it.
     const std::string other = dir + "/other.db";
     std::system(("sqlite3 '" + other + "' 'CREATE TABLE plain (a TEXT)'").c_str());
     Outcome described = runArgs({"describe", other, "plain"});
     EXPECT_EQ(described.status, 2);
-    EXPECT_EQ(described.err, "lookup-sim describe: database " + other +
-                                 " has no _lookupfield_fields table recording the fields of table plain"
-                                 " (lookup-sim import makes it)\n");
+    EXPECT_EQ(described.err, "lookup-sim describe: table plain of database " + other +
+                                 " is not one a form reads (neither made by lookup-sim import nor adopted); to read"
+                                 " it in place, adopt it: lookup-sim adopt '" + other + "' plain --key FIELD[:nocase]...\n");
 }
 
 // `run --store sqlite` leaves nothing behind in the temporary folder.

@@ -10,6 +10,7 @@
 #include "standin/keyed/faulty_store.h"
 #include "standin/keyed/keyed_file.h"
 #include "standin/keyed/record_store.h"
+#include "standin/keyed/testing/store_faults.h"
 #include "standin/keyed/store_registry.h"
 
 namespace {

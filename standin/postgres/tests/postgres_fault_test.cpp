@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/postgres/postgres_store_kind.h"
 #include "standin/postgres/tests/fault_proxy.h"
 #include "standin/postgres/tests/server_fixture.h"
 #include "standin/postgres/conninfo.h"
@@ -411,6 +412,22 @@ TEST_F(LostCommit, ACommitThatNeverArrivedLeavesTheTableAsItWasAndSaysSo) {
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));
         EXPECT_EQ(rowsNow(), 3);
     }
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// libpq would read a connection string only up to a 0x00 byte: such a
+// string is refused rather than cut short without a word.
+TEST(ConnectionStrings, AZeroByteIsRefused) {
+    const std::string cut("dbname=shop\0 host=elsewhere", 27);
+    const std::optional<std::string> problem = standin::postgres::conninfoProblem(cut);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("0x00"), std::string::npos) << *problem;
+    EXPECT_FALSE(standin::postgres::conninfoProblem("dbname=shop host=elsewhere"));
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+#include <QTest>
+
+#include "public_api_test.h"
+
+QTEST_MAIN(PublicApiTest)

@@ -1,0 +1,55 @@
+#include "sim/import/adopt_command.h"
+
+#include <stdexcept>
+
+#include "sim/import/import_target.h"
+#include "sim/import/table_declaration.h"
+
+namespace sim {
+
+int runAdopt(const AdoptArgs& args, std::ostream& out, std::ostream& err) {
+    const char* const name = "lookup-sim adopt: ";
+    ImportTarget target;
+    try {
+        target = importTargetOf(args.database);
+    } catch (const std::invalid_argument& e) {
+        err << name << e.what() << '\n';
+        return 2;
+    }
+    if (args.remove && (!args.keys.empty() || !args.types.empty())) {
+        err << name << "--remove takes no --key or --type: it takes away all that adopt added\n";
+        return 2;
+    }
+    if (!args.remove && args.keys.empty()) {
+        err << name << "a --key is wanted: the field (or fields) the form looks up\n";
+        return 2;
+    }
+    standin::AdoptRequest request;
+    for (const ImportArgs::Key& key : args.keys) request.keys.push_back({key.field, key.nocase});
+    for (const ImportArgs::Type& type : args.types) {
+        if (type.declared.type != standin::ValueType::String) {
+            err << name << "--type " << type.field
+                << ": an adopted table's columns keep their own types; only a string's width (FIELD:string:N) is "
+                   "given\n";
+            return 2;
+        }
+        request.widths.push_back({type.field, type.declared.length});
+    }
+    try {
+        const standin::AdoptReport report = args.remove ? standin::writingOf(*target.store).unadopt(target.location, args.table)
+                                                        : standin::writingOf(*target.store).adopt(target.location, args.table, request);
+        // Comment lines, so that the whole output can go into a scenario.
+        for (const std::string& line : report.done) out << "# " << line << '\n';
+        if (!args.remove) {
+            const standin::FileSchema schema =
+                report.changed ? report.schema : target.store->describe(target.location, args.table);
+            out << declarationLines(args.table, target, schema);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        err << name << e.what() << '\n';
+        return 2;
+    }
+}
+
+}  // namespace sim
