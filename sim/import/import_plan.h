@@ -29,6 +29,9 @@ struct ImportArgs {
     bool replace = false;
     // Refuse input with a value that cannot be stored as written.
     bool strict = false;
+    // Take values their field's type cannot hold, stored as near as it
+    // can, each with a warning (else such a value is an error).
+    bool lossy = false;
 };
 
 // The value of a `--key` (FIELD or FIELD:nocase) and of a `--type`
