@@ -31,9 +31,11 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -145,6 +147,20 @@ double microseconds(const std::vector<TypedKey>& typed, Operation&& operation) {
 
 using Figures = std::map<std::string, double>;
 
+// A measuring process prints each figure as soon as it has it, so that what
+// it measured is not lost to whatever goes wrong after; the run that started
+// it reads them all. These are the ones printed so far.
+std::set<std::string> printedFigures;
+
+void print(const Figures& f, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const auto found = f.find(name);
+        if (found == f.end() || !printedFigures.insert(name).second) continue;
+        std::printf("%s %.6f\n", name, found->second);
+    }
+    std::fflush(stdout);
+}
+
 Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed) {
     Figures f;
     // The first open of the process, and the best of five after it.
@@ -159,6 +175,7 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
         if (round == 0) f["first_open_ms"] = ms;
         if (round == 1 || ms < f["open_ms"]) f["open_ms"] = ms;
     }
+    print(f, {"first_open_ms", "open_ms"});
     KeyedFile file("names");
     declare(file);
     standin::openSqliteTable(file, db, "names");
@@ -167,6 +184,7 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
     entry.type(typed.front());
     f["down_us"] = microseconds(typed, [&](const TypedKey&) { entry.press(standin::NamedKey::Down); });
     f["up_us"] = microseconds(typed, [&](const TypedKey&) { entry.press(standin::NamedKey::Up); });
+    print(f, {"key_us", "down_us", "up_us"});
 
     // SQLite's own floor on the same database: one indexed >= seek in a
     // read transaction of its own, the row's columns read.
@@ -194,6 +212,9 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
         sqlite3_reset(seek);
     });
     sqlite3_finalize(seek);
+    seek = nullptr;
+    if (found == 0) f["floor_us"] = -1;
+    print(f, {"floor_us"});
 
     // The pick list opening over the table, as a front end opens it: the
     // rows around the entry's record, and the record count for its footer.
@@ -204,9 +225,9 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
         file.idle();
         const auto opening = Clock::now();
         front::PickListModel list(file, file.keys[0].get(), typed[static_cast<size_t>(round) * 7].prefix, 20);
-        const uint32_t count = list.recordCount();
+        const std::optional<uint32_t> count = list.recordCount();
         const double ms = seconds(opening) * 1e3;
-        if (count == 0 || list.empty()) f["pick_open_ms"] = -1;
+        if (!count || *count == 0 || list.empty()) f["pick_open_ms"] = -1;
         if (round == 0) f["pick_first_open_ms"] = ms;
         if (round == 1 || ms < f["pick_open_ms"]) f["pick_open_ms"] = ms;
     }
@@ -218,8 +239,9 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
     f["count_scan_ms"] = seconds(counting) * 1e3;
     sqlite3_finalize(count);
     sqlite3_close(raw);
+    raw = nullptr;
     f["rss_MiB"] = residentMiB();
-    if (found == 0) f["floor_us"] = -1;
+    print(f, {"pick_first_open_ms", "pick_open_ms", "count_scan_ms", "rss_MiB"});
 
     // The same seek on the plain table the shell made, through its index.
     const std::string plain = (std::filesystem::path(db).parent_path() / "plain.db").string();
@@ -242,7 +264,9 @@ Figures measureSqlite(const std::string& db, const std::vector<TypedKey>& typed)
             sqlite3_reset(seek);
         });
         if (found == 0) f["plain_floor_us"] = -1;
+        print(f, {"plain_floor_us"});
     }
+    // Both null unless the plain table was there to open.
     sqlite3_finalize(seek);
     sqlite3_close(raw);
     return f;
@@ -384,7 +408,9 @@ int measureAndPrint(const std::string& mode, const std::string& where, const std
     const Figures f = mode == "--sqlite"         ? measureSqlite(where, typed)
                       : mode == "--memory-floor" ? measureMemoryFloor(where)
                                                  : measureMemory(where, typed);
-    for (const auto& [name, value] : f) std::printf("%s %.6f\n", name.c_str(), value);
+    for (const auto& [name, value] : f) {
+        if (!printedFigures.contains(name)) std::printf("%s %.6f\n", name.c_str(), value);
+    }
     return 0;
 }
 

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "engine/perform.h"
-#include "standin/values/windows1252.h"
+#include "engine/host_text.h"
+#include "standin/window/visible_selection.h"
 
 namespace engine {
 namespace {
@@ -22,6 +23,24 @@ bool buttonHasFocus(int16_t focus, const std::map<int16_t, standin::Control>& co
     return found != controls.end() && found->second.kind == standin::ControlKind::Button;
 }
 
+// How many bytes a character typed into the focused entry may have: what
+// the variable holds less what the keys act on, the selection given back.
+// Nothing when the focus is on no string entry (a number's text has the
+// runtime's own limit, and a button takes only the blank).
+std::optional<size_t> roomForTyping(int16_t focus, const std::map<int16_t, standin::Control>& controls) {
+    auto found = controls.find(focus);
+    if (found == controls.end()) return std::nullopt;
+    const standin::Control& entry = found->second;
+    if (entry.kind != standin::ControlKind::Entry || entry.variable == nullptr ||
+        entry.variable->type != standin::ValueType::String) {
+        return std::nullopt;
+    }
+    const standin::VisibleSelection sel = standin::visibleSelection(entry);
+    const size_t acted = entry.screen.size() + sel.padding - sel.length();
+    const size_t limit = entry.variable->bytes.size();
+    return acted < limit ? limit - acted : 0;
+}
+
 }  // namespace
 
 FormInput formInputFor(const UserInput& input, const Session& session) {
@@ -32,14 +51,28 @@ FormInput formInputFor(const UserInput& input, int16_t focus, const std::map<int
     FormInput result;
     switch (input.kind) {
         case UserInput::Kind::Character: {
-            std::optional<uint8_t> byte = standin::windows1252Byte(input.character);
-            if (!byte) {
+            const standin::Charset charset = standin::processCharset();
+            const std::optional<std::string> bytes = hostBytes(input.character, charset);
+            if (!bytes) {
                 result.refusal = L"Refused: " + codePoint(input.character) + L" " +
-                                 std::wstring(1, static_cast<wchar_t>(input.character)) +
-                                 L" has no Windows-1252 character";
+                                 std::wstring(1, static_cast<wchar_t>(input.character)) + L" has no " +
+                                 widen(charset == standin::Charset::Utf8 ? "UTF-8" : "Windows-1252") + L" character";
                 break;
             }
-            result.actions.push_back(input::TypeByte{*byte});
+            if (std::optional<size_t> room = roomForTyping(focus, controls); room && bytes->size() > *room) {
+                // Refused whole, as the entry refuses it, but said: in UTF-8
+                // an entry with a byte to spare takes no two-byte character.
+                result.refusal = L"Refused: " + codePoint(input.character) + L" " +
+                                 std::wstring(1, static_cast<wchar_t>(input.character)) + L" does not fit (" +
+                                 widen(std::to_string(bytes->size())) + L" " + (bytes->size() == 1 ? L"byte" : L"bytes") +
+                                 L", room for " + widen(std::to_string(*room)) + L")";
+                break;
+            }
+            if (bytes->size() == 1) {
+                result.actions.push_back(input::TypeByte{static_cast<uint8_t>(bytes->front())});
+            } else {
+                result.actions.push_back(input::TypeCharacter{*bytes});
+            }
             break;
         }
         case UserInput::Kind::Key:

@@ -4,28 +4,16 @@
 
 #include "front/core/alerts.h"
 #include "front/core/wide_text.h"
+#include "engine/host_text.h"
 #include "standin/values/windows1252.h"
 
 namespace front {
 namespace {
 
-// A host text (Windows-1252) as characters.
+// A host text as characters.
 std::wstring fromHostText(const std::string& bytes) {
-    std::wstring text;
-    for (char byte : bytes) text += static_cast<wchar_t>(standin::windows1252Character(static_cast<uint8_t>(byte)));
-    return text;
-}
-
-// A store's message (UTF-8, as libraries give them) as characters; a byte
-// that does not belong to well-formed UTF-8 shows as U+FFFD.
-std::wstring fromUtf8(const std::string& utf8) {
-    std::wstring text;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto c = standin::decodeUtf8(utf8, i);
-        text += c ? static_cast<wchar_t>(*c) : L'\uFFFD';
-        if (!c) ++i;
-    }
-    return text;
+    const std::u32string unicode = engine::unicodeOf(bytes);
+    return std::wstring(unicode.begin(), unicode.end());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "standin/values/windows1252.h"
+#include "engine/host_text.h"
 
 namespace front {
 
@@ -155,10 +155,8 @@ bool PickListModel::type(char32_t character) {
     typed_ += character;
     // Once nothing begins with the typed text, nothing begins with more
     // of it: no read. Nor with a character the host's set lacks.
-    const std::optional<uint8_t> byte = standin::windows1252Byte(character);
-    if (!foundSoFar || !byte) return false;
-    std::string wanted;
-    for (char32_t c : typed_) wanted += static_cast<char>(*standin::windows1252Byte(c));
+    if (!foundSoFar || !engine::hostBytes(character)) return false;
+    const std::string wanted = engine::hostBytesOf(typed_);
     std::optional<standin::StoreRow> found = window_.findPrefix(wanted);
     if (!found) return false;
     found_ = typed_.size();

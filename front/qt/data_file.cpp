@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/csv_loader.h"
-#include "standin/values/windows1252.h"
+#include "engine/host_text.h"
 #include "engine/stores_built.h"
 #include "standin/keyed/record_store.h"
 #include "standin/keyed/store_registry.h"
@@ -77,12 +77,11 @@ QStringList fieldNamesOf(const KeyedFile& file) {
 }
 
 std::string hostBytes(const QString& text) {
-    std::string bytes;
-    for (char32_t c : text.toUcs4()) {
-        std::optional<uint8_t> byte = standin::windows1252Byte(c);
-        bytes += byte ? static_cast<char>(*byte) : '?';
-    }
-    return bytes;
+    const QList<uint> characters = text.toUcs4();
+    std::u32string unicode;
+    unicode.reserve(static_cast<size_t>(characters.size()));
+    for (uint c : characters) unicode += static_cast<char32_t>(c);
+    return engine::hostBytesOf(unicode);
 }
 
 DataFile openDataFile(const LookupData& data, const LookupOptions& options) {

@@ -24,8 +24,9 @@ DataFile openDataFile(const LookupData& data, const LookupOptions& options);
 // The file's field names, in their order.
 QStringList fieldNamesOf(const KeyedFile& file);
 
-// A UTF-8 text as the runtime's Windows-1252 bytes, `?` where it has none
-// (gui::plainText in front/qt/host_text.h is the way back).
+// An application's text as the runtime's bytes in the process's character
+// set, `?` for a character the set lacks (gui::plainText in
+// front/qt/host_text.h is the way back).
 std::string hostBytes(const QString& text);
 
 }  // namespace lookupfield::qt::detail

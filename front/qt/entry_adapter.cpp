@@ -300,7 +300,9 @@ void EntryAdapter::contextMenu(const QPoint& globalPosition) {
 bool EntryAdapter::mouse(QMouseEvent& event) {
     if (event.button() != Qt::LeftButton) return true;
     if (event.type() != QEvent::MouseButtonPress && event.type() != QEvent::MouseButtonDblClick) return true;
-    const int64_t position = entryPositionAt(*edit_, event.position().toPoint());
+    const standin::Control* control = owner_.entryControl(entry_);
+    if (control == nullptr) return true;
+    const int64_t position = entryPositionAt(*edit_, event.position().toPoint(), *control);
     // A double click opens the pick list: not on a read-only line edit.
     const bool doubleClick = event.type() == QEvent::MouseButtonDblClick && !edit_->isReadOnly();
     owner_.take({engine::UserInput::clickInEntry(entry_, position, doubleClick)});

@@ -27,11 +27,13 @@ void showEntry(QLineEdit& edit, const standin::Control& control, bool focused, b
         if (edit.cursorPosition() != 0) edit.setCursorPosition(0);
         return;
     }
+    // The runtime's positions are bytes, the line edit's code units.
+    const engine::HostPositions positions = shownTextAndPositions(control.screen).positions;
     const standin::VisibleSelection visible = standin::visibleSelection(control);
-    const int cursor = static_cast<int>(visible.cursor - 1);
+    const int cursor = static_cast<int>(positions.unitsBefore(visible.index()));
     if (visible.any()) {
         // Selected backwards, so the cursor stands at its start.
-        const int length = static_cast<int>(visible.length());
+        const int length = static_cast<int>(positions.unitsThrough(static_cast<size_t>(visible.last - 1))) - cursor;
         const bool shown = edit.selectionStart() == cursor && edit.selectionLength() == length &&
                            (eitherEnd || edit.cursorPosition() == cursor);
         if (!shown) edit.setSelection(cursor + length, -length);
@@ -41,6 +43,9 @@ void showEntry(QLineEdit& edit, const standin::Control& control, bool focused, b
     }
 }
 
-int64_t entryPositionAt(QLineEdit& edit, QPoint point) { return edit.cursorPositionAt(point) + 1; }
+int64_t entryPositionAt(QLineEdit& edit, QPoint point, const standin::Control& control) {
+    const engine::HostPositions positions = shownTextAndPositions(control.screen).positions;
+    return static_cast<int64_t>(positions.byteAt(static_cast<size_t>(edit.cursorPositionAt(point)))) + 1;
+}
 
 }  // namespace gui

@@ -24,7 +24,8 @@ void showEntry(QLineEdit& edit, const standin::Control& control, bool focused, b
 // after (the runtime keeps its texts clipped, but the keys act on them).
 QString shownEntryText(const standin::Control& control, bool focused);
 
-// The runtime's text position (1-based) a click at `point` stands for.
-int64_t entryPositionAt(QLineEdit& edit, QPoint point);
+// The runtime's text position (1-based, a byte) a click at `point` stands
+// for, on the entry as the runtime holds it.
+int64_t entryPositionAt(QLineEdit& edit, QPoint point, const standin::Control& control);
 
 }  // namespace gui

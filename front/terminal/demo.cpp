@@ -13,6 +13,7 @@
 #include "front/terminal/form_view.h"
 #include "front/terminal/input.h"
 #include "front/terminal/pick_list_view.h"
+#include "front/terminal/screen_text.h"
 #include "front/terminal/terminal.h"
 #include "front/terminal/user_input.h"
 #include "engine/session.h"
@@ -99,7 +100,16 @@ class Demo {
 
     void take(const Input& input) {
         std::optional<engine::UserInput> onForm = userInputFor(input, layout_, scroll_);
-        if (onForm) driver_.take(*onForm);
+        if (!onForm) return;
+        if (onForm->kind == engine::UserInput::Kind::ClickInEntry) {
+            // The click's cell as the runtime's byte position.
+            const standin::Control* entry = session_.control(onForm->control);
+            if (entry != nullptr) {
+                const ScreenLine line = screenLine(entry->screen, style_.utf8);
+                onForm->position = static_cast<int64_t>(line.cells.byteAt(static_cast<size_t>(onForm->position - 1))) + 1;
+            }
+        }
+        driver_.take(*onForm);
     }
 
     engine::Session& session_;

@@ -42,16 +42,18 @@ FormLayout layOutForm(const std::map<int16_t, standin::Control>& controls,
 struct Hit {
     int16_t control = 0;
     bool entry = true;
-    int64_t position = 1;  // the text position clicked, in an entry
+    // In an entry, the cell of its text clicked (1-based, counted from the
+    // text's start): the runtime's position once screenLine maps it to bytes.
+    int64_t position = 1;
 };
 
 // The control under a screen cell; `scroll` is how many characters of each
-// entry's text are scrolled out of its box on the left.
+// entry's text are scrolled out of its box on the left (cells).
 std::optional<Hit> hitTest(const FormLayout& layout, int row, int column,
                            const std::map<int16_t, int64_t>& scroll);
 
-// Characters of a text scrolled out on the left so that the cursor (the
-// 1-based position `cursor`) stays in a box of `width` cells.
+// Cells of a text scrolled out on the left so that the cursor (in the
+// 1-based cell `cursor`) stays in a box of `width` cells.
 int64_t scrollFor(int64_t cursor, int width);
 
 }  // namespace front::terminal

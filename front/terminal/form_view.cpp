@@ -10,6 +10,7 @@
 #include "standin/window/visible_selection.h"
 
 namespace front::terminal {
+using front::fromUtf8;
 using front::widen;
 
 namespace {
@@ -48,13 +49,17 @@ struct FormPainter {
             focused ? A_BOLD : A_NORMAL);
         // A hidden entry keeps its caption and its row, but shows no box.
         if (!c.visible) return;
-        // One cell a byte, so the keyboard's selection is the cells'.
-        const std::wstring text = screenText(c.screen, style.utf8);
-        const int64_t n = static_cast<int64_t>(text.size());
+        // The runtime's positions are bytes; the box shows cells (one a
+        // character, two for a wide one; one a byte in Windows-1252).
+        const ScreenLine line = screenLine(c.screen, style.utf8);
         const standin::VisibleSelection visible = standin::visibleSelection(c);
         // Where the next key acts, even when the stored start lies past the text.
-        const int64_t cursor = visible.cursor;
-        const int64_t offset = scrollFor(cursor, place.width);
+        const auto cursorCell = static_cast<int64_t>(line.cells.unitsBefore(static_cast<size_t>(visible.cursor - 1)));
+        const auto selectedFrom = cursorCell;
+        const auto selectedTo = visible.any()
+                                    ? static_cast<int64_t>(line.cells.unitsThrough(static_cast<size_t>(visible.last - 1)))
+                                    : selectedFrom;
+        const int64_t offset = scrollFor(cursorCell + 1, place.width);
         scroll[place.number] = offset;
 
         attr_t box = style.colors ? A_NORMAL : A_UNDERLINE;
@@ -64,21 +69,41 @@ struct FormPainter {
         put(place.row, place.column - 1, L"[", focused ? A_BOLD : A_NORMAL);
         put(place.row, place.column + place.width, L"]", focused ? A_BOLD : A_NORMAL);
         if (!c.enabled) put(place.row, place.column + place.width + 2, L"(disabled)", A_DIM);
-        for (int cell = 0; cell < place.width; ++cell) {
-            int64_t position = offset + cell + 1;
-            wchar_t ch = position <= n ? text[static_cast<size_t>(position - 1)] : L' ';
+        // Each cell of the box: the character that starts there, a blank
+        // where half a wide character would stand at either edge, blanks
+        // past the text.
+        const int64_t textCells = static_cast<int64_t>(line.cells.units());
+        size_t next = 0;  // the first character not left of the box
+        while (next < line.characters.size() &&
+               static_cast<int64_t>(line.cells.unitsBefore(line.characters[next].start)) < offset) {
+            ++next;
+        }
+        for (int cell = 0; cell < place.width;) {
+            const int64_t at = offset + cell;  // cells from the text's start
+            std::wstring shown = L" ";
+            int cells = 1;
+            bool nul = false;
+            if (at < textCells && next < line.characters.size() &&
+                static_cast<int64_t>(line.cells.unitsBefore(line.characters[next].start)) == at) {
+                const ScreenLine::Shown& character = line.characters[next++];
+                nul = c.screen[character.start] == '\0';
+                if (cell + character.cells <= place.width) {
+                    shown = std::wstring(1, character.glyph);
+                    cells = character.cells;
+                }
+            }
             // Only the focused entry shows its selection: the others keep
             // theirs in the runtime, but two highlighted places on one form
             // would leave the person guessing where the next key goes.
-            bool selected = focused && position >= visible.cursor && position <= visible.last;
+            bool selected = focused && at >= selectedFrom && at < selectedTo;
             // A 0x00 byte is marked, dimmed: it is no character of the text.
-            bool nul = position <= n && c.screen[static_cast<size_t>(position - 1)] == '\0';
             attr_t look = selected ? (box | A_REVERSE) : box;
-            put(place.row, place.column + cell, std::wstring(1, ch), nul ? (look | A_DIM) : look, boxPair);
+            put(place.row, place.column + cell, shown, nul ? (look | A_DIM) : look, boxPair);
+            cell += cells;
         }
         if (focused) {
             cursorRow = place.row;
-            cursorColumn = place.column + static_cast<int>(cursor - 1 - offset);
+            cursorColumn = place.column + static_cast<int>(cursorCell - offset);
         }
     }
 
@@ -153,7 +178,7 @@ void drawStatus(const StatusLines& status, ViewStyle style, int firstFreeRow) {
     const int stateTop = bottom - std::max(1, static_cast<int>(message.size())) - static_cast<int>(state.size());
     row = stateTop;
     for (const std::wstring& line : state) put(row++, 1, line, A_NORMAL);
-    if (probeRows > 0) put(std::min(bottom - 4, stateTop - 1), 1, widen(status.probe), A_DIM);
+    if (probeRows > 0) put(std::min(bottom - 4, stateTop - 1), 1, screenMessage(fromUtf8(status.probe), style.utf8), A_DIM);
 }
 
 }  // namespace

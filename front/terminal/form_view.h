@@ -27,7 +27,8 @@ struct ViewStyle {
     bool colors = false;
 };
 
-// Returns each entry's scroll (characters left of its box), for hitTest.
+// Returns each entry's scroll (the cells of its text left of its box), for
+// hitTest.
 std::map<int16_t, int64_t> drawForm(const FormLayout& layout, const engine::Session& session,
                                     const std::string& title, const StatusLines& status,
                                     ViewStyle style);

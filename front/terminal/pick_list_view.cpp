@@ -143,7 +143,7 @@ class PickListWindow {
         const std::vector<size_t>& order = model_.columns();
         for (size_t i = 0; i < order.size(); ++i) {
             std::wstring cell = screenText(model_.value(row, order[i]), style_.utf8);
-            cell.resize(static_cast<size_t>(widths_[i]), L' ');
+            cell = fitCells(cell, static_cast<size_t>(widths_[i]));
             if (i > 0) line += std::wstring(kColumnGap, L' ');
             line += cell;
         }
@@ -155,7 +155,7 @@ class PickListWindow {
         const std::vector<size_t>& order = model_.columns();
         for (size_t i = 0; i < order.size(); ++i) {
             std::wstring cell = screenText(request_.file->fieldName(order[i]), style_.utf8);
-            cell.resize(static_cast<size_t>(widths_[i]), L' ');
+            cell = fitCells(cell, static_cast<size_t>(widths_[i]));
             if (i > 0) line += std::wstring(kColumnGap, L' ');
             line += cell;
         }
@@ -198,7 +198,7 @@ class PickListWindow {
 
     void putLine(int row, const std::wstring& text, attr_t attributes) {
         std::wstring line = text;
-        line.resize(static_cast<size_t>(std::max(0, width_ - 2)), L' ');
+        line = fitCells(line, static_cast<size_t>(std::max(0, width_ - 2)));
         wattr_set(window_, attributes, 0, nullptr);
         mvwaddnwstr(window_, row, 1, line.c_str(), static_cast<int>(line.size()));
         wattr_set(window_, A_NORMAL, 0, nullptr);

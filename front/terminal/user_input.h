@@ -1,5 +1,6 @@
 // A terminal input as an input on the form: a character or a named key as
-// it is, a click as the control and text position under the screen cell.
+// it is, a click as the control and the cell of its text under the screen
+// cell (the demo maps that cell to the runtime's byte position).
 #pragma once
 
 #include <cstdint>

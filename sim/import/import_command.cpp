@@ -1,5 +1,6 @@
 #include "sim/import/import_command.h"
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <new>
@@ -26,15 +27,29 @@ volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void noteInterrupt(int) { interrupted = 1; }
 
+// SIGTERM and SIGHUP (a terminal closed, a service stopped) end it the same
+// way: what the import made goes with it.
 class InterruptScope {
   public:
-    InterruptScope() : previous_(std::signal(SIGINT, noteInterrupt)) { interrupted = 0; }
-    ~InterruptScope() { std::signal(SIGINT, previous_); }
+    InterruptScope() {
+        interrupted = 0;
+        for (size_t i = 0; i < kSignals.size(); ++i) {
+            previous_[i] = std::signal(kSignals[i], noteInterrupt);
+            // A hangup the caller ignores (nohup) stays ignored. (SIGINT is
+            // ignored in a shell script's background job: a kill -INT there
+            // is still meant.)
+            if (kSignals[i] == SIGHUP && previous_[i] == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
+        }
+    }
+    ~InterruptScope() {
+        for (size_t i = 0; i < kSignals.size(); ++i) std::signal(kSignals[i], previous_[i]);
+    }
     InterruptScope(const InterruptScope&) = delete;
     InterruptScope& operator=(const InterruptScope&) = delete;
 
   private:
-    void (*previous_)(int);
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<void (*)(int), 3> previous_{};
 };
 
 class Interrupted : public std::runtime_error {

@@ -84,6 +84,12 @@ SqliteStore::~SqliteStore() {
     if (writer_) {
         if (madeFile_) removeIfStill(declaredPath_, *madeFile_);
         sqlite3_exec(writer_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        writer_ = {};
+        // The rollback went into the file removed; what SQLite keeps beside
+        // a database is stray once no database is at the path.
+        if (madeFile_ && !identityOf(declaredPath_)) {
+            for (const char* beside : {"-journal", "-wal", "-shm"}) ::unlink((declaredPath_ + beside).c_str());
+        }
     }
 }
 
@@ -119,13 +125,15 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
     store->writer_ = sqlite::openDatabase(where, true);
     sqlite3* db = store->writer_.get();
     const std::string& name = store->table_;
-    // The table is made through a rollback journal: its pages are new, so
-    // the journal holds next to nothing and each page is written once,
-    // where the write-ahead log would write it there first and then again
-    // into the database (half again the time at ten million rows). A
-    // database another connection holds in write-ahead-log mode stays in it
-    // (leaving it needs the database alone), and readers then never wait.
-    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    // A database this import makes is made through a rollback journal: its
+    // pages are new, so the journal holds next to nothing and each page is
+    // written once, where the write-ahead log would write it there first
+    // and then again into the database (half again the time at ten million
+    // rows). A database that was there keeps its mode while the table is
+    // made: an import that fails, or is killed, then leaves it exactly as
+    // it was, mode included (a write-ahead-log database left in rollback
+    // mode would have its readers and writers block each other again).
+    if (made) sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     // A file this import makes holds nothing else: only an operating system
     // that fails before it wrote the pages back can lose them, and then the
     // import is simply run again. Syncing them costs as much as writing.

@@ -234,7 +234,10 @@ void Host::click(int64_t position, bool doubleClick) {
     // A click lands before the character it hits.
     if (cursor <= n && processCharset() == Charset::Utf8) {
         const auto at = static_cast<size_t>(cursor - 1);
-        const size_t start = at == 0 ? 0 : previousCharacterStart(c->screen, at + 1, Charset::Utf8);
+        // The lead byte at most three continuation bytes back, when its
+        // character reaches over the byte hit.
+        size_t start = at;
+        while (start > 0 && at - start < 3 && (static_cast<uint8_t>(c->screen[start]) & 0xC0) == 0x80) --start;
         if (start < at && characterLength(c->screen, start, Charset::Utf8) > at - start) cursor = static_cast<int64_t>(start) + 1;
     }
     placeCursor(*c, cursor);

@@ -362,6 +362,61 @@ cursor=$(tmux_ display-message -p -t $s '#{cursor_x}')
 typed $s "c"
 wait_for $s "focus 1 | text 1 \"ab   c\" | sel 1 7 6"
 
+# --- a form in UTF-8, in a UTF-8 terminal ----------------------------------------
+# Typed characters of two bytes are one key each; the text shows as
+# characters, a Chinese one in two cells, the cursor where the runtime's byte
+# position stands; a click lands on the character under it; the pick list
+# finds by what is typed.
+if [ "$locale" = C.UTF-8 ]; then
+    s=utf8
+    start_demo $s "$examples/cities.scenario"
+    wait_for $s "focus 1 | text 1 \"\""
+    typed $s "łódź"
+    wait_for $s "[Łódź " "[PL]" "focus 1 | text 1 \"Łódź\" | sel 1 8 7"
+    line=$(screen $s | grep -m1 "City")
+    prefix=${line%%\[*}
+    cursor=$(tmux_ display-message -p -t $s '#{cursor_x}')
+    [ "$cursor" = $((${#prefix} + 1 + 4)) ] || fail "cursor drawn in column $cursor, after Łódź is column $((${#prefix} + 5))"
+    # Backspace goes back over the whole ź, which stays selected; Left
+    # leaves the cursor before it, after three characters.
+    keys $s BSpace
+    wait_for $s "text 1 \"Łódź\" | sel 1 6 7"
+    keys $s Left
+    wait_for $s "sel 1 6 5"
+    cursor=$(tmux_ display-message -p -t $s '#{cursor_x}')
+    [ "$cursor" = $((${#prefix} + 1 + 3)) ] || fail "cursor before ź drawn in column $cursor, not $((${#prefix} + 4))"
+    # Chinese: each character takes two cells; the cursor after 上 stands
+    # two cells on, the completed 海 selected after it.
+    keys $s End BSpace BSpace BSpace BSpace
+    wait_for $s "text 1 \"Łomża\" | sel 1 1 7"
+    typed $s "上"
+    wait_for $s "[上海 " "[CN]" "text 1 \"上海\" | sel 1 4 6"
+    cursor=$(tmux_ display-message -p -t $s '#{cursor_x}')
+    [ "$cursor" = $((${#prefix} + 1 + 2)) ] || fail "cursor after 上 drawn in column $cursor, not $((${#prefix} + 3))"
+    # A click on the second cell of 上 lands before it (byte 1); on 海's
+    # first cell, before 海 (byte 4).
+    row=$(screen $s | grep -n -m1 "City" | cut -d: -f1)
+    click_at $s $((${#prefix} + 2)) $((row - 1))
+    wait_for $s "text 1 \"上海\" | sel 1 1 "
+    click_at $s $((${#prefix} + 3)) $((row - 1))
+    wait_for $s "text 1 \"上海\" | sel 1 4 "
+    # The pick list: typing σ finds Σπάρτη, written in Greek.
+    keys $s M-Down
+    wait_for $s "Choose from cities" "Enter chooses"
+    typed $s "σπ"
+    wait_for $s "find: σπ" "${marker}Σπάρτη "
+    keys $s Enter
+    wait_gone $s "Choose from cities"
+    wait_for $s "[Σπάρτη " "[GR]" "text 1 \"Σπάρτη\""
+    # The three-byte note takes ł and refuses ó, which does not fit.
+    keys $s Tab Tab Tab
+    wait_for $s "focus 4"
+    typed $s "łó"
+    wait_for $s "text 4 \"ł\" | sel 4 3 2" "Refused: U+00F3 ó does not fit (2 bytes, room for 1)"
+    keys $s F10
+    wait_for $s "demo exited 0"
+fi
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed"
     exit 1

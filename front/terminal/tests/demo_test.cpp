@@ -4,10 +4,13 @@
 
 #include <curses.h>
 
+#include <clocale>
+
 #include "front/terminal/form_layout.h"
 #include "front/terminal/input.h"
 #include "front/terminal/screen_text.h"
 #include "front/terminal/user_input.h"
+#include "standin/values/charset.h"
 #include "standin/window/host_model.h"
 
 namespace front::terminal {
@@ -225,6 +228,28 @@ TEST(DemoText, ControlBytesAndTheZeroByte) {
     EXPECT_EQ(screenText("\x01\x1f\x7f\x81", true), L"????");
     EXPECT_EQ(screenText("\xfc\x80", true), L"\u00FC\u20AC");
     EXPECT_EQ(screenText("\xfc\x80", false), L"??");
+}
+
+// UTF-8 texts in a UTF-8 locale: a character a picture, a wide one in two
+// cells, what has no picture (a malformed byte, a combining mark) as `?` in
+// one; cells map to the runtime's bytes both ways.
+TEST(DemoText, UTF8TextsCellByCell) {
+    const char* was = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = was != nullptr ? was : "C";
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+    standin::setProcessCharset(standin::Charset::Utf8);
+    const std::string text = "\xC5\x81\xC3\xB3" "d\xE5\x8C\x97\xFF" "e\xCC\x81";  // Łód北, a stray byte, e and a combining acute
+    EXPECT_EQ(screenText(text, true), L"\u0141\u00F3d\u5317?e?");
+    EXPECT_EQ(screenText(text, false), L"??d??e?");
+    const ScreenLine line = screenLine(text, true);
+    ASSERT_EQ(line.characters.size(), 7u);
+    EXPECT_EQ(line.characters[3].cells, 2);
+    EXPECT_EQ(line.cells.units(), 8u);
+    EXPECT_EQ(line.cells.unitsBefore(8), 5u);  // the stray byte after 北's two cells
+    EXPECT_EQ(line.cells.byteAt(4), 5u);       // 北's second cell is 北's
+    EXPECT_EQ(fitCells(L"\u5317\u5317", 3), L"\u5317 ");  // half a wide character is no character
+    standin::setProcessCharset(standin::Charset::Windows1252);
+    std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST(DemoText, MessagesWrapBetweenWordsToTheScreen) {

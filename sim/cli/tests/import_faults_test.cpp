@@ -65,6 +65,10 @@ class Child {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    void signal(int number) {
+        if (pid_ > 0) ::kill(pid_, number);
+    }
+
   private:
     pid_t pid_ = -1;
 };
@@ -286,6 +290,116 @@ TEST_F(ImportFaults, MessagesEscapeControlBytesAndGoOnPastAZeroByte) {
         EXPECT_EQ(outcome.status, 2);
         EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.err.find_first_of(std::string("\x1b\0", 2)), std::string::npos) << outcome.err;
+    }
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// The journal mode a database is in, as SQLite reads it.
+std::string journalModeOf(const std::string& db) {
+    sqlite3* handle = nullptr;
+    std::string mode;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA journal_mode", -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW) {
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(handle);
+    return mode;
+}
+
+// Which of the files SQLite keeps beside a database are there.
+std::string besideFiles(const std::string& db) {
+    std::string there;
+    for (const char* beside : {"-journal", "-wal", "-shm"}) {
+        if (std::filesystem::exists(db + beside)) there += beside;
+    }
+    return there;
+}
+
+class ImportLeftovers : public ImportFaults {
+  protected:
+    // A CSV whose last row has a value too many: the import fails at its end.
+    std::string failingCsv(const std::string& name, int rows) {
+        std::string text = "name,code\n";
+        for (int i = 0; i < rows; ++i) text += "n" + std::to_string(i) + "," + std::to_string(i) + "\n";
+        return folder.write(name, text + "last,1,extra\n");
+    }
+    // Runs an import in a process of its own, signalled `number` (0: none)
+    // once `sign` is there (the import has opened the database by then, so
+    // it is in the load) and a little after; its exit status.
+    int importSignalled(const std::vector<std::string>& args, int number, const std::string& sign = "") {
+        const std::string err = dir() + "/import.err";
+        Child child(args, err);
+        if (number != 0) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!std::filesystem::exists(sign) && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            child.signal(number);
+        }
+        const int status = child.wait();
+        lastErr = contentOf(err);
+        return status;
+    }
+    std::string dir() { return std::filesystem::path(folder.write("probe", "")).parent_path().string(); }
+    std::string lastErr;
+};
+
+// A failed or interrupted --replace leaves the database as it was: the old
+// table, the write-ahead-log mode it was in, and nothing beside it but what
+// that mode keeps.
+TEST_F(ImportLeftovers, AFailedReplaceLeavesTheDatabaseAndItsModeAsTheyWere) {
+    const std::string small = csvOf("small.csv", "s", 50);
+    const std::string failing = failingCsv("failing.csv", 20000);
+    const std::string big = csvOf("big.csv", "b", 3000000);
+    struct Case {
+        const char* what;
+        std::string csv;
+        int signal;
+    };
+    for (const Case& c : {Case{"a bad row", failing, 0}, Case{"Ctrl+C", big, SIGINT}, Case{"SIGTERM", big, SIGTERM},
+                          Case{"SIGHUP", big, SIGHUP}}) {
+        SCOPED_TRACE(c.what);
+        const std::string db = dir() + "/kept.db";
+        std::filesystem::remove(db);
+        ASSERT_EQ(runArgs({"import", small, db, "cust", "--key", "name"}).status, 0);
+        ASSERT_EQ(journalModeOf(db), "wal");
+        const std::vector<std::string> import{"import", c.csv, db, "cust", "--key", "name", "--replace",
+                                              "--type", "name:string:12", "--type", "code:long"};
+        EXPECT_EQ(importSignalled(import, c.signal, db + "-shm"), 2) << lastErr;
+        EXPECT_EQ(journalModeOf(db), "wal");
+        EXPECT_EQ(rowsOf(db, "cust"), 50);
+        EXPECT_EQ(besideFiles(db).find("-journal"), std::string::npos);
+    }
+}
+
+// A failed or interrupted import into a new file leaves no file at all:
+// neither the database it made nor a journal beside it.
+TEST_F(ImportLeftovers, AFailedImportIntoANewFileLeavesNothing) {
+    const std::string failing = failingCsv("failing.csv", 20000);
+    const std::string big = csvOf("big.csv", "b", 3000000);
+    struct Case {
+        const char* what;
+        std::string csv;
+        int signal;
+    };
+    for (const Case& c : {Case{"a bad row", failing, 0}, Case{"Ctrl+C", big, SIGINT}, Case{"SIGTERM", big, SIGTERM}}) {
+        SCOPED_TRACE(c.what);
+        const std::string db = dir() + "/new.db";
+        const std::vector<std::string> import{"import", c.csv, db, "cust", "--key", "name",
+                                              "--type", "name:string:12", "--type", "code:long"};
+        EXPECT_EQ(importSignalled(import, c.signal, db), 2) << lastErr;
+        EXPECT_FALSE(std::filesystem::exists(db));
+        EXPECT_EQ(besideFiles(db), "");
     }
 }
 

@@ -241,6 +241,9 @@ TEST_F(Form, InUtf8KeysActOnWholeCharacters) {
         {"łó", 1, 0, pressing(NamedKey::Right), "łó", 3},
         {"łó", 1, 0, clicking(2), "łó", 1},             // inside ł: before it
         {"łó", 1, 0, clicking(4), "łó", 3},
+        {"上海", 1, 0, clicking(2), "上海", 1},         // inside a three-byte character
+        {"上海", 1, 0, clicking(3), "上海", 1},
+        {"a😀", 1, 0, clicking(5), "a😀", 2},           // the last byte of four
         {"a\xc5", 3, 2, pressing(NamedKey::Backspace), "a", 2},  // a lone byte is one character
     };
     for (const Case& c : cases) {
