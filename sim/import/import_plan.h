@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/csv_loader.h"
 #include "sim/scenario/scenario.h"
+#include "standin/values/charset.h"
 
 namespace sim {
 
@@ -32,6 +34,10 @@ struct ImportArgs {
     // Take values their field's type cannot hold, stored as near as it
     // can, each with a warning (else such a value is an error).
     bool lossy = false;
+    // The table's character set (its texts, widths in bytes and order), and
+    // the CSV file's own.
+    standin::Charset charset = standin::Charset::Windows1252;
+    engine::CsvEncoding encoding = engine::CsvEncoding::Utf8;
 };
 
 // The value of a `--key` (FIELD or FIELD:nocase) and of a `--type`
