@@ -85,6 +85,7 @@ QT_BENCH_ROWS ?= 1000000 10000000
 bench: bench-build
 	build-bench/bin/lookup_bench $(BENCH_ARGS)
 	build-bench/bin/store_bench $(STORE_BENCH_ROWS)
+	build-bench/bin/charset_bench $(STORE_BENCH_ROWS)
 	build-bench/bin/sqlite_contention_bench
 	if [ -x build-bench/bin/qt_bench ]; then cd build-bench && bin/qt_bench $(QT_BENCH_ROWS); fi
 	$(MAKE) bench-postgres

@@ -29,10 +29,43 @@ CsvUnreadable::CsvUnreadable(const std::string& path)
           return "cannot read " + resolved + ": " + whyUnreadable(path);
       }()) {}
 
-std::string readCsvFile(const std::string& path) {
+std::optional<CsvEncoding> csvEncodingNamed(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+    if (lower == "utf-8" || lower == "utf8") return CsvEncoding::Utf8;
+    if (lower == "windows-1252" || lower == "cp1252") return CsvEncoding::Windows1252;
+    if (lower == "latin1" || lower == "latin-1" || lower == "iso-8859-1") return CsvEncoding::Latin1;
+    return std::nullopt;
+}
+
+void csvTextToUtf8(std::string& text, CsvEncoding encoding) {
+    if (encoding == CsvEncoding::Utf8) return;
+    // ASCII is itself in all three: most files need no copy.
+    const auto above = std::find_if(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+    if (above == text.end()) return;
+    if (encoding == CsvEncoding::Windows1252) {
+        text = standin::windows1252ToUtf8(text);
+        return;
+    }
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (b >> 6));
+            out += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    text = std::move(out);
+}
+
+std::string readCsvFile(const std::string& path, CsvEncoding encoding) {
     std::optional<std::string> read = readWholeFile(path);
     if (!read) throw CsvUnreadable(path);
-    if (read->starts_with("\xEF\xBB\xBF")) read->erase(0, 3);
+    if (encoding == CsvEncoding::Utf8 && read->starts_with("\xEF\xBB\xBF")) read->erase(0, 3);
+    csvTextToUtf8(*read, encoding);
     return std::move(*read);
 }
 
@@ -53,7 +86,7 @@ bool firstRowEnds(std::string_view head) {
 
 }  // namespace
 
-std::string readCsvHead(const std::string& path) {
+std::string readCsvHead(const std::string& path, CsvEncoding encoding) {
     std::error_code error;
     // A folder opens as a stream and then reads as nothing.
     if (!std::filesystem::is_regular_file(path, error)) throw CsvUnreadable(path);
@@ -71,7 +104,8 @@ std::string readCsvHead(const std::string& path) {
         if (firstRowEnds(text)) break;
         chunk *= 2;  // a header longer than a chunk: read on in fewer steps
     }
-    if (head.starts_with(kByteOrderMark)) head.erase(0, 3);
+    if (encoding == CsvEncoding::Utf8 && head.starts_with(kByteOrderMark)) head.erase(0, 3);
+    csvTextToUtf8(head, encoding);
     return head;
 }
 
@@ -81,8 +115,8 @@ std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string&
 }
 
 void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(const LoadProgress&)>& onRecord,
-                 ValueLosses* losses) {
-    const std::string content = readCsvFile(path);
+                 ValueLosses* losses, CsvEncoding encoding) {
+    const std::string content = readCsvFile(path, encoding);
 
     std::vector<std::string> fieldNames;
     for (size_t i = 0; i < file.fieldCount(); ++i) fieldNames.push_back(file.fieldName(i));

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <stdexcept>
 #include <string>
 
@@ -18,16 +20,28 @@ class CsvUnreadable : public std::runtime_error {
     explicit CsvUnreadable(const std::string& path);
 };
 
-// A CSV file's text, read whole, without the byte order mark spreadsheet
-// programs like to start UTF-8 files with. Throws CsvUnreadable when the
-// file cannot be read.
-std::string readCsvFile(const std::string& path);
+// The character set a CSV file is written in. Whatever it is, the text is
+// read as UTF-8: Windows-1252 and Latin-1 (ISO-8859-1) files are turned
+// into it byte by byte (in Windows-1252 its five undefined bytes, in
+// Latin-1 0x80-0x9F, become the C1 controls of the same number), so that
+// such a file never fails as malformed UTF-8.
+enum class CsvEncoding { Utf8, Windows1252, Latin1 };
+// "utf-8", "windows-1252" or "latin1" (letter case ignored; "utf8",
+// "cp1252", "iso-8859-1" and "latin-1" too); nothing for another word.
+std::optional<CsvEncoding> csvEncodingNamed(std::string_view name);
+// The text of a file in that encoding as UTF-8, in place.
+void csvTextToUtf8(std::string& text, CsvEncoding encoding);
+
+// A CSV file's text, read whole, as UTF-8, without the byte order mark
+// spreadsheet programs like to start UTF-8 files with. Throws CsvUnreadable
+// when the file cannot be read.
+std::string readCsvFile(const std::string& path, CsvEncoding encoding = CsvEncoding::Utf8);
 
 // The start of a CSV file, far enough to hold its first row whole (all of
 // it when that row does not end before the file does), without the byte
 // order mark: what naming the fields needs of a file of any size. Throws
 // CsvUnreadable as readCsvFile does.
-std::string readCsvHead(const std::string& path);
+std::string readCsvHead(const std::string& path, CsvEncoding encoding = CsvEncoding::Utf8);
 
 // The message of a value that is not UTF-8: its row (counted from 1 after
 // the header), its column and field, and what the file must be.
@@ -48,6 +62,6 @@ struct LoadProgress {
 // called after each record with how far the load has come. `losses`, when
 // given, checks each value for what storing it loses (value_losses.h).
 void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(const LoadProgress&)>& onRecord = {},
-                 ValueLosses* losses = nullptr);
+                 ValueLosses* losses = nullptr, CsvEncoding encoding = CsvEncoding::Utf8);
 
 }  // namespace engine

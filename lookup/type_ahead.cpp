@@ -1,6 +1,7 @@
 // The type-ahead search: adjusts the typed text for the editing keys, reads
 // the first record of the key at or after it, and completes the entry with
 // that record's key, or treats the key as a miss.
+#include <algorithm>
 #include <cstring>
 
 #include "lookup/lookup_field.h"
@@ -24,9 +25,13 @@ bool keyBeginsWithTyped(const LookupContext& context, int count) {
     const TextPiece found = textSlice(context.args.keyField, 1, count);
     char foundUpper[kSliceLength];
     char typedUpper[kTextLength];
-    upperCopy(found.bytes, found.length, foundUpper);
-    upperCopy(context.typedText.bytes, static_cast<size_t>(count), typedUpper);
-    return textsEqual(foundUpper, found.length, typedUpper, static_cast<size_t>(count));
+    // The typed characters before the cursor: a cursor position is 8 bits,
+    // so never more than the typed text holds.
+    const size_t typed = count <= 0 ? 0 : std::min(static_cast<size_t>(count), sizeof typedUpper);
+    const size_t foundLength = std::min<size_t>(found.length, sizeof foundUpper);
+    upperCopy(found.bytes, foundLength, foundUpper);
+    upperCopy(context.typedText.bytes, typed, typedUpper);
+    return textsEqual(foundUpper, foundLength, typedUpper, typed);
 }
 
 // The bytes of the character that ends just before the cursor: one, unless

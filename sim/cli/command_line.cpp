@@ -18,6 +18,7 @@
 #include "sim/import/describe_command.h"
 #include "sim/import/import_command.h"
 #include "sim/import/import_plan.h"
+#include "engine/csv_loader.h"
 #include "sim/scenario/scenario_words.h"
 
 namespace sim {
@@ -75,6 +76,8 @@ void tableNamed(const std::string& word) {
 struct Words {
     std::string store = "memory";
     std::string charset = "windows-1252";
+    std::string importCharset = "windows-1252";
+    std::string encoding = "utf-8";
     std::vector<std::string> files;
     std::string demoFile;
     ImportArgs import;
@@ -134,7 +137,7 @@ void describeDemo(CLI::App& demo, Words& words) {
 
 void describeImport(CLI::App& import, Words& words) {
     ImportArgs& args = words.import;
-    import.add_option("CSV", args.csv, "A CSV file (UTF-8) whose first row names the fields")->required()->type_name("");
+    import.add_option("CSV", args.csv, "A CSV file whose first row names the fields")->required()->type_name("");
     import.add_option("DB", args.database,
                       wrapped("A SQLite database file (made if missing), or a PostgreSQL connection string "
                               "(keyword=value or postgresql:// URI; never a password)"))
@@ -153,6 +156,23 @@ void describeImport(CLI::App& import, Words& words) {
                                          "is a string as wide as its longest value")))
         ->type_name("FIELD:TYPE")
         ->check(checkedBy(importTypeNamed));
+    import.add_option("--charset", words.importCharset,
+                      wrapped("The table's character set: windows-1252 (the form runtime's own) or utf-8 (nothing "
+                              "lost; a form reads it with `charset utf-8`)"))
+        ->type_name("CHARSET")
+        ->default_str("windows-1252")
+        ->check(checkedBy([](const std::string& word) {
+            if (!standin::charsetNamed(word)) throw std::invalid_argument("expected utf-8 or windows-1252, got " + word);
+        }));
+    import.add_option("--encoding", words.encoding,
+                      wrapped("The CSV file's own character set: utf-8, windows-1252 or latin1"))
+        ->type_name("ENCODING")
+        ->default_str("utf-8")
+        ->check(checkedBy([](const std::string& word) {
+            if (!engine::csvEncodingNamed(word)) {
+                throw std::invalid_argument("expected utf-8, windows-1252 or latin1, got " + word);
+            }
+        }));
     import.add_flag("--replace", args.replace, "Replace a table of that name (else it is refused)");
     import.add_flag("--strict", args.strict,
                     wrapped("Refuse the input when a value cannot be stored as written (a character without a "
@@ -307,6 +327,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (import->parsed()) {
         for (const std::string& key : words.keys) words.import.keys.push_back(importKeyNamed(key));
         for (const std::string& type : words.types) words.import.types.push_back(importTypeNamed(type));
+        words.import.charset = *standin::charsetNamed(words.importCharset);
+        words.import.encoding = *engine::csvEncodingNamed(words.encoding);
         return runImport(words.import, out, err);
     }
     const standin::StoreName store = *runStoreNamed(words.store);

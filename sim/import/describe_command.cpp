@@ -4,6 +4,7 @@
 
 #include "sim/import/import_target.h"
 #include "sim/import/table_declaration.h"
+#include "standin/values/charset.h"
 
 namespace sim {
 
@@ -17,7 +18,14 @@ int runDescribe(const std::string& database, const std::string& table, std::ostr
         return 2;
     }
     try {
-        out << declarationLines(table, target, target.store->describe(target.location, table));
+        const standin::FileSchema schema = target.store->describe(target.location, table);
+        // A scenario reads a table of another set than Windows-1252 only
+        // with the `charset` line before its `file` line.
+        const std::string charset = target.store->describeCharset(target.location, table);
+        if (!charset.empty() && charset != standin::charsetName(standin::Charset::Windows1252)) {
+            out << "charset " << charset << '\n';
+        }
+        out << declarationLines(table, target, schema);
         return 0;
     } catch (const std::exception& e) {
         err << "lookup-sim describe: " << e.what() << '\n';

@@ -14,6 +14,7 @@
 #include "sim/import/table_declaration.h"
 #include "sim/scenario/scenario_error.h"
 #include "engine/values.h"
+#include "standin/values/charset.h"
 
 namespace sim {
 namespace {
@@ -76,7 +77,7 @@ void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan
     engine::loadCsvInto(args.csv, file, [&](const engine::LoadProgress& done) {
         if (interrupted) throw Interrupted();
         progress.update(done);
-    }, &losses);
+    }, &losses, args.encoding);
     progress.say("indexing");
     // Indexing is not cut short, but an interrupt during it is still taken
     // before anything is committed.
@@ -100,6 +101,13 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     // store removes it while it still holds it (a server's table goes with
     // the transaction).
     std::string doing = "reading " + parsed.csv;
+    // The table is made in its character set: its texts, their widths in
+    // bytes, its sort keys and what it records.
+    struct CharsetScope {
+        standin::Charset before = standin::processCharset();
+        ~CharsetScope() { standin::setProcessCharset(before); }
+    } charsetScope;
+    standin::setProcessCharset(parsed.charset);
     try {
         const ImportPlan plan = planImport(parsed);
         doing = "loading " + parsed.csv + " into table " + parsed.table;
@@ -107,6 +115,9 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
         import(parsed, target, plan, losses);
         for (const std::string& warning : losses.warnings()) err << warning << '\n';
         // What a scenario declares the table with, ready to copy.
+        if (parsed.charset != standin::Charset::Windows1252) {
+            out << "charset " << standin::charsetName(parsed.charset) << '\n';
+        }
         out << declarationLines(parsed.table, target, schemaOfPlan(plan));
         return kDone;
     } catch (const ScenarioError& e) {

@@ -12,6 +12,7 @@
 #include "engine/csv_reader.h"
 #include "sim/scenario/scenario_error.h"
 #include "sim/scenario/scenario_words.h"
+#include "standin/values/charset.h"
 #include "standin/values/windows1252.h"
 
 namespace sim {
@@ -92,7 +93,7 @@ ImportPlan planImport(const ImportArgs& args) {
     {
         std::optional<engine::CsvRow> header;
         try {
-            header = engine::firstCsvRow(engine::readCsvHead(args.csv));
+            header = engine::firstCsvRow(engine::readCsvHead(args.csv, args.encoding));
         } catch (const engine::CsvError& e) {
             throw ScenarioError(args.csv, e.line(), e.what());
         }
@@ -108,7 +109,7 @@ ImportPlan planImport(const ImportArgs& args) {
         }
     }
     if (std::find(measured.begin(), measured.end(), true) != measured.end()) {
-        const std::string content = engine::readCsvFile(args.csv);
+        const std::string content = engine::readCsvFile(args.csv, args.encoding);
         size_t dataRow = 0;  // counted from 1 after the header
         bool first = true;
         forEachRowOf(args, content, [&](const engine::CsvRow& row) {
@@ -124,6 +125,15 @@ ImportPlan planImport(const ImportArgs& args) {
             ++dataRow;
             for (size_t i = 0; i < row.values.size(); ++i) {
                 if (!measured[i]) continue;
+                // A width is bytes: a UTF-8 table's value as written, else
+                // one byte a character.
+                if (args.charset == standin::Charset::Utf8) {
+                    if (!standin::isWellFormedUtf8(row.values[i])) {
+                        throw ScenarioError(args.csv, row.line, engine::invalidUtf8Message(dataRow, i + 1, plan.fields[i].name));
+                    }
+                    longest[i] = std::max(longest[i], row.values[i].size());
+                    continue;
+                }
                 auto converted = standin::utf8ToWindows1252(row.values[i]);
                 if (!converted) {
                     throw ScenarioError(args.csv, row.line, engine::invalidUtf8Message(dataRow, i + 1, plan.fields[i].name));

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/csv_loader.h"
 #include "sim/scenario/scenario.h"
+#include "standin/values/charset.h"
 
 namespace sim {
 
@@ -29,6 +31,10 @@ struct ImportArgs {
     bool replace = false;
     // Refuse input with a value that cannot be stored as written.
     bool strict = false;
+    // The table's character set (its texts, widths in bytes and order), and
+    // the CSV file's own.
+    standin::Charset charset = standin::Charset::Windows1252;
+    engine::CsvEncoding encoding = engine::CsvEncoding::Utf8;
 };
 
 // The value of a `--key` (FIELD or FIELD:nocase) and of a `--type`

@@ -94,4 +94,26 @@ KeyIndexes checkKeyIndexes(const Names& names, const FileSchema& schema, const T
     return found;
 }
 
+std::optional<Charset> recordedCharset(std::string_view recorded) {
+    if (recorded.empty()) return Charset::Windows1252;
+    return charsetNamed(recorded);
+}
+
+std::optional<StoreError> checkCharset(std::string_view recorded, Charset form, const TableFacts& facts) {
+    const std::optional<Charset> made = recordedCharset(recorded);
+    if (!made) {
+        return StoreError("table " + facts.table + facts.where + " records the character set " + std::string(recorded) +
+                          ", which this runtime does not know; import it again (lookup-sim import --charset " +
+                          charsetName(form) + " ... --replace)");
+    }
+    if (*made == form) return std::nullopt;
+    const std::string table = charsetName(*made);
+    const std::string wanted = charsetName(form);
+    // Read in the other set, its sort keys would stand in a wrong order.
+    return StoreError("table " + facts.table + facts.where + " was made in " + table + ", the form reads " + wanted +
+                      ": run the form in " + table + " (charset " + table + ", --charset " + table +
+                      ") or import the table again in " + wanted + " (lookup-sim import --charset " + wanted +
+                      " ... --replace)");
+}
+
 }  // namespace standin::layout

@@ -15,6 +15,7 @@
 
 #include "standin/keyed/database_layout.h"
 #include "standin/keyed/record_store.h"
+#include "standin/values/charset.h"
 
 namespace standin::layout {
 
@@ -72,5 +73,13 @@ struct KeyIndexes {
     std::optional<StoreError> error;
 };
 KeyIndexes checkKeyIndexes(const Names& names, const FileSchema& schema, const TableFacts& facts);
+
+// The set a recorded name names: Windows-1252 for none (an empty text).
+// Nothing for a word this runtime does not know.
+std::optional<Charset> recordedCharset(std::string_view recorded);
+// A table of the other set than the form's: the error that names both and
+// what to do (run the form in the table's set, or import the table again in
+// the form's). `recorded` as the charsets table holds it ("" for no row).
+std::optional<StoreError> checkCharset(std::string_view recorded, Charset form, const TableFacts& facts);
 
 }  // namespace standin::layout

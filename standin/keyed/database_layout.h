@@ -16,7 +16,8 @@
 // - identifiers in double quotes, inner quotes doubled;
 // - the type words a table records its fields with ("string", "long",
 //   "real", and "string N" in messages);
-// - each table's record count in `_lookupfield_counts`, kept by triggers.
+// - each table's record count in `_lookupfield_counts`, kept by triggers;
+// - each table's character set in `_lookupfield_charsets`.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,10 @@ struct Names {
 
 constexpr const char* kRecordColumn = "_record";
 constexpr const char* kCountsTable = "_lookupfield_counts";
+// Each table's character set, one row a table (table_name, charset): the
+// set its texts and sort keys were made in, as charsetName() writes it. A
+// table without a row was made before tables recorded one, in Windows-1252.
+constexpr const char* kCharsetsTable = "_lookupfield_charsets";
 
 // An identifier in double quotes, inner quotes doubled: names from a CSV
 // header or a command line never change what a statement does.

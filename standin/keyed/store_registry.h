@@ -141,6 +141,12 @@ class StoreKind {
     // The fields and keys of an existing table, as a scenario would declare
     // them. Throws StoreError.
     virtual FileSchema describe(const std::string& location, const std::string& table) const = 0;
+    // The character set an existing table records, as charsetName() writes
+    // it; empty for a table that records none (Windows-1252), and for a
+    // store whose tables do not outlive the process. Throws StoreError.
+    virtual std::string describeCharset(const std::string& /*location*/, const std::string& /*table*/) const {
+        return {};
+    }
     // What a form's files share on this store; nothing by default.
     virtual std::unique_ptr<StoreShare> makeShare() const { return nullptr; }
     // Making tables: null for a store that only reads.

@@ -62,6 +62,9 @@ class PostgresStoreKind final : public StoreKind, public StoreWriting {
     FileSchema describe(const std::string& location, const std::string& table) const override {
         return describePostgresTable(location, table);
     }
+    std::string describeCharset(const std::string& location, const std::string& table) const override {
+        return describedPostgresCharset(location, table);
+    }
     std::unique_ptr<StoreScratch> scratch(const std::string& location) const override {
         if (auto wrong = conninfoProblem(location)) throw StoreError(*wrong);
         return std::make_unique<ScratchSchema>(*this, location);

@@ -24,7 +24,10 @@ void putNull(std::string& out) { putBigEndian(0xFFFFFFFFu, 4, out); }
 // Bytes that the text column cannot give back as they are: 0x00 (text
 // holds no NUL) and the five that Windows-1252 leaves undefined (their C1
 // controls read back as `?`).
-bool needsExactBytes(std::string_view bytes) {
+// In UTF-8: 0x00, and bytes that are no well-formed UTF-8 (the server
+// takes none).
+bool needsExactBytes(std::string_view bytes, Charset charset) {
+    if (charset == Charset::Utf8) return bytes.find('\0') != std::string_view::npos || !isWellFormedUtf8(bytes);
     for (char c : bytes) {
         const auto b = static_cast<uint8_t>(c);
         if (b == 0x00 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return true;
@@ -34,7 +37,26 @@ bool needsExactBytes(std::string_view bytes) {
 
 // The text column's UTF-8, in `utf8`: a 0x00 byte shows as U+FFFD (the
 // exact bytes are beside it).
-void textOf(std::string_view bytes, std::string& utf8) {
+// A UTF-8 text is its own, but for a 0x00 or a malformed byte, each U+FFFD.
+void textOf(std::string_view bytes, std::string& utf8, Charset charset) {
+    if (charset == Charset::Utf8) {
+        if (!needsExactBytes(bytes, charset)) {
+            utf8.assign(bytes);
+            return;
+        }
+        utf8.clear();
+        for (size_t at = 0; at < bytes.size();) {
+            const size_t length = characterLength(bytes, at, Charset::Utf8);
+            const auto b = static_cast<uint8_t>(bytes[at]);
+            if (b == 0x00 || (length == 1 && b >= 0x80)) {
+                utf8 += "\xEF\xBF\xBD";
+            } else {
+                utf8.append(bytes.substr(at, length));
+            }
+            at += length;
+        }
+        return;
+    }
     windows1252ToUtf8(bytes, utf8);
     if (utf8.find('\0') == std::string::npos) return;
     std::string out;
@@ -48,10 +70,11 @@ void textOf(std::string_view bytes, std::string& utf8) {
     utf8 = std::move(out);
 }
 
-// A string value cut or blank-padded to the field's width, as `record` cuts.
-void assignBytes(std::string_view bytes, BoundValue& value) {
+// A string value cut or blank-padded to the field's width, as `record` cuts
+// (in UTF-8 at whole characters).
+void assignBytes(std::string_view bytes, BoundValue& value, Charset charset) {
     const size_t width = value.bytes.size();
-    const size_t kept = std::min(width, bytes.size());
+    const size_t kept = wholeCharactersWithin(bytes, std::min(width, bytes.size()), charset);
     value.bytes.replace(0, kept, bytes.data(), kept);
     std::fill(value.bytes.begin() + static_cast<std::ptrdiff_t>(kept), value.bytes.end(), kBlank);
 }
@@ -93,9 +116,9 @@ void appendCopyRow(const TableLayout& layout, RecordValues values, uint32_t reco
                 stored.assign(field.width, kBlank);
                 encodeField(value, stored.data(), field.width);
                 kept[i].assign(clipped(stored));
-                textOf(kept[i], text);
+                textOf(kept[i], text, layout.charset());
                 putColumn(text, out);
-                if (needsExactBytes(kept[i])) {
+                if (needsExactBytes(kept[i], layout.charset())) {
                     putColumn(kept[i], exactColumns);
                 } else {
                     putNull(exactColumns);
@@ -141,13 +164,16 @@ bool decodeRow(const TableLayout& layout, const Result& result, int at, StoreRow
         switch (field.type) {
             case ValueType::String: {
                 if (!result.isNull(at, exact)) {
-                    assignBytes(result.bytes(at, exact), value);
+                    assignBytes(result.bytes(at, exact), value, layout.charset());
+                } else if (layout.charset() == Charset::Utf8) {
+                    // Text the server holds is UTF-8: the table's own.
+                    assignBytes(bytes, value, Charset::Utf8);
                 } else {
                     // Text the server holds is UTF-8; a character Windows-1252
                     // lacks reads as `?`, as a CSV load reads it.
                     const std::optional<std::string> text = utf8ToWindows1252(bytes);
                     if (!text) return false;
-                    assignBytes(*text, value);
+                    assignBytes(*text, value, Charset::Windows1252);
                 }
                 ++exact;
                 break;

@@ -94,6 +94,21 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     if (found.isNull(0, 0)) return wrongFile("table " + table + " does not exist" + where);
     const std::string oid = found.text(0, 0);
 
+    // Widths and sort keys are the character set's: a table of the other
+    // one is not looked at further.
+    {
+        std::string recorded;
+        if (auto made = tableCharset(connection, layout)) {
+            recorded = *made;
+        } else {
+            return wrongFile(connection.lastError());
+        }
+        layout::TableFacts facts;
+        facts.table = table;
+        facts.where = where;
+        if (auto wrong = layout::checkCharset(recorded, layout.charset(), facts)) return wrong;
+    }
+
     Result columns = connection.run(
         "SELECT attname, format_type(atttypid, atttypmod), attnum::text, attnotnull::text FROM pg_attribute"
         " WHERE attrelid = $1::oid AND attnum > 0 AND NOT attisdropped",
@@ -173,6 +188,15 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
         if (auto wrong = layout::checkKeyIndex(TableLayout::kNames, schema, k, facts, indexName)) return wrong;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> tableCharset(Connection& connection, const TableLayout& layout) {
+    Result there = connection.run("SELECT to_regclass($1) IS NOT NULL", {layout.charsetsTable()});
+    if (!there || there.rows() != 1) return std::nullopt;
+    if (there.text(0, 0) != "t") return std::string();
+    Result row = connection.run(layout.selectCharset());
+    if (!row) return std::nullopt;
+    return row.rows() == 0 || row.isNull(0, 0) ? std::string() : row.text(0, 0);
 }
 
 bool countIsKept(Connection& connection, const TableLayout& layout) {

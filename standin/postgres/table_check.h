@@ -29,6 +29,10 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
 std::optional<std::vector<layout::TableIndex>> indexesOf(Connection& connection, const std::string& oid,
                                                          const std::vector<FieldSpec>& fields, std::string& error);
 
+// The character set the table records ("" for none: Windows-1252);
+// nothing when the server could not say (its error is the connection's).
+std::optional<std::string> tableCharset(Connection& connection, const TableLayout& layout);
+
 // Whether the table's record count is kept (its row in the counts table and
 // the triggers that keep it are there); a table made before the count was
 // kept has its rows counted instead. False when the catalog cannot be read.

@@ -5,6 +5,7 @@
 
 #include "standin/postgres/table_check.h"
 #include "standin/postgres/table_writer.h"
+#include "standin/values/charset.h"
 
 namespace standin::postgres {
 
@@ -72,6 +73,16 @@ namespace standin {
 FileSchema describePostgresTable(const std::string& conninfo, const std::string& table) {
     postgres::Connection connection(conninfo);
     return postgres::describeTable(connection, postgres::TableName{{}, table});
+}
+
+std::string describedPostgresCharset(const std::string& conninfo, const std::string& table) {
+    postgres::Connection connection(conninfo);
+    if (!connection.connect()) throw StoreError(connection.lastError());
+    const postgres::TableName found{postgres::schemaOf(connection, {{}, table}, true), table};
+    const postgres::TableLayout layout(FileSchema{}, found);
+    const std::optional<std::string> recorded = postgres::tableCharset(connection, layout);
+    if (!recorded) throw StoreError(connection.lastError());
+    return *recorded;
 }
 
 }  // namespace standin

@@ -23,5 +23,7 @@ namespace standin {
 
 // The same over a connection of its own to the database CONNINFO names.
 FileSchema describePostgresTable(const std::string& conninfo, const std::string& table);
+// The character set the table records: "" for none (Windows-1252).
+std::string describedPostgresCharset(const std::string& conninfo, const std::string& table);
 
 }  // namespace standin

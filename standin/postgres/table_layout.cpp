@@ -58,6 +58,10 @@ std::string TableLayout::countsTable() const {
     return quoteIdentifier(name_.schema) + "." + quoteIdentifier(layout::kCountsTable);
 }
 
+std::string TableLayout::charsetsTable() const {
+    return quoteIdentifier(name_.schema) + "." + quoteIdentifier(layout::kCharsetsTable);
+}
+
 // standard_conforming_strings (the default since PostgreSQL 9.1): only the
 // quote is doubled.
 using layout::literal;
@@ -102,6 +106,20 @@ std::vector<std::string> TableLayout::keepCount(uint32_t records) const {
         "CREATE TRIGGER " + triggers[2] + " AFTER TRUNCATE ON " + table() + " FOR EACH STATEMENT EXECUTE FUNCTION " +
             function,
     };
+}
+
+std::vector<std::string> TableLayout::recordCharset() const {
+    return {
+        "CREATE TABLE IF NOT EXISTS " + charsetsTable() +
+            " (table_name pg_catalog.text NOT NULL PRIMARY KEY, charset pg_catalog.text NOT NULL)",
+        "INSERT INTO " + charsetsTable() + " (table_name, charset) VALUES (" + literal(name_.table) + ", " +
+            literal(charsetName(charset_)) + ") ON CONFLICT (table_name) DO UPDATE SET charset = excluded.charset",
+    };
+}
+
+std::string TableLayout::selectCharset() const {
+    return "SELECT charset FROM " + charsetsTable() + " WHERE table_name " + catalogOperator("=") + " " +
+           literal(name_.table) + "::pg_catalog.text";
 }
 
 std::string TableLayout::sortKeyColumn(const FieldSpec& field, bool nocase) {

@@ -42,6 +42,7 @@
 
 #include "standin/keyed/database_layout.h"
 #include "standin/keyed/record_store.h"
+#include "standin/values/charset.h"
 
 namespace standin::postgres {
 
@@ -62,12 +63,22 @@ class TableLayout {
     TableLayout(const FileSchema& schema, TableName name);
 
     const FileSchema& schema() const { return schema_; }
+    // The character set of the table's texts and sort keys: the process's
+    // when the layout is made.
+    Charset charset() const { return charset_; }
     const TableName& name() const { return name_; }
     std::string table() const;        // "schema"."table"
     std::string fieldsTable() const;  // "schema".lookup_fields
     // Each table's record count, kept by triggers on the table as rows come
     // and go: "schema"._lookupfield_counts.
     std::string countsTable() const;
+    // Each table's character set (database_check.h):
+    // "schema"._lookupfield_charsets.
+    std::string charsetsTable() const;
+    // Making it if need be and recording the table's set there.
+    std::vector<std::string> recordCharset() const;
+    // Reading it: the set's name, no row for a table made before.
+    std::string selectCharset() const;
 
     static const layout::Names kNames;
     static std::string sortKeyColumn(const FieldSpec& field, bool nocase);
@@ -128,6 +139,7 @@ class TableLayout {
 
     FileSchema schema_;
     TableName name_;
+    Charset charset_ = processCharset();
     std::vector<SortColumn> sortColumns_;
     std::vector<size_t> keySortColumn_;
 };

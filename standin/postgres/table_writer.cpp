@@ -136,6 +136,9 @@ void TableWriter::finish(const std::function<void()>& beforeCommit) {
                      TableLayout::typeWord(fields[i].type), std::to_string(fields[i].width)})),
                 "recording the fields");
     }
+    for (const std::string& sql : layout_.recordCharset()) {
+        require(static_cast<bool>(connection_.run(sql)), "recording the character set");
+    }
     require(static_cast<bool>(connection_.run("ANALYZE " + layout_.table())), "analyzing");
     // The new table's own number: how a new connection tells it from the
     // one it replaces, should the COMMIT's answer not come.

@@ -42,6 +42,113 @@ std::string nameWithin63(const std::string& name) {
 
 const char* const kSearchPath = " SET search_path = pg_catalog, pg_temp AS ";
 
+std::string utf8Of(char32_t c) {
+    std::string bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | (c >> 6));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (c >> 18));
+        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return bytes;
+}
+
+// The runtime's upper case in UTF-8 as translate()'s two lists: each
+// character whose capital (upperInPlace's, from ICU) differs and has as
+// many bytes, and that capital. translate() maps characters, never bytes
+// within one, and a server text is always well-formed.
+std::pair<std::string, std::string> utf8UpperLists() {
+    std::pair<std::string, std::string> lists;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string bytes = utf8Of(c);
+        std::string up = bytes;
+        upperInPlace(up.data(), up.size(), Charset::Utf8);
+        if (up == bytes) continue;
+        lists.first += bytes;
+        lists.second += up;
+    }
+    return lists;
+}
+
+std::string quotedLiteral(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
+// A UTF-8 table's sort key of a text: its own bytes (the exact ones where
+// the text column cannot hold them), cut to the width at whole characters,
+// upper-cased character by character for nocase, then the stored sort
+// key's escapes. Exact bytes (a 0x00, malformed UTF-8) upper-case only
+// where they are ASCII: a nocase key refuses others, naming the rule.
+std::string utf8KeyBody() {
+    const auto [lower, upper] = utf8UpperLists();
+    return "DECLARE\n"
+           "  kept text := coalesce(value, '');\n"
+           "  b bytea;\n"
+           "  key bytea := '\\x'::bytea;\n"
+           "  n integer;\n"
+           "  i integer := 0;\n"
+           "  j integer;\n"
+           "  c integer;\n"
+           "  below boolean;\n"
+           "BEGIN\n"
+           "  IF exact IS NOT NULL THEN\n"
+           "    b := substring(exact FROM 1 FOR width);\n"
+           "  ELSE\n"
+           "    -- At most width characters, then whole ones off the end to width bytes.\n"
+           "    kept := left(kept, width);\n"
+           "    WHILE octet_length(kept) > width LOOP kept := left(kept, -1); END LOOP;\n"
+           "    IF nocase THEN kept := translate(kept, " + quotedLiteral(lower) + ", " + quotedLiteral(upper) + "); END IF;\n"
+           "    b := convert_to(kept, 'UTF8');\n"
+           "  END IF;\n"
+           "  n := length(b);\n"
+           "  WHILE n > 0 AND get_byte(b, n - 1) = 32 LOOP n := n - 1; END LOOP;\n"
+           "  WHILE i < n LOOP\n"
+           "    c := get_byte(b, i);\n"
+           "    IF c = 32 THEN\n"
+           "      j := i;\n"
+           "      WHILE get_byte(b, j) = 32 LOOP j := j + 1; END LOOP;\n"
+           "      below := get_byte(b, j) < 32;\n"
+           "      WHILE i < j LOOP\n"
+           "        key := key || CASE WHEN below THEN '\\x1e03'::bytea ELSE '\\x20'::bytea END;\n"
+           "        i := i + 1;\n"
+           "      END LOOP;\n"
+           "    ELSE\n"
+           "      IF nocase AND exact IS NOT NULL THEN\n"
+           "        IF c >= 128 THEN\n"
+           "          RAISE EXCEPTION '%', rule;\n"
+           "        END IF;\n"
+           "        IF c BETWEEN 97 AND 122 THEN c := c - 32; END IF;\n"
+           "      END IF;\n"
+           "      key := key || CASE c WHEN 30 THEN '\\x1e01'::bytea WHEN 31 THEN '\\x1e02'::bytea\n"
+           "                       ELSE set_byte('\\x00'::bytea, 0, c) END;\n"
+           "      i := i + 1;\n"
+           "    END IF;\n"
+           "  END LOOP;\n"
+           "  key := key || '\\x1f'::bytea;\n"
+           "  IF exact IS NULL AND value IS NOT NULL AND strpos(value, '\\') = 0 AND\n"
+           "     decode(CASE WHEN nocase THEN upper(value COLLATE \"C\") ELSE value END, 'escape')\n"
+           "       || '\\x1f'::bytea = key THEN\n"
+           "    RETURN NULL;\n"
+           "  END IF;\n"
+           "  RETURN key;\n"
+           "END\n";
+}
+
 }  // namespace
 
 const char* const kOrderTrigger = "_lookupfield_order";
@@ -56,7 +163,14 @@ std::vector<std::string> orderRules(const TableLayout& layout) {
     const std::string textKey = schema + "._lookupfield_text_key";
     const std::string longKey = schema + "._lookupfield_long_key";
     const std::string realKey = schema + "._lookupfield_real_key";
+    const std::string utf8Key = schema + "._lookupfield_utf8_key";
+    const bool utf8 = layout.charset() == Charset::Utf8;
     std::vector<std::string> made;
+    if (utf8) {
+        made.push_back("CREATE OR REPLACE FUNCTION " + utf8Key +
+                       "(value text, exact bytea, width integer, nocase boolean, rule text) RETURNS bytea LANGUAGE"
+                       " plpgsql IMMUTABLE" + kSearchPath + dollarQuoted(utf8KeyBody()));
+    }
     made.push_back("CREATE OR REPLACE FUNCTION " + textKey +
                    "(value text, exact bytea, width integer, nocase boolean) RETURNS bytea LANGUAGE plpgsql IMMUTABLE" +
                    kSearchPath +
@@ -148,12 +262,33 @@ std::vector<std::string> orderRules(const TableLayout& layout) {
                 " IS NOT DISTINCT FROM OLD." + exact + " THEN NEW." + exact + " := NULL; END IF;\n";
     }
     body += "    NULL;\n  END IF;\n";
+    // In a UTF-8 table an update that leaves a key's text and exact bytes
+    // as they were leaves its sort key too: the exact bytes of a nocase
+    // key, which the trigger may not upper-case, are then never asked to.
+    if (utf8) {
+        for (const TableLayout::SortColumn& column : layout.sortColumns()) {
+            const FieldSpec& field = fields.fields[column.field];
+            if (field.type != ValueType::String) continue;
+            const std::string text = quoteIdentifier(field.name);
+            const std::string exact = quoteIdentifier(TableLayout::bytesColumn(field));
+            const std::string key = quoteIdentifier(column.name);
+            body += "  IF TG_OP = 'UPDATE' AND NEW." + text + " IS NOT DISTINCT FROM OLD." + text + " AND NEW." + exact +
+                    " IS NOT DISTINCT FROM OLD." + exact + " THEN\n    NEW." + key + " := OLD." + key + ";\n  ELSE\n    NEW." + key +
+                    " := " + utf8Key + "(NEW." + text + ", NEW." + exact + ", " + std::to_string(field.width) + ", " +
+                    (column.nocase ? "true" : "false") + ", " +
+                    quotedLiteral("table " + layout.name().table + ", field " + field.name +
+                                  ": in this UTF-8 table a text whose exact bytes are not UTF-8 cannot be put in"
+                                  " nocase key order (rule " + std::string(kOrderTrigger) + ")") +
+                    ");\n  END IF;\n";
+        }
+    }
     for (const TableLayout::SortColumn& column : layout.sortColumns()) {
         const FieldSpec& field = fields.fields[column.field];
         const std::string value = "NEW." + quoteIdentifier(field.name);
         std::string key;
         switch (field.type) {
             case ValueType::String:
+                if (utf8) continue;  // above
                 key = textKey + "(" + value + ", NEW." + quoteIdentifier(TableLayout::bytesColumn(field)) + ", " +
                       std::to_string(field.width) + ", " + (column.nocase ? "true" : "false") + ")";
                 break;

@@ -65,4 +65,9 @@ FileSchema describeTable(const std::string& path, const std::string& table) {
     return schema;
 }
 
+std::string describedCharset(const std::string& path, const std::string& table) {
+    Connection connection = openDatabase(path, false);
+    return recordedCharset(connection.get(), table, "cannot read database " + path);
+}
+
 }  // namespace standin::sqlite

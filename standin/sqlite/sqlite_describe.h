@@ -15,5 +15,7 @@ namespace standin::sqlite {
 // has no such table, or the fields table records none of its fields (a
 // table some other program made).
 FileSchema describeTable(const std::string& path, const std::string& table);
+// The character set the table records: "" for none (Windows-1252).
+std::string describedCharset(const std::string& path, const std::string& table);
 
 }  // namespace standin::sqlite

@@ -55,7 +55,12 @@ void RowBatch::add(int64_t record, RecordValues values) {
         switch (value.type) {
             case ValueType::String:
                 kept.kind = Value::Kind::Text;
-                windows1252ToUtf8(clipped(value.bytes), kept.text);
+                // A UTF-8 text is kept as it is.
+                if (processCharset() == Charset::Utf8) {
+                    kept.text.assign(clipped(value.bytes));
+                } else {
+                    windows1252ToUtf8(clipped(value.bytes), kept.text);
+                }
                 break;
             case ValueType::Long:
                 kept.kind = Value::Kind::Integer;

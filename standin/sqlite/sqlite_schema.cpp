@@ -8,6 +8,7 @@
 #include "standin/keyed/sort_key.h"
 #include "standin/sqlite/sqlite_handles.h"
 #include "standin/sqlite/sqlite_write_rules.h"
+#include "standin/values/charset.h"
 
 namespace standin::sqlite {
 namespace {
@@ -204,6 +205,12 @@ void dropTable(sqlite3* db, const std::string& table) {
         bindText(forget.get(), 1, table);
         if (sqlite3_step(forget.get()) != SQLITE_DONE) throw StoreError("cannot drop table " + table + ": " + lastError(db));
     }
+    if (tableExists(db, layout::kCharsetsTable)) {
+        Statement forget = prepare(db, std::string("DELETE FROM ") + layout::kCharsetsTable + " WHERE table_name = ?1",
+                                   "cannot drop table " + table);
+        bindText(forget.get(), 1, table);
+        if (sqlite3_step(forget.get()) != SQLITE_DONE) throw StoreError("cannot drop table " + table + ": " + lastError(db));
+    }
     if (tableExists(db, kFieldsTable)) {
         Statement forget = prepare(db, std::string("DELETE FROM ") + kFieldsTable + " WHERE table_name = ?1 COLLATE NOCASE",
                                    "cannot drop table " + table);
@@ -230,6 +237,31 @@ void createIndexes(sqlite3* db, const FileSchema& schema, const std::string& tab
                         quoted(column) + ", " + kRecordColumn + ")",
                 "cannot index table " + table);
     }
+}
+
+void recordCharset(sqlite3* db, const std::string& table, Charset charset) {
+    const std::string what = "cannot describe table " + table;
+    execute(db,
+            std::string("CREATE TABLE IF NOT EXISTS ") + layout::kCharsetsTable +
+                " (table_name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, charset TEXT NOT NULL)",
+            what);
+    Statement set = prepare(db, std::string("INSERT OR REPLACE INTO ") + layout::kCharsetsTable +
+                                    " (table_name, charset) VALUES (?1, ?2)",
+                            what);
+    bindText(set.get(), 1, table);
+    sqlite3_bind_text(set.get(), 2, charsetName(charset), -1, SQLITE_STATIC);
+    if (sqlite3_step(set.get()) != SQLITE_DONE) throw StoreError(what + ": " + lastError(db));
+}
+
+std::string recordedCharset(sqlite3* db, const std::string& table, const std::string& what) {
+    if (!tableExists(db, layout::kCharsetsTable)) return {};
+    Statement query = prepare(db, std::string("SELECT charset FROM ") + layout::kCharsetsTable + " WHERE table_name = ?1",
+                              what);
+    bindText(query.get(), 1, table);
+    const int rc = sqlite3_step(query.get());
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) throw StoreError(what + ": " + lastError(db));
+    return columnText(query.get(), 0);
 }
 
 void recordFieldTypes(sqlite3* db, const FileSchema& schema, const std::string& table) {
@@ -267,6 +299,9 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
     if (columns.empty()) throw StoreError("no table " + table + " in database " + path);
     layout::TableFacts facts;
     facts.table = table;
+    // Widths and sort keys are the character set's: a table of the other
+    // one is not looked at further.
+    if (auto wrong = layout::checkCharset(recordedCharset(db, table, unreadable), processCharset(), facts)) throw *wrong;
     for (const auto& [name, type] : columns) facts.columns.insert(name);
     if (!columns.contains(kRecordColumn)) {
         if (auto wrong = layout::checkFormerLayout(kNames, schema, facts, formerOrderColumn)) throw *wrong;

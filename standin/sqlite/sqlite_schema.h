@@ -30,6 +30,7 @@
 
 #include "standin/keyed/record_store.h"
 #include "standin/sqlite/sqlite_handles.h"
+#include "standin/values/charset.h"
 
 namespace standin::sqlite {
 
@@ -66,6 +67,12 @@ std::vector<size_t> orderColumnKeys(const FileSchema& schema);
 void createTable(sqlite3* db, const FileSchema& schema, const std::string& table);
 void createIndexes(sqlite3* db, const FileSchema& schema, const std::string& table);
 void recordFieldTypes(sqlite3* db, const FileSchema& schema, const std::string& table);
+// The character set the table's texts and sort keys are in, a row of
+// `_lookupfield_charsets` (database_check.h); the check refuses a table of
+// the other set than the process's.
+void recordCharset(sqlite3* db, const std::string& table, Charset charset);
+// What that row says: "" when there is none (Windows-1252).
+std::string recordedCharset(sqlite3* db, const std::string& table, const std::string& what);
 // Records the table's count and makes the triggers that keep it as other
 // programs insert and delete rows (in the open transaction).
 struct UniqueColumns;

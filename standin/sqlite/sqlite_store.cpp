@@ -235,9 +235,16 @@ void SqliteStore::decode(sqlite3_stmt* statement, StoreRow& row) {
             case ValueType::String: {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
                 const int length = sqlite3_column_bytes(statement, column);
-                utf8ToWindows1252Lossy(text == nullptr ? std::string_view() : std::string_view(text, length), text_);
-                // Cut to the field's width or padded to it, as `record` does.
+                const std::string_view held = text == nullptr ? std::string_view() : std::string_view(text, length);
+                // Cut to the field's width or padded to it, as `record`
+                // does (in UTF-8 at whole characters).
                 const size_t width = value.bytes.size();
+                if (processCharset() == Charset::Utf8) {
+                    value.bytes.assign(held, 0, wholeCharactersWithin(held, width, Charset::Utf8));
+                    value.bytes.resize(width, kBlank);
+                    break;
+                }
+                utf8ToWindows1252Lossy(held, text_);
                 value.bytes.assign(text_, 0, std::min(width, text_.size()));
                 value.bytes.resize(width, kBlank);
                 break;
@@ -481,6 +488,7 @@ void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     sqlite3_exec(db, "PRAGMA threads = 4", nullptr, nullptr, nullptr);
     sqlite::createIndexes(db, schema_, table_);
     sqlite::recordFieldTypes(db, schema_, table_);
+    sqlite::recordCharset(db, table_, processCharset());
     sqlite::recordCount(db, table_, appended_);
     sqlite::makeWriteRules(db, schema_, table_);
     // A throw leaves the transaction open; closing the writer rolls it back.

@@ -66,6 +66,9 @@ class SqliteStoreKind final : public StoreKind, public StoreWriting {
     FileSchema describe(const std::string& location, const std::string& table) const override {
         return describeTable(location, table);
     }
+    std::string describeCharset(const std::string& location, const std::string& table) const override {
+        return describedCharset(location, table);
+    }
     AdoptReport adopt(const std::string& location, const std::string& table, const AdoptRequest& request) const override {
         return adoptTable(location, table, request);
     }

@@ -74,6 +74,38 @@ std::vector<std::pair<std::string, std::string>> upperCased() {
     return replaced;
 }
 
+// The same in UTF-8: each character whose capital (upperInPlace's, from
+// ICU) differs and has as many bytes. A character's bytes never begin
+// inside another's, so one replace() per character, in any order, changes
+// exactly the characters the runtime's upper case changes, and leaves
+// malformed bytes as the runtime does.
+std::vector<std::pair<std::string, std::string>> upperCasedUtf8() {
+    std::vector<std::pair<std::string, std::string>> replaced;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        std::string bytes;
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (c >> 18));
+            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        std::string up = bytes;
+        upperInPlace(up.data(), up.size(), Charset::Utf8);
+        if (up != bytes) replaced.push_back({literal(bytes), literal(up)});
+    }
+    return replaced;
+}
+
 // SQLite's parser takes calls nested about a hundred deep: a long chain of
 // replace() goes in steps of this many.
 constexpr size_t kReplacesAStep = 24;
@@ -106,11 +138,26 @@ struct Refusal {
 };
 
 std::vector<Refusal> refusals(const FieldSpec& field, const std::string& table, const std::string& value,
-                              const std::string& rule) {
+                              const std::string& rule, Charset charset) {
     const std::string where = "table " + table + ", field " + field.name + ": ";
     const std::string because = " (rule " + rule + ")";
     switch (field.type) {
         case ValueType::String: {
+            if (charset == Charset::Utf8) {
+                // The runtime cuts a longer text at whole characters, which
+                // SQLite's SQL cannot find in a text that may be malformed.
+                const std::string bytes = "length(CAST(" + value + " AS BLOB))";
+                return {
+                    {"typeof(" + value + ") = 'blob'", where + "a blob cannot be put in key order, only a text" + because},
+                    {"instr(CAST(" + value + " AS BLOB), X'00') > 0",
+                     where + "a text with a 0x00 cannot be put in key order" + because},
+                    {bytes + " > " + std::to_string(field.width),
+                     where + "in this UTF-8 table a text longer than the field's " + std::to_string(field.width) +
+                         " bytes cannot be put in key order" + because},
+                    {"rtrim(" + value + ", ' ') GLOB '* [' || char(1) || '-' || char(31) || ']*'",
+                     where + "a blank right before a control character cannot be put in key order" + because},
+                };
+            }
             const std::string kept = withinWidth(field, value);
             return {
                 {"typeof(" + value + ") = 'blob'", where + "a blob cannot be put in key order, only a text" + because},
@@ -136,9 +183,18 @@ std::string countTriggerName(const std::string& table, const char* what) { retur
 
 }  // namespace
 
-std::vector<std::string> sortKeySteps(const FieldSpec& field, bool nocase, const std::string& value) {
+std::vector<std::string> sortKeySteps(const FieldSpec& field, bool nocase, const std::string& value, Charset charset) {
     switch (field.type) {
         case ValueType::String: {
+            if (charset == Charset::Utf8) {
+                // The text's bytes are its sort key's: no character set to
+                // map them to, and none longer than the width (refused).
+                std::vector<std::string> steps{"rtrim(coalesce(" + value + ", ''), ' ')"};
+                if (nocase) addReplaces(upperCasedUtf8(), steps);
+                steps.push_back("replace(replace(@, char(30), char(30, 1)), char(31), char(30, 2))");
+                steps.push_back("CAST(@ || char(31) AS BLOB)");
+                return steps;
+            }
             std::vector<std::string> steps{"rtrim(" + withinWidth(field, value) + ", ' ')"};
             if (nocase) addReplaces(upperCased(), steps);
             // The escapes of the stored sort key (sort_key.h); a blank
@@ -169,7 +225,8 @@ std::string orderTriggerName(const std::string& table, bool insert) {
     return "_lookupfield_order_" + table + (insert ? "_insert" : "_update");
 }
 
-std::vector<std::string> orderTriggers(const FileSchema& schema, const std::string& table, const std::string& thisRow) {
+std::vector<std::string> orderTriggers(const FileSchema& schema, const std::string& table, const std::string& thisRow,
+                                       Charset charset) {
     const std::vector<std::string> columns = orderColumns(schema);
     const std::vector<size_t> keys = orderColumnKeys(schema);
     if (columns.empty()) return {};
@@ -179,7 +236,8 @@ std::vector<std::string> orderTriggers(const FileSchema& schema, const std::stri
     size_t longest = 0;
     for (size_t c = 0; c < columns.size(); ++c) {
         const KeySpec& key = schema.keys[keys[c]];
-        steps.push_back(sortKeySteps(schema.fields.at(key.field), key.nocase, "NEW." + quoted(schema.fields.at(key.field).name)));
+        steps.push_back(sortKeySteps(schema.fields.at(key.field), key.nocase, "NEW." + quoted(schema.fields.at(key.field).name),
+                                     charset));
         longest = std::max(longest, steps.back().size());
     }
     std::vector<std::string> made;
@@ -194,7 +252,7 @@ std::vector<std::string> orderTriggers(const FileSchema& schema, const std::stri
             if (std::find(checked.begin(), checked.end(), key.field) != checked.end()) continue;
             checked.push_back(key.field);
             of += (of.empty() ? "" : ", ") + quoted(field.name);
-            for (const Refusal& refusal : refusals(field, table, "NEW." + quoted(field.name), rule)) {
+            for (const Refusal& refusal : refusals(field, table, "NEW." + quoted(field.name), rule, charset)) {
                 body += "  SELECT RAISE(ABORT, " + literal(refusal.message) + ") WHERE " + refusal.condition + ";\n";
             }
         }
@@ -242,7 +300,7 @@ std::vector<std::string> countTriggers(const std::string& table, const UniqueCol
 }
 
 void makeWriteRules(sqlite3* db, const FileSchema& schema, const std::string& table, const std::string& thisRow) {
-    for (const std::string& sql : orderTriggers(schema, table, thisRow)) {
+    for (const std::string& sql : orderTriggers(schema, table, thisRow, processCharset())) {
         execute(db, sql, "cannot keep the order of table " + table);
     }
 }

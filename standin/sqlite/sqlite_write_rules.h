@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "standin/keyed/record_store.h"
+#include "standin/values/charset.h"
 
 namespace standin::sqlite {
 
@@ -32,13 +33,18 @@ namespace standin::sqlite {
 // the row, such as NEW."name") of the key's field, in SQL: the first step
 // from the value, each later one from what the step before gave, written
 // `@` (SQLite's parser takes no single expression that long).
-std::vector<std::string> sortKeySteps(const FieldSpec& field, bool nocase, const std::string& value);
+std::vector<std::string> sortKeySteps(const FieldSpec& field, bool nocase, const std::string& value,
+                                      Charset charset = Charset::Windows1252);
 
 // The statements that make the order triggers of the table; `thisRow`
 // picks the row just written out of the table (its record number, or for
-// an adopted table its rowid).
+// an adopted table its rowid). In a UTF-8 table (`charset`) a text is its
+// own bytes, upper-cased character by character as upperInPlace does; what
+// SQLite's SQL cannot cut there, a text longer than the field's width in
+// bytes, is refused.
 std::vector<std::string> orderTriggers(const FileSchema& schema, const std::string& table,
-                                       const std::string& thisRow = "_record = NEW._record");
+                                       const std::string& thisRow = "_record = NEW._record",
+                                       Charset charset = Charset::Windows1252);
 std::string orderTriggerName(const std::string& table, bool insert);
 
 // Which rows a row the table is given may take the place of (by INSERT OR
@@ -54,7 +60,8 @@ struct UniqueColumns {
 // table and its row are there already).
 std::vector<std::string> countTriggers(const std::string& table, const UniqueColumns& unique = {});
 
-// Makes the order triggers, in the open transaction.
+// Makes the order triggers, in the open transaction, for a table of the
+// process's character set.
 void makeWriteRules(sqlite3* db, const FileSchema& schema, const std::string& table,
                     const std::string& thisRow = "_record = NEW._record");
 

@@ -27,6 +27,16 @@ others=$(nm -D --defined-only "$prefix/lib/liblookupfield-qt.so.5" | awk '$2 != 
 symbols=$(nm -D --defined-only "$prefix/lib/liblookupfield-qt.so.5")
 grep -q '@@LOOKUPFIELD_QT_5$' <<<"$symbols" || fail "liblookupfield-qt's symbols are not under LOOKUPFIELD_QT_5"
 
+# The Designer plug-in, where the build made one, installed into the
+# prefix's Qt plug-in folder, finding the library it was installed with.
+if [ -f "$build/plugins/designer/liblookupfield-qt-designer.so" ]; then
+  plugin="$prefix/lib/qt6/plugins/designer/liblookupfield-qt-designer.so"
+  [ -f "$plugin" ] || fail "the Designer plug-in is not installed"
+  found=$(ldd "$plugin" | awk '$1 == "liblookupfield-qt.so.5" { print $3 }')
+  [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$prefix/lib/liblookupfield-qt.so.5")" ] ||
+    fail "the Designer plug-in does not find the library installed with it (${found:-none})"
+fi
+
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 cat >"$work/header.cpp" <<'EOS'
 #include <lookupfield/qt/LookupField>

@@ -30,4 +30,7 @@ class PublicApiTest : public QObject {
     void contextMenu();
     void maxLength();
     void pickRequestFromPrefix();
+    // LookupLineEdit.
+    void lineEditFromDesignerForm();
+    void lineEditInCode();
 };
