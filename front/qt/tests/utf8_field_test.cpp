@@ -60,6 +60,16 @@ class Utf8FieldTest : public QObject {
         QCOMPARE(lookupfield::qt::LookupField::characterSet(), CharacterSet::Utf8);
     }
 
+    // A table made in Windows-1252 is not read with a wrong order: the
+    // field is not valid, and says which import makes the table again.
+    void aTableOfTheOtherSetIsRefusedNamingTheImport() {
+        AppWindow app(languages(), LookupOptions{}, {});
+        QVERIFY(!app.lookup->isValid());
+        QVERIFY2(app.lookup->errorString().contains(QStringLiteral("made in windows-1252")), qPrintable(app.lookup->errorString()));
+        QVERIFY2(app.lookup->errorString().contains(QStringLiteral("lookup-sim import --charset utf-8")),
+                 qPrintable(app.lookup->errorString()));
+    }
+
     void typesAndCompletesNamesInTheirOwnScripts() {
         AppWindow app(cities(), LookupOptions{}, "country");
         QSignalSpy refused(app.lookup.get(), &LookupField::inputRefused);
