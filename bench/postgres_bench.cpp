@@ -4,7 +4,8 @@
 //   places of the file in turn, through LOOKUPFIELD), against
 // - the floor: one prepared index lookup through libpq on the same table
 //   (the first row at or after the typed text), PQexecPrepared and its
-//   result, nothing else;
+//   result, nothing else; planned once and planned at each call, the
+//   quicker of the two;
 // - `lookup-sim import` of a CSV file of 10^7 rows into the server (COPY
 //   FREEZE, then the indexes with maintenance_work_mem 256MB, ANALYZE), end
 //   to end, against psql's `\copy` and `CREATE INDEX` as a user types them
@@ -48,18 +49,26 @@ using standin::postgres::Connection;
 using standin::postgres::quoteIdentifier;
 using standin::postgres::TableLayout;
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 constexpr size_t kTyped = 4096;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 // The floor: one prepared lookup, the statement a typed text needs at the
-// least, through libpq itself.
+// least, through libpq itself. The server plans a prepared statement either
+// once for any value (a generic plan) or at each call for the value given
+// (a custom plan), and which of the two is quicker here varies with the
+// machine's load: the floor is measured both ways, and the quicker is the
+// cheapest way to do the work.
 class Floor {
   public:
-    Floor(const std::string& schema) {
+    Floor(const std::string& schema, const char* planCacheMode) {
         conn_ = PQconnectdb("");
         if (PQstatus(conn_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn_));
+        PGresult* set = PQexec(conn_, (std::string("SET plan_cache_mode = ") + planCacheMode).c_str());
+        const bool planned = PQresultStatus(set) == PGRES_COMMAND_OK;
+        PQclear(set);
+        if (!planned) throw std::runtime_error(PQerrorMessage(conn_));
         const std::string table = quoteIdentifier(schema) + ".names";
         // The sort key as the key's index holds it.
         const std::string sortKey =
@@ -210,25 +219,39 @@ int main(int argc, char** argv) {
         typedKeys.push_back(standin::storedSortKey(
             standin::ValueType::String, standin::sortKeyOfPrefix(t.prefix + t.byte, false, pgtest::kNameWidth)));
     }
-    Floor floor(schema);
+    Floor generic(schema, "force_generic_plan");
+    Floor custom(schema, "force_custom_plan");
     pgtest::LookupForm form(std::move(file));
-    // Once round each, so that both have their statements prepared and the
+    // Once round each, so that all have their statements prepared and the
     // table's pages in the server's cache.
     for (size_t i = 0; i < typed.size(); ++i) {
-        floor.lookup(typedKeys[i]);
+        generic.lookup(typedKeys[i]);
+        custom.lookup(typedKeys[i]);
         form.keystroke(typed[i].prefix, typed[i].byte);
     }
-    std::vector<double> floorUs;
-    std::vector<double> keystrokeUs;
-    for (int round = 0; round < kRounds; ++round) {
-        auto t0 = Clock::now();
+    std::vector<double> genericUs, customUs, keystrokeUs;
+    const auto floorRound = [&](Floor& floor, std::vector<double>& us) {
+        const auto t0 = Clock::now();
         for (const std::string& key : typedKeys) floor.lookup(key);
-        floorUs.push_back(seconds(t0) * 1e6 / static_cast<double>(typedKeys.size()));
-        t0 = Clock::now();
+        us.push_back(seconds(t0) * 1e6 / static_cast<double>(typedKeys.size()));
+    };
+    const auto keystrokeRound = [&] {
+        const auto t0 = Clock::now();
         for (const bench::TypedKey& t : typed) form.keystroke(t.prefix, t.byte);
         keystrokeUs.push_back(seconds(t0) * 1e6 / static_cast<double>(typed.size()));
+    };
+    // Rounds in turn, each contender first in some, so that a change in the
+    // machine's load falls on all three alike.
+    for (int round = 0; round < kRounds; ++round) {
+        switch (round % 3) {
+            case 0: floorRound(generic, genericUs); floorRound(custom, customUs); keystrokeRound(); break;
+            case 1: floorRound(custom, customUs); keystrokeRound(); floorRound(generic, genericUs); break;
+            default: keystrokeRound(); floorRound(generic, genericUs); floorRound(custom, customUs); break;
+        }
     }
-    const double floorMedian = median(floorUs);
+    const double genericMedian = median(genericUs);
+    const double customMedian = median(customUs);
+    const double floorMedian = std::min(genericMedian, customMedian);
     const double keystrokeMedian = median(keystrokeUs);
 
     const ImportFigures imported = importRows > 0 ? importFigures(importRows, schema, admin) : ImportFigures{};
@@ -236,6 +259,8 @@ int main(int argc, char** argv) {
 
     std::printf("\nPostgreSQL store, %zu rows, Unix socket (median of %d rounds of %zu keystrokes)\n", rows, kRounds,
                 typed.size());
+    std::printf("%-52s %10.1f us\n", "  the statement planned once (generic plan)", genericMedian);
+    std::printf("%-52s %10.1f us\n", "  the statement planned at each call (custom plan)", customMedian);
     std::printf("%-52s %10.1f us\n", "floor: one prepared index lookup through libpq", floorMedian);
     std::printf("%-52s %10.1f us\n", "keystroke (LOOKUPFIELD, the store's reads)", keystrokeMedian);
     std::printf("%-52s %10.2f    (target <= 1.5)\n", "keystroke / floor", keystrokeMedian / floorMedian);
