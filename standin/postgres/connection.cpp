@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "standin/keyed/database_layout.h"
 #include "standin/postgres/big_endian.h"
@@ -122,6 +123,19 @@ bool Connection::connect() {
     v.push_back(nullptr);
 
     PGconn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    // A Unix socket whose listen backlog is full (a pooler that many forms
+    // reach at once) refuses at once with EAGAIN: tried again, a little
+    // later each time, within the connect's own time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, timeouts_.connectSeconds));
+    std::mt19937 jitter(std::random_device{}());
+    for (int pause = 5; conn != nullptr && PQstatus(conn) != CONNECTION_OK &&
+                        std::strstr(PQerrorMessage(conn), "Resource temporarily unavailable") != nullptr &&
+                        std::chrono::steady_clock::now() < deadline && !stopNow();
+         pause = std::min(pause * 2, 200)) {
+        PQfinish(conn);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause + static_cast<int>(jitter() % pause)));
+        conn = PQconnectdbParams(k.data(), v.data(), 0);
+    }
     if (conn == nullptr) {
         lastError_ = "cannot connect to " + described_ + ": out of memory";
         return false;
@@ -178,6 +192,10 @@ bool Connection::alive() {
 }
 
 void Connection::fail(const std::string& what, std::string message) {
+    // What a statement that waited for a table's lock says when the table
+    // it had found was dropped meanwhile (PostgreSQL gives it no SQLSTATE
+    // of its own).
+    tableGone_ = message.find("could not open relation with OID") != std::string::npos;
     lastError_ = what + " on " + described_ + ": " + redacted(oneLine(std::move(message)), secret_);
     if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_BAD) drop();
 }
@@ -283,6 +301,7 @@ Result Connection::awaitSuccess(const std::string& what) {
 }
 
 Result Connection::execute(const std::string& sql, const std::vector<Param>& params) {
+    tableGone_ = false;
     if (conn_ == nullptr) {
         lastError_ = "not connected to " + described_;
         return {};
@@ -321,6 +340,7 @@ Result Connection::execute(const std::string& sql, const std::vector<Param>& par
 }
 
 Result Connection::run(const std::string& sql, const std::vector<std::string>& textParams) {
+    tableGone_ = false;
     if (conn_ == nullptr) {
         lastError_ = "not connected to " + described_;
         return {};

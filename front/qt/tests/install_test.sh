@@ -64,6 +64,8 @@ cmake -S "$source/front/qt/tests/installed" -B "$work/api" -DCMAKE_PREFIX_PATH="
 cmake --build "$work/api" >/dev/null || fail "the API tests do not build against the package"
 QT_QPA_PLATFORM=offscreen "$work/api/installed_api_tests" >"$work/api.out" 2>&1 ||
   { cat "$work/api.out" >&2; fail "the API tests fail against the package"; }
+QT_QPA_PLATFORM=offscreen "$work/api/installed_second_application" >"$work/second.out" 2>&1 ||
+  { cat "$work/second.out" >&2; fail "a second application object fails against the package"; }
 
 cmake -S "$source/examples/qt-app" -B "$work/app" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/app" >/dev/null

@@ -26,8 +26,11 @@ class FaultProxy {
   public:
     enum class Hold { Nothing, Request, Answer };
 
-    // Listens in `folder` as a server on port `port` would.
-    FaultProxy(const std::string& folder, int port) : folder_(folder), port_(port) {
+    // Listens in `folder` as a server on port `port` would, with room for
+    // `backlog` connections not yet accepted; accepting from the start
+    // unless `accepting` is false (resume()).
+    FaultProxy(const std::string& folder, int port, int backlog = 16, bool accepting = true)
+        : folder_(folder), port_(port), accepting_(accepting) {
         path_ = folder + "/.s.PGSQL." + std::to_string(port);
         const std::string& path = path_;
         ::unlink(path.c_str());
@@ -35,7 +38,7 @@ class FaultProxy {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 16) != 0) {
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, backlog) != 0) {
             ::close(listener_);
             listener_ = -1;
             return;
@@ -60,6 +63,8 @@ class FaultProxy {
         hold_ = hold;
         marker_ = std::move(text);
     }
+    // Starts accepting the connections waiting and those to come.
+    void resume() { accepting_ = true; }
     // Whether a connection has met its marker.
     bool holding() const { return held_; }
 
@@ -89,7 +94,7 @@ class FaultProxy {
     void serve() {
         std::vector<Pair> pairs;
         while (!stop_) {
-            std::vector<pollfd> fds{{listener_, POLLIN, 0}};
+            std::vector<pollfd> fds{{accepting_ ? listener_ : -1, POLLIN, 0}};
             for (const Pair& p : pairs) {
                 fds.push_back({p.client, POLLIN, 0});
                 fds.push_back({p.server, POLLIN, 0});
@@ -167,6 +172,7 @@ class FaultProxy {
     int listener_ = -1;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> accepting_{true};
     std::atomic<bool> held_{false};
     std::mutex mutex_;
     Hold hold_ = Hold::Nothing;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cerrno>
+#include <thread>
+#include <future>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -428,6 +431,113 @@ TEST(ConnectionStrings, AZeroByteIsRefused) {
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->find("0x00"), std::string::npos) << *problem;
     EXPECT_FALSE(standin::postgres::conninfoProblem("dbname=shop host=elsewhere"));
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+class ReplacedWhileRead : public ServerTest {
+  protected:
+    static void declare(KeyedFile& file) {
+        file.addField("name", BoundValue::makeString(10));
+        file.addKey("byName", 0, true);
+    }
+    static void add(KeyedFile& file, const std::vector<std::string>& names) {
+        for (const std::string& n : names) {
+            file.field(0).assignText(n);
+            file.appendBuffer();
+        }
+    }
+};
+
+// A form's first read waits for the table while an import replaces it;
+// when the import commits, the table the read had found is gone. The read
+// is made again and finds the new table's record, rather than fail with
+// "could not open relation with OID".
+TEST_F(ReplacedWhileRead, AReadWaitingOnAReplaceReadsTheNewTable) {
+    KeyedFile old("people");
+    declare(old);
+    makeTable(old, "people", [&] { add(old, {"ADAMS", "BROWN", "JONES"}); });
+    KeyedFile reader("people");
+    declare(reader);
+    standin::openPostgresTable(reader, std::make_shared<Connections>(), "", "people", schema);
+
+    std::promise<void> holding, commit;
+    std::shared_future<void> go = commit.get_future().share();
+    auto replace = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            KeyedFile made("people");
+            declare(made);
+            made.fillStore(PostgresStore::create(made.schema(), std::make_shared<Connections>(), "", table("people"), true));
+            add(made, {"SMITH", "TAYLOR"});
+            made.finishFilling([&] {
+                holding.set_value();
+                go.wait();
+            });
+            return "";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    });
+    holding.get_future().wait();  // the old table dropped, the new one made, not committed
+    auto keystroke = std::async(std::launch::async, [&] {
+        reader.close();
+        const int32_t opened = reader.open(0);
+        reader.field(0).assignText("S");
+        reader.setKey(reader.keys[0].get());
+        return std::pair<int32_t, int32_t>{opened, reader.next()};
+    });
+    // The read waits for the import's lock on the table.
+    EXPECT_EQ(keystroke.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    commit.set_value();
+    EXPECT_EQ(replace.get(), "");
+    const auto [opened, read] = keystroke.get();
+    EXPECT_EQ(opened, kNoError);
+    EXPECT_EQ(read, kNoError) << reader.storeTrouble();
+    EXPECT_EQ(reader.field(0).bytes, "SMITH     ");
+}
+
+}  // namespace
+}  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// A Unix socket whose listen backlog is full refuses a connect at once
+// ("Resource temporarily unavailable"), as a pooler does when many forms
+// start together: the connect is tried again within its own time, and
+// succeeds once the other side accepts again.
+TEST_F(ServerTest, AConnectToAFullBacklogIsTriedAgainWithinItsTime) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lookup-backlog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        FaultProxy proxy(folder.string(), 5998, 0, false);
+        ASSERT_TRUE(proxy.listening());
+        // Fill the backlog with connects nobody accepts.
+        std::vector<int> waiting;
+        const std::string path = folder.string() + "/.s.PGSQL.5998";
+        for (int i = 0; i < 64; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            const bool full = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EAGAIN;
+            waiting.push_back(fd);
+            if (full) break;
+        }
+        Connection connection(proxy.conninfo());
+        auto connected = std::async(std::launch::async, [&] { return connection.connect(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        proxy.resume();
+        EXPECT_TRUE(connected.get()) << connection.lastError();
+        connection.drop();
+        for (int fd : waiting) ::close(fd);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
