@@ -29,6 +29,16 @@
 //
 //     qt_bench [ROWS...]        (10^6 and 10^7 unless told otherwise)
 //
+// Keys are timed two ways: sent straight to the line edit (the key's own
+// handling), and through the event loop: the key events posted, then the
+// loop run until the line edit has painted what the key left (painting
+// included), for the field and for the plain line edit shown the same
+// completion (shown as the loop delivers the press, so that both draw in
+// the same turns of the loop); the target (<= 1.15x) is on the second. Key runs are warm:
+// the database read into the page cache first (a cold phase of an earlier
+// run may have left it out); the field's keys against the database dropped
+// from the page cache are a run of their own, reported as cold.
+//
 // The databases are made once under build-bench/qt_bench/ and kept.
 #include <QApplication>
 #include <QCompleter>
@@ -189,6 +199,27 @@ void dropFromPageCache(const std::string& db) {
     }
 }
 
+// Reads the database's file into the page cache, as a form opened a second
+// time finds it.
+void readIntoPageCache(const std::string& db) {
+    std::ifstream in(db, std::ios::binary);
+    std::vector<char> chunk(1 << 20);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+    }
+}
+
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 double timedKey(QWidget* target, QChar c) {
     const auto start = Clock::now();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -227,6 +258,52 @@ double timedShownKey(QLineEdit* edit, QChar c, const Shown& shown) {
     return microseconds(start);
 }
 
+// What the line edit is shown after a key, set the way the field sets it.
+void showAfterKey(QLineEdit* edit, const Shown& shown) {
+    if (edit->text() != shown.text) edit->setText(shown.text);
+    if (shown.length > 0) {
+        if (edit->selectionStart() != shown.cursor || edit->selectionLength() != shown.length ||
+            edit->cursorPosition() != shown.cursor) {
+            edit->setSelection(shown.cursor + shown.length, -shown.length);
+        }
+    } else {
+        if (edit->hasSelectedText()) edit->deselect();
+        if (edit->cursorPosition() != shown.cursor) edit->setCursorPosition(shown.cursor);
+    }
+}
+
+// Shows a plain line edit the completion as the loop delivers a key's
+// press: the line edit handles the press, then is shown what the field
+// showed after that key (as an application's own completion would answer
+// the key), so that both contenders draw in the same turn of the loop.
+class ShowOnPress : public QObject {
+  public:
+    const Shown* next = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || next == nullptr) return false;
+        auto* edit = static_cast<QLineEdit*>(watched);
+        const Shown* shown = next;
+        next = nullptr;  // the press sent on below passes this filter
+        QApplication::sendEvent(edit, event);
+        showAfterKey(edit, *shown);
+        return true;
+    }
+};
+
+// A key through the event loop: its press and release posted, the loop
+// run until the line edit has painted; all of it timed.
+double timedLoopKey(QLineEdit* edit, PaintCounter& counter, ShowOnPress* shower, QChar c, const Shown* shown) {
+    const auto start = Clock::now();
+    const int before = counter.paints;
+    if (shower != nullptr) shower->next = shown;
+    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+    for (int round = 0; round < 20 && counter.paints == before; ++round) QApplication::processEvents();
+    return microseconds(start);
+}
+
 void sendKey(QWidget* target, Qt::Key key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
@@ -245,6 +322,8 @@ int child(int argc, char** argv) {
     const QString customers = QString::fromUtf8(argv[3]);
     const QString plain = QString::fromUtf8(argv[4]);
     const bool firstOnly = std::string(argv[6]) == "first";
+    // "loop": the keys through the event loop, painting included.
+    const bool throughLoop = std::string(argv[6]) == "loop";
     const std::string seekSql = argv[7];
     const std::string shownFile = argv[8];
     std::vector<QString> prefixes;
@@ -348,6 +427,10 @@ int child(int argc, char** argv) {
         return 0;
     }
 
+    PaintCounter counter;
+    edit->installEventFilter(&counter);
+    ShowOnPress shower;
+    if (contender == "shown" && throughLoop) edit->installEventFilter(&shower);
     std::vector<double> keys;
     size_t completed = 0;
     for (const QString& prefix : prefixes) {
@@ -358,13 +441,20 @@ int child(int argc, char** argv) {
         } else {
             edit->clear();
         }
+        if (throughLoop) QApplication::processEvents();  // the emptying drawn, untimed
         for (QChar c : prefix) {
-            keys.push_back(contender == "shown" ? timedShownKey(edit, c, shownAfter[key++]) : timedKey(edit, c));
+            if (throughLoop) {
+                const bool showing = contender == "shown";
+                keys.push_back(timedLoopKey(edit, counter, showing ? &shower : nullptr, c,
+                                            showing ? &shownAfter[key++] : nullptr));
+            } else {
+                keys.push_back(contender == "shown" ? timedShownKey(edit, c, shownAfter[key++]) : timedKey(edit, c));
+            }
             record();
         }
         if (edit->text().size() > prefix.size()) ++completed;
     }
-    if (contender == "adapter") {
+    if (contender == "adapter" && !throughLoop) {
         std::ofstream out(shownFile);
         for (const Shown& line : recorded) out << line.cursor << ' ' << line.length << ' ' << line.text.toStdString() << '\n';
         if (!out) return 2;
@@ -439,6 +529,7 @@ int main(int argc, char** argv) {
         long rows;
         double seek;
         Figures adapter, plainEdit, plainShown, completer, warm, cold, seekWarm, seekCold, plainFirst;
+        Figures loopAdapter, loopShown, coldKeys;
     };
     std::vector<Summary> summaries;
     for (long rows : sizes) {
@@ -466,7 +557,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "qt_bench: %s has no index to seek in\n", customers.c_str());
             return 2;
         }
-        Summary summary{rows, floorMicroseconds(plain, prefixes), {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        Summary summary{rows, floorMicroseconds(plain, prefixes), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        // Warm: whatever an earlier run's cold phase left out of the page
+        // cache is read back in before the keys are timed.
+        readIntoPageCache(customers);
+        readIntoPageCache(plain);
         // The adapter first: the shown run reads what it showed.
         for (const char* contender : {"adapter", "plain", "shown", "completer"}) {
             const Figures figures = measure(run, contender, "all");
@@ -477,6 +572,21 @@ int main(int argc, char** argv) {
             if (std::string(contender) == "shown") summary.plainShown = figures;
             if (std::string(contender) == "completer") summary.completer = figures;
         }
+        // The keys through the event loop, painting included, warm.
+        for (const char* contender : {"adapter", "shown"}) {
+            const Figures figures = measure(run, contender, "loop");
+            std::printf("%-10ld %-10s %11.1f %14.2f %10.1f %10.1f %10.1f %12s  (through the event loop)\n", rows,
+                        contender, figures.window, figures.first, figures.p50, figures.p99, figures.rss,
+                        figures.completed.c_str());
+            (std::string(contender) == "adapter" ? summary.loopAdapter : summary.loopShown) = figures;
+        }
+        // The field's keys against the database dropped from the page cache.
+        dropFromPageCache(customers);
+        summary.coldKeys = measure(run, "adapter", "loop");
+        std::printf("%-10ld %-10s %11.1f %14.2f %10.1f %10.1f %10.1f %12s  (through the event loop, cold file)\n",
+                    rows, "adapter", summary.coldKeys.window, summary.coldKeys.first, summary.coldKeys.p50,
+                    summary.coldKeys.p99, summary.coldKeys.rss, summary.coldKeys.completed.c_str());
+        readIntoPageCache(customers);
         summary.warm = firstCompletion(run, "adapter", false);
         summary.cold = firstCompletion(run, "adapter", true);
         summary.seekWarm = firstCompletion(run, "seek", false);
@@ -522,6 +632,17 @@ int main(int argc, char** argv) {
         std::printf("%-10ld key p50, this run's ratios: (adapter - plain) / seek %.2f <= 1.5; adapter / (plain + 1.5 x seek) "
                     "%.2f <= 1\n",
                     s.rows, seeksAdded, perKey > 0 ? s.adapter.p50 / perKey : 0.0);
+        // Per key through the event loop, painting included, warm: the field
+        // against a plain line edit shown the same completion, this run's.
+        const double loopRatio = s.loopShown.p50 > 0 ? s.loopAdapter.p50 / s.loopShown.p50 : 0.0;
+        const double loopRatio99 = s.loopShown.p99 > 0 ? s.loopAdapter.p99 / s.loopShown.p99 : 0.0;
+        std::printf("%-10ld key through the event loop, painted, warm: adapter p50 %.1f us / plain line edit shown the "
+                    "completion %.1f us = %.3f <= 1.15: %s (p99 %.1f / %.1f = %.3f)\n",
+                    s.rows, s.loopAdapter.p50, s.loopShown.p50, loopRatio, loopRatio > 0 && loopRatio <= 1.15 ? "met" : "NOT met",
+                    s.loopAdapter.p99, s.loopShown.p99, loopRatio99);
+        std::printf("%-10ld key through the event loop, cold file (dropped from the page cache first): adapter p50 %.1f "
+                    "us, p99 %.1f us (warm: %.1f, %.1f)\n",
+                    s.rows, s.coldKeys.p50, s.coldKeys.p99, s.loopAdapter.p50, s.loopAdapter.p99);
         const double memory = s.completer.rss > 0 ? s.adapter.rss / s.completer.rss : 0.0;
         if (s.rows < 10000000) {
             std::printf("%-10ld memory: adapter / completer %.3f\n", s.rows, memory);

@@ -64,6 +64,8 @@ cmake -S "$source/front/qt/tests/installed" -B "$work/api" -DCMAKE_PREFIX_PATH="
 cmake --build "$work/api" >/dev/null || fail "the API tests do not build against the package"
 QT_QPA_PLATFORM=offscreen "$work/api/installed_api_tests" >"$work/api.out" 2>&1 ||
   { cat "$work/api.out" >&2; fail "the API tests fail against the package"; }
+QT_QPA_PLATFORM=offscreen "$work/api/installed_second_application" >"$work/second.out" 2>&1 ||
+  { cat "$work/second.out" >&2; fail "a second application object fails against the package"; }
 
 cmake -S "$source/examples/qt-app" -B "$work/app" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/app" >/dev/null
@@ -83,6 +85,14 @@ case "$out" in
   *) fail "typing mül into the customer field gave: $out" ;;
 esac
 grep -q '^selected=ler, ' <<<"$out" || fail "the completed tail is not selected: $out"
+# The table is UTF-8: names in their own scripts are typed and completed.
+for typed in "łu:Łukasiewicz, " "şa:Şahin, " "πα:Παπαδόπουλος, " "王:王, "; do
+  out=$("$work/app/order-entry" "$customers" "$source/examples" --type "${typed%%:*}" 2>/dev/null)
+  case "$out" in
+    *"customer=${typed#*:}"*) ;;
+    *) fail "typing ${typed%%:*} into the customer field gave: $out" ;;
+  esac
+done
 # A saved order loaded with setText: each field stands on its record, the
 # related fields (a label for the city) beside them.
 name=$(sed -n 's/^customer=\([^(]*\) (.*/\1/p' <<<"$out" | head -1)

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -105,7 +106,12 @@ std::vector<std::string> linesOf(const QString& text) {
 
 }  // namespace
 
-void LookupFieldTest::initTestCase() { QVERIFY(folder_.isValid()); }
+void LookupFieldTest::initTestCase() {
+    QVERIFY(folder_.isValid());
+    // Compared with `lookup-sim run` on the example form, whose data is in
+    // Windows-1252 (the fields in UTF-8 have a test of their own).
+    QVERIFY(LookupField::setCharacterSet(LookupField::CharacterSet::Windows1252));
+}
 
 // Three forms: strict with the pick list on a miss over SQLite; free over a
 // CSV file in memory; strict over a key that keeps letter case.
@@ -466,6 +472,41 @@ void LookupFieldTest::adoptedTable() {
     QTRY_VERIFY(edit.hasFocus());
     typeInto(&edit, QStringLiteral("z"));
     QCOMPARE(edit.text(), QStringLiteral("Zo\u00eb"));
+}
+
+// The same CSV file imported in each character set: the table of the
+// field's own set opens, the other is refused with the import that makes
+// it again in the field's set in errorString().
+void LookupFieldTest::tableOfTheOtherCharset() {
+    const QString csv = folder_.filePath(QStringLiteral("towns.csv"));
+    {
+        QFile out(csv);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("name\n\xC5\x81\xC3\xB3" "d\xC5\xBA\nLublin\n");  // Łódź
+    }
+    QStringList opened, refused;
+    for (const QString charset : {QStringLiteral("utf-8"), QStringLiteral("windows-1252")}) {
+        const QString db = folder_.filePath(QStringLiteral("towns-%1.db").arg(charset));
+        QProcess import;
+        import.start(QStringLiteral(LOOKUP_SIM), {QStringLiteral("import"), QStringLiteral("--charset"), charset, csv, db,
+                                                  QStringLiteral("towns"), QStringLiteral("--key"), QStringLiteral("name:nocase")});
+        QVERIFY(import.waitForFinished());
+        QCOMPARE(import.exitCode(), 0);
+        QLineEdit edit;
+        LookupField field(&edit, LookupData::sqlite(db, QStringLiteral("towns")), LookupOptions{});
+        if (field.isValid()) {
+            opened << charset;
+        } else {
+            refused << field.errorString();
+        }
+    }
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(refused.size(), 1);
+    const QString own = opened.first();
+    const QString other = own == QStringLiteral("utf-8") ? QStringLiteral("windows-1252") : QStringLiteral("utf-8");
+    QVERIFY2(refused.first().contains(QStringLiteral("was made in ") + other + QStringLiteral(", the form reads ") + own),
+             qPrintable(refused.first()));
+    QVERIFY2(refused.first().contains(QStringLiteral("lookup-sim import --charset ") + own), qPrintable(refused.first()));
 }
 
 void LookupFieldTest::refusedCharacter() {

@@ -22,6 +22,7 @@ class LookupFieldTest : public QObject {
     void storeUnavailableAndBack();
     void accessibilityEvents();
     void adoptedTable();
+    void tableOfTheOtherCharset();
 
   private:
     QTemporaryDir folder_;

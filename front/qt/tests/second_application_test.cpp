@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "lookupfield/qt/lookup_field.h"
+#include <lookupfield/qt/LookupField>
 #include "tests/support/qt_keys.h"
 
 using lookupfield::qt::LookupData;

@@ -16,6 +16,7 @@
 #include "standin/keyed/sort_key.h"
 #include "standin/postgres/table_layout.h"
 #include "standin/postgres/tests/server_fixture.h"
+#include "standin/values/charset.h"
 #include "standin/values/windows1252.h"
 
 namespace postgres_test {
@@ -187,6 +188,79 @@ TEST_F(WrittenByOthers, PsqlsWritesAreFoundAtTheNextRead) {
     ASSERT_EQ(psql("DELETE FROM " + people + " WHERE _record = 3"), 0);
     EXPECT_EQ(firstAt("c"), "(none)");
     EXPECT_EQ(file.recordCount(), 2u);
+}
+
+// The same in a UTF-8 table: a text's own bytes, cut to the width at whole
+// characters, upper-cased by the UTF-8 rule for nocase.
+class WrittenByOthersUtf8 : public WrittenByOthers {
+  protected:
+    void SetUp() override {
+        before_ = standin::processCharset();
+        standin::setProcessCharset(standin::Charset::Utf8);
+        ServerTest::SetUp();
+        if (IsSkipped()) return;
+        file.addField("name", BoundValue::makeString(12));
+        file.addKey("byName", 0, false);
+        file.addKey("byNameNocase", 0, true);
+        makeTable(file, "t", [&] {
+            file.field(0).assignText("Łomża");
+            file.appendBuffer();
+        });
+        people = quoteIdentifier(schema) + ".t";
+    }
+    void TearDown() override {
+        WrittenByOthers::TearDown();
+        standin::setProcessCharset(before_);
+    }
+    standin::Charset before_ = standin::Charset::Windows1252;
+};
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Characters of scripts with case and without, ß, ı and ŉ (their capitals
+// have another length: unchanged), four-byte ones, texts longer than the
+// width too (cut before the character that would not fit).
+TEST_F(WrittenByOthersUtf8, EveryTextGetsTheRuntimesSortKey) {
+    std::vector<std::string> characters;
+    for (char32_t c = 1; c < 0x250; ++c) characters.push_back(utf8Of(c));
+    for (char32_t c = 0x370; c < 0x530; ++c) characters.push_back(utf8Of(c));
+    for (char32_t c : {0x1E9EU, 0x2C65U, 0xA64BU, 0xFF41U, 0x4E2DU, 0x10428U, 0x1F600U}) characters.push_back(utf8Of(c));
+    const FieldSpec name{"name", ValueType::String, 12};
+    std::mt19937 random(29);
+    for (int64_t record = 10; record < 410; ++record) {
+        std::string text;
+        const int length = static_cast<int>(random() % 10);
+        for (int i = 0; i < length; ++i) text += random() % 4 == 0 ? std::string(" ") : characters[random() % characters.size()];
+        ASSERT_TRUE(admin->run("INSERT INTO " + people + " (_record, name) VALUES ($1, $2)", {std::to_string(record), text}))
+            << admin->lastError();
+        BoundValue value = BoundValue::makeString(12);
+        value.assignText(text);
+        ASSERT_EQ(indexedKey(name, false, record), expected(value, false, 12)) << text;
+        ASSERT_EQ(indexedKey(name, true, record), expected(value, true, 12)) << text;
+    }
+    // An update of the text gives it the new text's key.
+    ASSERT_TRUE(admin->run("UPDATE " + people + " SET name = 'łódź' WHERE _record = 1"));
+    BoundValue lodz = BoundValue::makeString(12);
+    lodz.assignText("ŁÓDŹ");
+    EXPECT_EQ(indexedKey(name, true, 1), expected(lodz, false, 12));
 }
 
 }  // namespace

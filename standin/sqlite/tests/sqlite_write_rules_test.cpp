@@ -15,6 +15,7 @@
 #include "standin/sqlite/tests/people_database.h"
 #include "standin/sqlite/sqlite_schema.h"
 #include "standin/sqlite/sqlite_write_rules.h"
+#include "standin/values/charset.h"
 #include "standin/values/windows1252.h"
 
 namespace {
@@ -258,6 +259,99 @@ TEST_F(ShellWrites, AreFoundAtTheNextRead) {
     ASSERT_EQ(shell(path, "DELETE FROM people WHERE _record = 3"), 0);
     EXPECT_EQ(firstAt("C"), "(none)");
     EXPECT_EQ(people.file.recordCount(), 2u);
+}
+
+
+// The same in a UTF-8 table: the triggers upper-case by the UTF-8 rule,
+// character by character, and refuse what SQLite's SQL cannot cut.
+class WrittenUtf8Table : public WrittenTable {
+  protected:
+    void SetUp() override {
+        before_ = standin::processCharset();
+        standin::setProcessCharset(standin::Charset::Utf8);
+        ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+        schema_.fields = {{"name", ValueType::String, 12}, {"code", ValueType::String, 3}, {"n", ValueType::Long, 4}};
+        schema_.keys = {{0, false}, {0, true}, {2, false}};
+        exec("BEGIN");
+        standin::sqlite::createTable(db_, schema_, "t");
+        standin::sqlite::createIndexes(db_, schema_, "t");
+        standin::sqlite::recordFieldTypes(db_, schema_, "t");
+        standin::sqlite::recordCount(db_, "t", 0);
+        standin::sqlite::makeWriteRules(db_, schema_, "t");
+        exec("COMMIT");
+    }
+    void TearDown() override {
+        WrittenTable::TearDown();
+        standin::setProcessCharset(before_);
+    }
+    // The runtime's stored sort key of a UTF-8 text as a UTF-8 field holds it.
+    static std::string expectedUtf8Key(const std::string& utf8, uint32_t width, bool nocase) {
+        BoundValue value = BoundValue::makeString(width);
+        value.assignText(utf8);
+        std::string key;
+        standin::storedSortKeyOfValue(value, nocase, width, key);
+        return key;
+    }
+    standin::Charset before_ = standin::Charset::Windows1252;
+};
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Characters of every script with case and some without, those whose
+// capital is longer or shorter (ß, ı, ŉ: unchanged), a four-byte one with
+// a capital (𐐨) and one without, in random texts of at most the width.
+TEST_F(WrittenUtf8Table, EveryCharacterGetsTheRuntimesSortKey) {
+    std::vector<std::string> characters;
+    for (char32_t c = 1; c < 0x250; ++c) characters.push_back(utf8Of(c));
+    for (char32_t c = 0x370; c < 0x530; ++c) characters.push_back(utf8Of(c));  // Greek, Cyrillic, Armenian
+    for (char32_t c : {0x1E9EU, 0x2C65U, 0xA64BU, 0xFF41U, 0x4E2DU, 0x10428U, 0x1F600U}) characters.push_back(utf8Of(c));
+    std::mt19937 random(29);
+    for (int64_t record = 1; record <= 1500; ++record) {
+        std::string text;
+        while (true) {
+            std::string next = random() % 4 == 0 ? std::string(" ") : characters[random() % characters.size()];
+            if (static_cast<uint8_t>(next[0]) < 0x20 && !text.empty() && text.back() == ' ') next = "x";
+            if (text.size() + next.size() > 12 || random() % 8 == 0) break;
+            text += next;
+        }
+        ASSERT_EQ(insert(record, text, 1), SQLITE_DONE) << lastError_ << " text " << text;
+        ASSERT_EQ(blob("_sort_name", record), expectedUtf8Key(text, 12, false)) << "text " << text;
+        ASSERT_EQ(blob("_sortnc_name", record), expectedUtf8Key(text, 12, true)) << "text " << text;
+    }
+    // A character Windows-1252 lacks has its place here.
+    ASSERT_EQ(insert(2000, "łódź", 1), SQLITE_DONE) << lastError_;
+    EXPECT_EQ(blob("_sortnc_name", 2000), expectedUtf8Key("ŁÓDŹ", 12, false));
+    EXPECT_EQ(keptCount(), 1501);
+}
+
+TEST_F(WrittenUtf8Table, WhatSqliteCannotCutIsRefused) {
+    // 15 bytes: the runtime would cut before the second ź, which SQLite's
+    // SQL cannot find.
+    EXPECT_EQ(insert(1, "Łódź Wielkź", 1), SQLITE_CONSTRAINT);
+    EXPECT_EQ(lastError_, "table t, field name: in this UTF-8 table a text longer than the field's 12 bytes cannot be "
+                          "put in key order (rule _lookupfield_order_t_insert)");
+    EXPECT_EQ(insert(1, "Łódź Wiel", 1), SQLITE_DONE) << lastError_;
+    EXPECT_EQ(exec("UPDATE t SET name = 'Łódź Wielkźź' WHERE _record = 1"), SQLITE_CONSTRAINT);
+    EXPECT_EQ(blob("_sortnc_name", 1), expectedUtf8Key("Łódź Wiel", 12, true));
+    EXPECT_EQ(rows(), 1);
 }
 
 }  // namespace
