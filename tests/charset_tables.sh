@@ -173,6 +173,18 @@ EOS
     expect_run 0 "1 passed, 0 failed" "" run "$work/cut.scenario"
 fi
 
+if [ "$store" = postgres ]; then
+    # A database that does not hold its texts as UTF-8 takes no UTF-8 table.
+    sql "CREATE DATABASE bytes_only ENCODING 'SQL_ASCII' TEMPLATE template0" >/dev/null
+    "$sim" import --charset utf-8 "$work/cities.csv" "dbname=bytes_only" cities --key name:nocase >"$work/out" 2>"$work/err"
+    if [ $? -ne 2 ] || ! grep -qF "a UTF-8 table needs a database whose encoding is UTF8;" "$work/err" ||
+        ! grep -qF " is SQL_ASCII" "$work/err"; then
+        echo "a UTF-8 import into a SQL_ASCII database is not refused:"
+        cat "$work/out" "$work/err"
+        failed=1
+    fi
+fi
+
 # --- A Windows-1252 table, as before ---------------------------------------
 printf 'name,code\n\xc3\x81d\xc3\xa1m,AD\nBaker,BA\n' >"$work/people.csv"
 expect_run 0 "*" "" import "$work/people.csv" "$location" people --key name:nocase
