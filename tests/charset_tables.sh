@@ -240,6 +240,19 @@ expect_run 0 "*" "" import --encoding windows-1252 "$work/bytes.csv" "$location"
     printf 'type "\\x9a"\nexpect text 1 "\\x8aimon"\nscreen 1 "" 1 0\ntype "\\xe1"\nexpect text 1 "\\xc1d\\xe1m"\n'
 } >"$work/bytes1252.scenario"
 expect_run 0 "2 passed, 0 failed" "" run "$work/bytes1252.scenario"
+# A Latin-1 file into a Windows-1252 table: its C1 controls have no byte
+# there (lost, and said so), its letters are the same bytes.
+"$sim" import --encoding latin1 "$work/bytes.csv" "$location" bytes --key name:nocase --replace >"$work/out" 2>"$work/err"
+if [ $? -ne 0 ] || ! grep -qF 'data row 2, column 1 (name): "' "$work/err" || ! grep -qF "is stored as \"?imon\"" "$work/err"; then
+    echo "a Latin-1 file's C1 control is not a warned-about ? in a Windows-1252 table:"
+    cat "$work/out" "$work/err"
+    failed=1
+fi
+{
+    form "" bytes 5
+    printf 'type "\xe1"\nexpect text 1 "\xc1d\xe1m"\nscreen 1 "" 1 0\ntype "?"\nexpect text 1 "?imon"\n'
+} >"$work/latin1252.scenario"
+expect_run 0 "2 passed, 0 failed" "" run "$work/latin1252.scenario"
 # Without --encoding the file is UTF-8, which these bytes are not.
 expect_run 2 "" "$work/bytes.csv:2: invalid UTF-8 in data row 1, column 1 (name); a CSV file must be UTF-8" \
     import --charset utf-8 "$work/bytes.csv" "$location" bytes --key name:nocase --replace
