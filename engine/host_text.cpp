@@ -68,8 +68,9 @@ std::optional<std::string> hostBytes(char32_t character, standin::Charset charse
     return bytes;
 }
 
-std::string hostBytesOf(std::u32string_view text) {
-    const standin::Charset charset = standin::processCharset();
+std::string hostBytesOf(std::u32string_view text) { return hostBytesOf(text, standin::processCharset()); }
+
+std::string hostBytesOf(std::u32string_view text, standin::Charset charset) {
     std::string bytes;
     bytes.reserve(text.size());
     for (char32_t c : text) bytes += hostBytes(c, charset).value_or("?");

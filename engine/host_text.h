@@ -43,6 +43,7 @@ std::optional<std::string> hostBytes(char32_t character);
 std::optional<std::string> hostBytes(char32_t character, standin::Charset charset);
 // A whole text's bytes, `?` for each character the set lacks.
 std::string hostBytesOf(std::u32string_view text);
+std::string hostBytesOf(std::u32string_view text, standin::Charset charset);
 
 // The text as Unicode (for a message, the clipboard, an application's
 // QString): a malformed byte as U+FFFD.

@@ -35,12 +35,14 @@ esac
 
 # expect_run STATUS OUT ERR ARGS...: lookup-sim ARGS exits STATUS, prints
 # OUT (exactly, when not "*") and prints ERR on its standard error
-# (exactly; "" for nothing).
+# (exactly; "" for nothing), but for the line an import ends with, the rows
+# it made.
 expect_run() {
     local status=$1 out=$2 err=$3
     shift 3
     "$sim" "$@" >"$work/out" 2>"$work/err"
     local got=$?
+    sed -i '/^lookup-sim import: table .* made, [0-9]* rows\{0,1\}$/d' "$work/err"
     if [ "$got" -ne "$status" ] || { [ "$out" != "*" ] && [ "$(cat "$work/out")" != "$out" ]; } ||
         [ "$(cat "$work/err")" != "$err" ]; then
         echo "lookup-sim $*: exit $got (wanted $status)"
@@ -265,7 +267,7 @@ field name string 14
 field code string 2
 key by_name_nocase name nocase" "" import --charset utf-8 "$work/long.csv" "$location" long --key name:nocase
 expect_run 0 "*" "$work/long.csv:2: warning: data row 1, column 1 (name): \"Łódź Wielka\" is stored as \"Łód\" (cut to the field's 6 bytes)" \
-    import --charset utf-8 --type name:string:6 "$work/long.csv" "$location" long --key name:nocase --replace
+    import --charset utf-8 --type name:string:6 --lossy "$work/long.csv" "$location" long --key name:nocase --replace
 {
     form "charset utf-8" long 6
     printf 'type "łó"\nexpect text 1 "Łód"\n'

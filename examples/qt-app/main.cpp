@@ -29,7 +29,7 @@ constexpr const char* kHelp =
     "Arguments:\n"
     "  CUSTOMERS_DB          The customers table made by lookup-sim import (the\n"
     "                        build makes build/examples/customers.db)\n"
-    "  EXAMPLES_FOLDER       The folder of countries.csv and languages.db (examples/\n"
+    "  EXAMPLES_FOLDER       The folder of countries.csv and languages.csv (examples/\n"
     "                        of the source tree)\n"
     "\n"
     "Options:\n"

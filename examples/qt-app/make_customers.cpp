@@ -1,7 +1,7 @@
-// Writes a CSV file of N customers (name, city, number) for the example
-// application's customer field: names made of common first and family
-// names, so that a prefix like "mül" or "nak" has many completions. The
-// same N gives the same file.
+// Writes a CSV file (UTF-8) of N customers (name, city, number) for the
+// example application's customer field: names made of common first and
+// family names, so that a prefix like "mül", "łu" or "şa" has many
+// completions. The same N gives the same file.
 //
 //     make_customers N OUT.csv
 #include <array>
@@ -12,19 +12,24 @@
 
 namespace {
 
-constexpr std::array<const char*, 40> kFamily = {
-    "Müller",  "Schmidt", "García",   "Martínez", "Rossi",   "Russo",    "Nakamura", "Tanaka",
-    "Kowalski", "Nowak",  "Dubois",   "Lefèvre",  "Smith",   "Johnson",  "Brown",    "Novák",
-    "Svensson", "Larsen", "Jensen",   "Virtanen", "Papadopoulos", "Öztürk", "Demir", "Silva",
-    "Santos",  "Pereira", "Fernández", "López",   "Horváth", "Nagy",     "Popescu",  "Ionescu",
-    "Petrov",  "Ivanova", "Kim",      "Park",     "Nguyen",  "Tran",     "O'Brien",  "Murphy"};
-constexpr std::array<const char*, 32> kGiven = {
-    "Anna",  "Björn", "Carla", "Dmitri", "Elena", "François", "Greta", "Hiroshi", "Inés",  "Jonas",  "Katarzyna",
-    "Lars",  "María", "Niels", "Olga",   "Pedro", "Quentin",  "Rosa",  "Søren",   "Tomás", "Ursula", "Václav",
-    "Wiebke", "Xavier", "Yuki", "Zoë",   "Ahmet", "Beatriz",  "Chloé", "Dario",   "Emil",  "Fatma"};
+// Names of many languages, each in its own script: the table is UTF-8, so
+// that Łukasiewicz, Dvořák, Şahin, Παπαδόπουλος, Иванова and 王 are
+// stored, ordered and typed as they are written.
+constexpr std::array<const char*, 48> kFamily = {
+    "Müller",   "Schmidt",  "García",      "Martínez",     "Rossi",   "Russo",    "Nakamura", "Tanaka",
+    "Kowalski", "Nowak",    "Wójcik",      "Łukasiewicz",  "Wiśniewski", "Żak",   "Dubois",   "Lefèvre",
+    "Smith",    "Johnson",  "Novák",       "Dvořák",       "Černý",   "Procházka", "Svensson", "Larsen",
+    "Jensen",   "Virtanen", "Παπαδόπουλος", "Γεωργίου",    "Öztürk",  "Şahin",    "Yıldız",   "Çelik",
+    "Silva",    "Santos",   "Fernández",   "López",        "Horváth", "Nagy",     "Popescu",  "Ionescu",
+    "Иванова",  "Петров",   "王",          "李",           "Kim",     "Nguyễn",   "O'Brien",  "Murphy"};
+constexpr std::array<const char*, 40> kGiven = {
+    "Anna",   "Björn",  "Carla",    "Dmitri",   "Elena",  "François", "Greta",     "Hiroshi", "Inés",  "Jonas",
+    "Katarzyna", "Łucja", "Małgorzata", "Jiří", "Zdeněk", "Lars",   "María",     "Niels",   "Olga",  "Pedro",
+    "Quentin", "Rosa",  "Søren",    "Tomás",    "Ursula", "Václav",   "Wiebke",    "Xavier",  "Yuki",  "Zoë",
+    "Ahmet",  "Ayşe",   "İbrahim",  "Γιώργος",  "Ελένη",  "Наталья",  "Сергей",    "伟",      "芳",    "Fatma"};
 constexpr std::array<const char*, 16> kCity = {
-    "Berlin", "Madrid", "Roma", "Tokyo", "Warszawa", "Paris", "London", "Praha",
-    "Stockholm", "København", "Helsinki", "Athína", "Istanbul", "Lisboa", "Budapest", "Seoul"};
+    "Berlin", "Madrid", "Roma",     "Tokyo",     "Warszawa", "Łódź",   "Kraków",  "Praha",
+    "Plzeň",  "København", "Helsinki", "Αθήνα", "İstanbul", "Москва", "北京",    "Seoul"};
 
 }  // namespace
 

@@ -72,10 +72,11 @@ OrderForm::OrderForm(const QString& customersDb, const QString& examples, QWidge
         if (label && fieldItem && fieldItem->layout()) label->setBuddy(fieldItem->layout()->itemAt(0)->widget());
     }
 
-    // The customer: strict, over a million rows in SQLite, the city beside it.
+    // The customer: strict, over a million rows in SQLite, the city beside
+    // it. Texts are UTF-8, so a width is bytes: 48 hold Παπαδόπουλος, Ελένη.
     customerField_ = new LookupField(
         customer_, LookupData::sqlite(customersDb, "customers",
-                                      {DataField::text("name", 40), DataField::text("city", 16),
+                                      {DataField::text("name", 48), DataField::text("city", 16),
                                        DataField::text("number", 7)}));
     customerField_->setRelatedField("city", city_);
 
@@ -86,14 +87,15 @@ OrderForm::OrderForm(const QString& customersDb, const QString& examples, QWidge
                                        DataField::text("alpha3", 3), DataField::text("numeric", 3)}));
     countryField_->setRelatedField("alpha2", countryCode_);
 
-    // The language: a miss sounds and opens the pick list; the button opens
-    // it too, and is there only while the field has the focus.
+    // The language, from a CSV file held in memory: a miss sounds and opens
+    // the pick list; the button opens it too, and is there only while the
+    // field has the focus.
     const LookupOptions languageOptions =
         LookupOptions().setMissSound(LookupOptions::MissSound::Exclamation).setPickListOnMiss(true);
     languageField_ = new LookupField(
         language_,
-        LookupData::sqlite(examples + "/languages.db", "languages",
-                           {DataField::text("language", 58), DataField::text("code", 3)}),
+        LookupData::csvFile(examples + "/languages.csv",
+                            {DataField::text("language", 58), DataField::text("code", 3)}),
         languageOptions);
     languageField_->setLookupButton(chooseLanguage_);
 

@@ -81,10 +81,11 @@ std::string hostBytes(const QString& text) {
     std::u32string unicode;
     unicode.reserve(static_cast<size_t>(characters.size()));
     for (uint c : characters) unicode += static_cast<char32_t>(c);
-    return engine::hostBytesOf(unicode);
+    return engine::hostBytesOf(unicode, chosenCharset());
 }
 
 DataFile openDataFile(const LookupData& data, const LookupOptions& options) {
+    fixCharacterSet();
     DataFile made;
     const bool table = data.kind() == LookupData::Kind::Sqlite || data.kind() == LookupData::Kind::Postgres ||
                        data.kind() == LookupData::Kind::Store;

@@ -10,6 +10,7 @@
 
 #include "lookupfield/qt/lookup_data.h"
 #include "standin/keyed/keyed_file.h"
+#include "standin/values/charset.h"
 
 namespace lookupfield::qt::detail {
 
@@ -19,12 +20,19 @@ struct DataFile {
     std::string error;  // why there is no file
 };
 
+// Fixes the process's character set as the application chose it (see
+// LookupField::setCharacterSet) before the records open.
 DataFile openDataFile(const LookupData& data, const LookupOptions& options);
+
+// The character set chosen for the fields, and fixed for the process from
+// the first that opens its records on.
+standin::Charset chosenCharset();
+void fixCharacterSet();
 
 // The file's field names, in their order.
 QStringList fieldNamesOf(const KeyedFile& file);
 
-// An application's text as the runtime's bytes in the process's character
+// An application's text as the runtime's bytes in the chosen character
 // set, `?` for a character the set lacks (gui::plainText in
 // front/qt/host_text.h is the way back).
 std::string hostBytes(const QString& text);

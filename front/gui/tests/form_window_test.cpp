@@ -31,6 +31,7 @@
 #include "front/qt/pick_list_dialog.h"
 #include "sim/gui/screenshot.h"
 #include "sim/form/replay.h"
+#include "engine/host_text.h"
 #include "engine/text_quoting.h"
 #include "standin/values/windows1252.h"
 #include "standin/window/host_model.h"
@@ -73,10 +74,12 @@ QWidget* keyTarget(FormWindow& window) {
 // that stand for it.
 using Step = std::function<std::string(FormWindow&)>;
 
+// In the form's character set; a character the set lacks is refused, and
+// so not typed.
 std::string typeLine(const QString& text) {
     std::string bytes;
     for (char32_t c : text.toUcs4()) {
-        if (std::optional<uint8_t> byte = standin::windows1252Byte(c)) bytes += static_cast<char>(*byte);
+        if (std::optional<std::string> typed = engine::hostBytes(c)) bytes += *typed;
     }
     return bytes.empty() ? std::string() : "type " + engine::quoteText(bytes) + "\n";
 }
@@ -120,7 +123,8 @@ Step clickAt(int16_t entry, int64_t position, bool doubleClick = false) {
         std::string lines = standin::host().focus() != entry ? "focus " + std::to_string(entry) + "\n" : "";
         QLineEdit& edit = *window.entry(entry);
         const QPoint at = pointOf(edit, position);
-        const int64_t shown = edit.cursorPositionAt(at) + 1;  // what the runtime is told
+        // What the runtime is told: the byte the code unit clicked stands at.
+        const int64_t shown = gui::entryPositionAt(edit, at, *standin::host().control(entry));
         QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, at);
         lines += "click " + std::to_string(shown) + "\n";
         if (doubleClick) {
@@ -168,7 +172,7 @@ Step withPickList(Step opener, std::function<void(PickListDialog&)> inList, bool
 }
 
 void typeInList(PickListDialog& dialog, const QString& text) {
-    for (QChar c : text) QTest::keyClick(&dialog.table(), c.toLatin1());
+    for (QChar c : text) sim::testing::typeCharacter(&dialog.table(), c);
 }
 
 // What `show` prints for every control, the focus and the state.
@@ -234,13 +238,17 @@ QString widgetsDisagree(FormWindow& window) {
             if (edit->hasSelectedText()) return QStringLiteral("unfocused %1 shows a selection").arg(number);
             continue;
         }
+        // The runtime's positions are bytes, the widget's code units.
         const standin::VisibleSelection visible = standin::visibleSelection(control);
-        if (edit->cursorPosition() != visible.cursor - 1) return QStringLiteral("cursor of %1").arg(number);
+        const engine::HostPositions positions = gui::shownTextAndPositions(control.screen).positions;
+        const int cursor = static_cast<int>(positions.unitsBefore(visible.index()));
+        const int length =
+            visible.any() ? static_cast<int>(positions.unitsThrough(static_cast<size_t>(visible.last - 1))) - cursor : 0;
+        if (edit->cursorPosition() != cursor) return QStringLiteral("cursor of %1").arg(number);
         const int selected = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
-        if (selected != static_cast<int>(visible.length()) ||
-            (selected > 0 && edit->selectionStart() != visible.cursor - 1)) {
+        if (selected != length || (selected > 0 && edit->selectionStart() != cursor)) {
             return QStringLiteral("selection of %1: widget %2+%3, runtime %4+%5")
-                .arg(number).arg(edit->selectionStart()).arg(selected).arg(visible.cursor - 1).arg(visible.length());
+                .arg(number).arg(edit->selectionStart()).arg(selected).arg(cursor).arg(length);
         }
     }
     const standin::Control* focused = host.control(host.focus());
@@ -336,7 +344,7 @@ class WindowTest : public QObject {
         });
         watchdog->start(2000);
         const QDir examples(QStringLiteral(EXAMPLES_FOLDER));
-        for (const QString& name : examples.entryList({"*.csv", "*.db", "form.scenario"}, QDir::Files)) {
+        for (const QString& name : examples.entryList({"*.csv", "*.db", "form.scenario", "cities.scenario"}, QDir::Files)) {
             QVERIFY(QFile::copy(examples.filePath(name), folder_.filePath(name)));
         }
         formPath_ = folder_.filePath(QStringLiteral("form.scenario")).toStdString();
@@ -410,6 +418,32 @@ class WindowTest : public QObject {
         QVERIFY(chose);
         QVERIFY(cancelled);
         QVERIFY(clicked);
+    }
+
+    // A form in UTF-8: names in their own scripts typed a character a key,
+    // Backspace and Left over whole characters, clicks between characters
+    // of two and three bytes, the pick list's find in Greek, a character
+    // that does not fit refused; the widgets' code units are the runtime's
+    // bytes at every step.
+    void keysOnAUtf8FormLeaveItAsRunDoes() {
+        bool chose = false;
+        QString shownCity;
+        compareWithRun(folder_.filePath(QStringLiteral("cities.scenario")).toStdString(), {
+            typed("\u0142\u00f3"), key(Qt::Key_Backspace, "Backspace"), key(Qt::Key_End, "End"),
+            key(Qt::Key_Left, "Left"), key(Qt::Key_Left, "Left"), clickAt(1, 2), clickAt(1, 4),
+            key(Qt::Key_End, "End"), key(Qt::Key_Backspace, "Backspace"), key(Qt::Key_Backspace, "Backspace"),
+            key(Qt::Key_Backspace, "Backspace"), key(Qt::Key_Backspace, "Backspace"),
+            key(Qt::Key_Backspace, "Backspace"), typed("\u4e0a"), clickAt(1, 2),
+            withPickList(altDown(), [](PickListDialog& list) {
+                typeInList(list, QStringLiteral("\u03c3\u03c0"));
+                QTest::keyClick(&list.table(), Qt::Key_Return);
+            }, &chose),
+            [&shownCity](FormWindow& window) { shownCity = window.entry(1)->text(); return std::string(); },
+            key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"), key(Qt::Key_Tab, "Tab"),
+            typed("\u0142\u00f3"), key(Qt::Key_Left, "Left"), typed("x"),
+        });
+        QVERIFY(chose);
+        QCOMPARE(shownCity, QStringLiteral("\u03a3\u03c0\u03ac\u03c1\u03c4\u03b7"));
     }
 
     // Keys of several words, typed as a person types them: the blank typed

@@ -85,6 +85,14 @@ case "$out" in
   *) fail "typing mül into the customer field gave: $out" ;;
 esac
 grep -q '^selected=ler, ' <<<"$out" || fail "the completed tail is not selected: $out"
+# The table is UTF-8: names in their own scripts are typed and completed.
+for typed in "łu:Łukasiewicz, " "şa:Şahin, " "πα:Παπαδόπουλος, " "王:王, "; do
+  out=$("$work/app/order-entry" "$customers" "$source/examples" --type "${typed%%:*}" 2>/dev/null)
+  case "$out" in
+    *"customer=${typed#*:}"*) ;;
+    *) fail "typing ${typed%%:*} into the customer field gave: $out" ;;
+  esac
+done
 # A saved order loaded with setText: each field stands on its record, the
 # related fields (a label for the city) beside them.
 name=$(sed -n 's/^customer=\([^(]*\) (.*/\1/p' <<<"$out" | head -1)

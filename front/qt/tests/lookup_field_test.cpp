@@ -106,7 +106,12 @@ std::vector<std::string> linesOf(const QString& text) {
 
 }  // namespace
 
-void LookupFieldTest::initTestCase() { QVERIFY(folder_.isValid()); }
+void LookupFieldTest::initTestCase() {
+    QVERIFY(folder_.isValid());
+    // Compared with `lookup-sim run` on the example form, whose data is in
+    // Windows-1252 (the fields in UTF-8 have a test of their own).
+    QVERIFY(LookupField::setCharacterSet(LookupField::CharacterSet::Windows1252));
+}
 
 // Three forms: strict with the pick list on a miss over SQLite; free over a
 // CSV file in memory; strict over a key that keeps letter case.

@@ -59,6 +59,19 @@ class LOOKUPFIELD_QT_EXPORT LookupField : public QObject {
     using MissSound = LookupOptions::MissSound;
     using ButtonMode = LookupOptions::ButtonMode;
 
+    // The character set the runtime keeps the texts of every lookup field
+    // of the process in: UTF-8 (any language), or Windows-1252 (the form
+    // runtime's own, for tables made in it). A table records the set it was
+    // made in, and a field over a table of the other set is not valid
+    // (errorString() names the import that makes it again).
+    enum class CharacterSet { Utf8, Windows1252 };
+    Q_ENUM(CharacterSet)
+    // UTF-8 unless the application chooses otherwise before its first
+    // field opens its records; from then on it stays, and choosing another
+    // returns false.
+    static bool setCharacterSet(CharacterSet set);
+    static CharacterSet characterSet();
+
     // Attaches to `edit` (and is a child of it unless `parent` is given):
     // from now on the line edit shows what the field holds, starting with
     // the text it had. When the data cannot be opened, the field is not
@@ -143,7 +156,8 @@ class LOOKUPFIELD_QT_EXPORT LookupField : public QObject {
     void recordPicked(const QString& text, qint64 recordId);
     void pickCancelled();
     // A key was refused before it reached the field: a character the
-    // runtime's character set (Windows-1252) lacks. `message` says so.
+    // variable cannot hold (one that does not fit, or that the character
+    // set lacks: Windows-1252 has no ł). `message` says so.
     void inputRefused(const QString& message);
     // The records could not be read (a database gone); and again once they can.
     void storeUnavailable(const QString& reason);
