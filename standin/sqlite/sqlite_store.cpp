@@ -118,6 +118,19 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
                                                   bool replace) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(schema, std::move(path), std::move(table)));
     const std::string& where = store->declaredPath_;
+    // The tables that describe the others are not a file's.
+    for (const char* own : {sqlite::kFieldsTable, sqlite::kCountsTable, layout::kCharsetsTable}) {
+        if (layout::sameAsciiName(store->table_, own)) {
+            throw StoreError("table " + store->table_ + " is the name of a table the layout keeps beside the files' "
+                             "tables: give the table another name");
+        }
+    }
+    // A symbolic link to nothing: SQLite would make the file it points to,
+    // and leave it behind when the import then fails.
+    struct stat link {};
+    if (::lstat(where.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !identityOf(where)) {
+        throw StoreError("cannot write database " + where + ": it is a symbolic link to a file that does not exist");
+    }
     // Two imports may make the same new database at once: the file is made
     // here, by exactly one of them, so that each knows whether it made it.
     const std::optional<FileIdentity> made = makeFileIfAbsent(where);
