@@ -84,6 +84,7 @@ class EntryAdapter : public QObject {
     std::vector<engine::UserInput> capped(std::vector<engine::UserInput> typed) const;
 
     QPointer<QLineEdit> edit_;  // the application may destroy it first
+    QObject* editObject_;       // the same, to compare events' receivers with
     int16_t entry_;
     EntryOwner& owner_;
     TabAndEnter tabAndEnter_;
