@@ -238,12 +238,18 @@ void EntryAdapter::selectingKey(QKeyEvent& event, standin::NamedKey asKey) {
     static_cast<QObject*>(edit_.data())->event(&event);
     selectingKeys_ = true;
     const auto n = static_cast<int64_t>(control->screen.size());
-    const int64_t from = std::min<int64_t>(edit_->selectionStart() >= 0 ? edit_->selectionStart() : edit_->cursorPosition(), n);
-    const int64_t length = edit_->hasSelectedText() ? std::min<int64_t>(edit_->selectionLength(), n - from) : 0;
+    // The line edit counts code units, the runtime bytes.
+    const engine::HostPositions positions = shownTextAndPositions(control->screen).positions;
+    const auto byteAt = [&](int unit) {
+        return std::min<int64_t>(static_cast<int64_t>(positions.byteAt(static_cast<size_t>(std::max(0, unit)))), n);
+    };
+    const int startUnit = edit_->selectionStart() >= 0 ? edit_->selectionStart() : edit_->cursorPosition();
+    const int64_t from = byteAt(startUnit);
+    const int64_t length = edit_->hasSelectedText() ? byteAt(startUnit + edit_->selectionLength()) - from : 0;
     if (length > 0) {
         owner_.selected(entry_, from + 1, from + length, asKey);
     } else {
-        const int64_t cursor = std::min<int64_t>(edit_->cursorPosition(), n);
+        const int64_t cursor = byteAt(edit_->cursorPosition());
         owner_.selected(entry_, cursor + 1, cursor, asKey);
     }
 }
