@@ -52,7 +52,7 @@ void EntryOwner::selected(int16_t entry, int64_t start, int64_t end, standin::Na
 }
 
 EntryAdapter::EntryAdapter(QLineEdit& edit, int16_t entry, EntryOwner& owner, TabAndEnter tabAndEnter)
-    : edit_(&edit), entry_(entry), owner_(owner), tabAndEnter_(tabAndEnter) {
+    : edit_(&edit), watched_(&edit), entry_(entry), owner_(owner), tabAndEnter_(tabAndEnter) {
     // The runtime edits the text; nothing the toolkit would do with a drop,
     // a drag or its context menu reaches it.
     edit.setAcceptDrops(false);
@@ -84,7 +84,7 @@ void EntryAdapter::copy() {
 }
 
 bool EntryAdapter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != edit_) return QObject::eventFilter(watched, event);
+    if (watched != watched_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::KeyPress:
             return keyPressed(*static_cast<QKeyEvent*>(event));
