@@ -139,14 +139,21 @@ FUZZ_SECONDS ?= 30
 fuzz:
 	@scripts/install-deps fuzz
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOKUP_FUZZ=ON -DLOOKUP_TESTS=OFF
-	cmake --build build-fuzz -j $(JOBS) --target scenario_fuzz form_fuzz
-	mkdir -p build-fuzz/corpus/scenario build-fuzz/corpus/form
+	cmake --build build-fuzz -j $(JOBS) --target scenario_fuzz form_fuzz sqlite_differential_fuzz sqlite_damage_fuzz
+	mkdir -p build-fuzz/corpus/scenario build-fuzz/corpus/form build-fuzz/corpus/sqlite_differential \
+	  build-fuzz/corpus/sqlite_damage
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  bin/scenario_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -timeout=10 \
 	  corpus/scenario ../fuzz/seeds/scenario ../lookup/tests ../button/tests ../examples
 	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  bin/form_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -timeout=10 \
 	  corpus/form ../fuzz/seeds/form
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  bin/sqlite_differential_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -timeout=10 \
+	  corpus/sqlite_differential
+	cd build-fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  bin/sqlite_damage_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -timeout=10 \
+	  corpus/sqlite_damage
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz build-no-stores

@@ -33,7 +33,8 @@
 // handling), and through the event loop: the key events posted, then the
 // loop run until the line edit has painted what the key left (painting
 // included), for the field and for the plain line edit shown the same
-// completion; the target (<= 1.15x) is on the second. Key runs are warm:
+// completion (shown as the loop delivers the press, so that both draw in
+// the same turns of the loop); the target (<= 1.15x) is on the second. Key runs are warm:
 // the database read into the page cache first (a cold phase of an earlier
 // run may have left it out); the field's keys against the database dropped
 // from the page cache are a run of their own, reported as cold.
@@ -271,17 +272,33 @@ void showAfterKey(QLineEdit* edit, const Shown& shown) {
     }
 }
 
+// Shows a plain line edit the completion as the loop delivers a key's
+// press: the line edit handles the press, then is shown what the field
+// showed after that key (as an application's own completion would answer
+// the key), so that both contenders draw in the same turn of the loop.
+class ShowOnPress : public QObject {
+  public:
+    const Shown* next = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || next == nullptr) return false;
+        auto* edit = static_cast<QLineEdit*>(watched);
+        const Shown* shown = next;
+        next = nullptr;  // the press sent on below passes this filter
+        QApplication::sendEvent(edit, event);
+        showAfterKey(edit, *shown);
+        return true;
+    }
+};
+
 // A key through the event loop: its press and release posted, the loop
-// run until the line edit has painted (the plain line edit shown the
-// completion is shown it once its press is handled); all of it timed.
-double timedLoopKey(QLineEdit* edit, PaintCounter& counter, QChar c, const Shown* shown) {
+// run until the line edit has painted; all of it timed.
+double timedLoopKey(QLineEdit* edit, PaintCounter& counter, ShowOnPress* shower, QChar c, const Shown* shown) {
     const auto start = Clock::now();
     const int before = counter.paints;
+    if (shower != nullptr) shower->next = shown;
     QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c)));
-    if (shown != nullptr) {
-        QCoreApplication::sendPostedEvents(edit, QEvent::KeyPress);
-        showAfterKey(edit, *shown);
-    }
     QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c)));
     for (int round = 0; round < 20 && counter.paints == before; ++round) QApplication::processEvents();
     return microseconds(start);
@@ -412,6 +429,8 @@ int child(int argc, char** argv) {
 
     PaintCounter counter;
     edit->installEventFilter(&counter);
+    ShowOnPress shower;
+    if (contender == "shown" && throughLoop) edit->installEventFilter(&shower);
     std::vector<double> keys;
     size_t completed = 0;
     for (const QString& prefix : prefixes) {
@@ -425,7 +444,9 @@ int child(int argc, char** argv) {
         if (throughLoop) QApplication::processEvents();  // the emptying drawn, untimed
         for (QChar c : prefix) {
             if (throughLoop) {
-                keys.push_back(timedLoopKey(edit, counter, c, contender == "shown" ? &shownAfter[key++] : nullptr));
+                const bool showing = contender == "shown";
+                keys.push_back(timedLoopKey(edit, counter, showing ? &shower : nullptr, c,
+                                            showing ? &shownAfter[key++] : nullptr));
             } else {
                 keys.push_back(contender == "shown" ? timedShownKey(edit, c, shownAfter[key++]) : timedKey(edit, c));
             }

@@ -13,12 +13,15 @@ namespace {
 constexpr size_t kLongestShown = 60;  // bytes of a value a message shows
 
 // A value as a message shows it: in double quotes, UTF-8 as it is, control
-// bytes, `"` and `\` escaped, a long one cut with "...".
-std::string shown(std::string_view utf8) {
-    std::string out = "\"";
-    size_t end = std::min(utf8.size(), kLongestShown);
-    while (end < utf8.size() && end > 0 && (static_cast<uint8_t>(utf8[end]) & 0xC0) == 0x80) --end;  // whole characters
-    for (size_t i = 0; i < end; ++i) {
+// bytes, `"` and `\` escaped. A long one shows 60 bytes of it, "..." where
+// it goes on: those from `from` (a character's start) on, so that the part
+// that changed is in sight.
+std::string shown(std::string_view utf8, size_t from = 0) {
+    from = std::min(from, utf8.size());
+    size_t end = std::min(utf8.size(), from + kLongestShown);
+    while (end < utf8.size() && end > from && (static_cast<uint8_t>(utf8[end]) & 0xC0) == 0x80) --end;  // whole characters
+    std::string out = from > 0 ? "...\"" : "\"";
+    for (size_t i = from; i < end; ++i) {
         const auto byte = static_cast<uint8_t>(utf8[i]);
         if (byte == '"' || byte == '\\') {
             out += '\\';
@@ -34,6 +37,20 @@ std::string shown(std::string_view utf8) {
     }
     return out + (end < utf8.size() ? "\"..." : "\"");
 }
+
+// The byte where the `index`th character (from 0) of UTF-8 text starts.
+size_t characterStart(std::string_view utf8, size_t index) {
+    size_t at = 0;
+    for (size_t seen = 0; at < utf8.size(); ++at) {
+        if ((static_cast<uint8_t>(utf8[at]) & 0xC0) == 0x80) continue;
+        if (seen++ == index) return at;
+    }
+    return utf8.size();
+}
+
+// How many characters of a long value a message shows before the one that
+// changed.
+constexpr size_t kShownBefore = 20;
 
 // The characters of well-formed UTF-8 that have no Windows-1252 byte, each
 // once, in UTF-8.
@@ -54,15 +71,36 @@ std::vector<std::string> withoutWindows1252(std::string_view utf8) {
     return missing;
 }
 
-// Why the value is not stored as written, or nothing when it is.
-std::string whatIsLost(std::string_view utf8, std::string_view converted, const BoundValue& field) {
+// Why the value is not stored as written (empty when it is), whether its
+// field's type does not fit it, and the first character that changed.
+struct Loss {
+    std::string reasons;
+    bool misfit = false;
+    size_t changed = 0;  // a character's index, from 0
+};
+
+Loss whatIsLost(std::string_view utf8, std::string_view converted, const BoundValue& field) {
     std::vector<std::string> reasons;
+    Loss loss;
+    loss.changed = std::string_view::npos;
     // `?` is ASCII: more of them after the conversion means characters
     // Windows-1252 lacks.
     if (std::count(converted.begin(), converted.end(), '?') > std::count(utf8.begin(), utf8.end(), '?')) {
         std::string names;
         for (const std::string& character : withoutWindows1252(utf8)) names += (names.empty() ? "" : ", ") + character;
         reasons.push_back("no Windows-1252 character for " + names);
+        size_t index = 0;
+        for (size_t i = 0; i < utf8.size(); ++index) {
+            const auto character = standin::decodeUtf8(utf8, i);
+            if (!character) {
+                ++i;
+                continue;
+            }
+            if (!standin::windows1252Byte(*character)) {
+                loss.changed = std::min(loss.changed, index);
+                break;
+            }
+        }
     }
     switch (field.type) {
         case standin::ValueType::String:
@@ -70,6 +108,9 @@ std::string whatIsLost(std::string_view utf8, std::string_view converted, const 
             if (converted.size() > field.bytes.size() &&
                 converted.find_first_not_of(' ', field.bytes.size()) != std::string_view::npos) {
                 reasons.push_back("cut to the field's " + std::to_string(field.bytes.size()) + " bytes");
+                loss.misfit = true;
+                // A character a byte: the cut is at the field's width.
+                loss.changed = std::min(loss.changed, static_cast<size_t>(field.bytes.size()));
             }
             break;
         case standin::ValueType::Long:
@@ -77,30 +118,45 @@ std::string whatIsLost(std::string_view utf8, std::string_view converted, const 
             if (standin::trimmed(converted).empty()) break;  // no value: 0
             if (!standin::isDecimalNumber(converted)) {
                 reasons.push_back("no number");
+                loss.misfit = true;
             } else if (field.type == standin::ValueType::Long) {
                 const double number = standin::parseDecimal(converted);
                 if (number != std::trunc(number)) {
                     reasons.push_back("a long holds whole numbers");
+                    loss.misfit = true;
                 } else if (static_cast<double>(field.longValue) != number) {
                     reasons.push_back("beyond a long's range, -2147483648 to 2147483647");
+                    loss.misfit = true;
                 }
             }
+            loss.changed = 0;
             break;
         }
     }
-    std::string joined;
-    for (const std::string& reason : reasons) joined += (joined.empty() ? "" : "; ") + reason;
-    return joined;
+    for (const std::string& reason : reasons) loss.reasons += (loss.reasons.empty() ? "" : "; ") + reason;
+    if (loss.changed == std::string_view::npos) loss.changed = 0;
+    return loss;
 }
 
 // What the field holds now, as a message shows it: its Windows-1252 bytes
-// in UTF-8, or (`asBytes`) the bytes themselves, as a scenario writes them.
-std::string storedText(const BoundValue& field, bool asBytes = false) {
+// in UTF-8, or (`asBytes`) the bytes themselves, as a scenario writes them;
+// a long one from a few characters before `changed`.
+std::string storedText(const BoundValue& field, size_t changed, bool asBytes = false) {
     if (field.type != standin::ValueType::String) return field.text();
     std::string text = field.text();
     text.erase(text.find_last_not_of(' ') + 1);
     const bool utf8 = standin::processCharset() == standin::Charset::Utf8;
-    return shown(asBytes || utf8 ? text : standin::windows1252ToUtf8(text));
+    const std::string shownText = asBytes || utf8 ? text : standin::windows1252ToUtf8(text);
+    const size_t from = shownText.size() > kLongestShown && changed > kShownBefore
+                            ? (asBytes ? changed - kShownBefore : characterStart(shownText, changed - kShownBefore))
+                            : 0;
+    return shown(shownText, from);
+}
+
+// Where a long value is shown from, so that its changed character shows.
+size_t shownFrom(std::string_view text, size_t changed, bool asBytes) {
+    if (text.size() <= kLongestShown || changed <= kShownBefore) return 0;
+    return asBytes ? changed - kShownBefore : characterStart(text, changed - kShownBefore);
 }
 
 }  // namespace
@@ -108,24 +164,30 @@ std::string storedText(const BoundValue& field, bool asBytes = false) {
 void ValueLosses::check(const std::string& path, int line, size_t dataRow, size_t column, const std::string& fieldName,
                         std::string_view utf8, std::string_view converted, const BoundValue& field) {
     // The common case costs a count and a comparison or two.
-    const std::string lost = whatIsLost(utf8, converted, field);
-    if (lost.empty()) return;
+    const Loss lost = whatIsLost(utf8, converted, field);
+    if (lost.reasons.empty()) return;
     const std::string where = "data row " + std::to_string(dataRow) + ", column " + std::to_string(column) + " (" +
-                              fieldName + "): " + shown(utf8);
-    say(path, line, where, storedText(field), lost);
+                              fieldName + "): " + shown(utf8, shownFrom(utf8, lost.changed, false));
+    say(path, line, where, storedText(field, lost.changed), lost.reasons, lost.misfit);
 }
 
 void ValueLosses::checkWritten(const std::string& path, int line, size_t column, const std::string& fieldName,
                                std::string_view written, const BoundValue& field) {
     // No conversion: the line's bytes are the host's.
-    const std::string lost = whatIsLost(written, written, field);
-    if (lost.empty()) return;
-    const std::string where = "record value " + std::to_string(column) + " (" + fieldName + "): " + shown(written);
-    say(path, line, where, storedText(field, true), lost);
+    const Loss lost = whatIsLost(written, written, field);
+    if (lost.reasons.empty()) return;
+    const std::string where = "record value " + std::to_string(column) + " (" + fieldName + "): " +
+                              shown(written, shownFrom(written, lost.changed, true));
+    say(path, line, where, storedText(field, lost.changed, true), lost.reasons, lost.misfit);
 }
 
 void ValueLosses::say(const std::string& path, int line, const std::string& where, const std::string& stored,
-                      const std::string& lost) {
+                      const std::string& lost, bool misfit) {
+    if (misfit && refuseMisfits_ && !strict_) {
+        throw LineError(path, line,
+                        where + " does not fit its field: it would be stored as " + stored + " (" + lost +
+                            "); nothing was made (--lossy stores such values so, with a warning)");
+    }
     if (strict_) {
         throw LineError(path, line,
                             where + " would be stored as " + stored + " (" + lost +

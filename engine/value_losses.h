@@ -19,8 +19,13 @@ class ValueLosses {
     static constexpr size_t kShownInFull = 10;
 
     // With `strict`, a value not stored as written is an error: check()
-    // throws LineError at its line (an import then keeps nothing).
-    explicit ValueLosses(bool strict = false) : strict_(strict) {}
+    // throws LineError at its line (an import then keeps nothing). With
+    // `refuseMisfits`, so is a value its field's type cannot hold (a text
+    // that is no number, a fraction or a number past a long's range, a text
+    // longer than its string field); a character Windows-1252 lacks is
+    // still a warning.
+    explicit ValueLosses(bool strict = false, bool refuseMisfits = false)
+        : strict_(strict), refuseMisfits_(refuseMisfits) {}
 
     // One CSV value (`utf8`, as in the file; `converted`, its Windows-1252
     // bytes) just assigned to `field`.
@@ -40,9 +45,10 @@ class ValueLosses {
 
   private:
     void say(const std::string& path, int line, const std::string& where, const std::string& stored,
-             const std::string& lost);
+             const std::string& lost, bool misfit);
 
     bool strict_;
+    bool refuseMisfits_;
     size_t count_ = 0;
     std::vector<std::string> shown_;
     std::vector<std::pair<std::string, size_t>> moreByFile_;

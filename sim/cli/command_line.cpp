@@ -174,6 +174,11 @@ void describeImport(CLI::App& import, Words& words) {
             }
         }));
     import.add_flag("--replace", args.replace, "Replace a table of that name (else it is refused)");
+    import.add_flag("--lossy", args.lossy,
+                    wrapped("Take values their field's type cannot hold (a number field's text that is no number, "
+                            "a fraction or too large a number for a long, a text longer than its string:N), each "
+                            "stored as near as it can be, with a warning; else such a value is an error and "
+                            "nothing is made"));
     import.add_flag("--strict", args.strict,
                     wrapped("Refuse the input when a value cannot be stored as written (a character without a "
                             "Windows-1252 byte, a text longer than its field, a number field's text that is "

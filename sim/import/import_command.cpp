@@ -58,7 +58,8 @@ class Interrupted : public std::runtime_error {
     Interrupted() : std::runtime_error("interrupted; the table is as it was") {}
 };
 
-void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan, engine::ValueLosses& losses) {
+// The number of rows made.
+size_t import(const ImportArgs& args, const ImportTarget& target, const ImportPlan& plan, engine::ValueLosses& losses) {
     KeyedFile file(args.table);
     for (const FieldDecl& field : plan.fields) file.addField(field.name, engine::makeValue(field.declared));
     for (const KeyDecl& key : plan.keys) file.addKey(key.name, key.field, key.nocase);
@@ -74,8 +75,10 @@ void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan
         throw std::runtime_error(message);
     }
     ProgressBar progress(stderr);
+    size_t rows = 0;
     engine::loadCsvInto(args.csv, file, [&](const engine::LoadProgress& done) {
         if (interrupted) throw Interrupted();
+        rows = done.records;
         progress.update(done);
     }, &losses, args.encoding);
     progress.say("indexing");
@@ -85,6 +88,7 @@ void import(const ImportArgs& args, const ImportTarget& target, const ImportPlan
         if (interrupted) throw Interrupted();
     });
     progress.say("done");
+    return rows;
 }
 
 }  // namespace
@@ -111,9 +115,10 @@ int runImport(const ImportArgs& parsed, std::ostream& out, std::ostream& err) {
     try {
         const ImportPlan plan = planImport(parsed);
         doing = "loading " + parsed.csv + " into table " + parsed.table;
-        engine::ValueLosses losses(parsed.strict);
-        import(parsed, target, plan, losses);
+        engine::ValueLosses losses(parsed.strict, !parsed.lossy);
+        const size_t rows = import(parsed, target, plan, losses);
         for (const std::string& warning : losses.warnings()) err << warning << '\n';
+        err << "lookup-sim import: table " << parsed.table << " made, " << rows << (rows == 1 ? " row" : " rows") << '\n';
         // What a scenario declares the table with, ready to copy.
         if (parsed.charset != standin::Charset::Windows1252) {
             out << "charset " << standin::charsetName(parsed.charset) << '\n';

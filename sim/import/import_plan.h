@@ -31,6 +31,9 @@ struct ImportArgs {
     bool replace = false;
     // Refuse input with a value that cannot be stored as written.
     bool strict = false;
+    // Take values their field's type cannot hold, stored as near as it
+    // can, each with a warning (else such a value is an error).
+    bool lossy = false;
     // The table's character set (its texts, widths in bytes and order), and
     // the CSV file's own.
     standin::Charset charset = standin::Charset::Windows1252;

@@ -29,7 +29,7 @@ std::string declarationLines(const std::string& table, const ImportTarget& targe
     // makes the file take another name and name its table.
     const std::string file = unused(table, taken, "_file");
     std::string lines = "file " + file + " " + std::string(target.store->scheme()) + " " +
-                        engine::quoteText(target.location) + (file != table ? " " + table : "") + '\n';
+                        engine::quoteText(target.store->locationFromAnywhere(target.location)) + (file != table ? " " + table : "") + '\n';
     for (const standin::FieldSpec& field : schema.fields) lines += "field " + field.name + " " + typeWords(field) + '\n';
     for (const standin::KeySpec& key : schema.keys) {
         const std::string& field = schema.fields.at(key.field).name;

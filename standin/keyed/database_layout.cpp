@@ -2,6 +2,15 @@
 
 namespace standin::layout {
 
+bool sameAsciiName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
 std::string quoted(std::string_view identifier) {
     std::string out = "\"";
     for (char c : identifier) {

@@ -43,6 +43,10 @@ constexpr const char* kCountsTable = "_lookupfield_counts";
 // table without a row was made before tables recorded one, in Windows-1252.
 constexpr const char* kCharsetsTable = "_lookupfield_charsets";
 
+// Whether two names are one to a database that ignores ASCII letter case
+// in names (SQLite; PostgreSQL folds unquoted names alike).
+bool sameAsciiName(std::string_view a, std::string_view b);
+
 // An identifier in double quotes, inner quotes doubled: names from a CSV
 // header or a command line never change what a statement does.
 std::string quoted(std::string_view identifier);

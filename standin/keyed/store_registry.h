@@ -130,6 +130,9 @@ class StoreKind {
     virtual std::string locationIn(const std::string& /*folder*/, std::string_view written) const {
         return std::string(written);
     }
+    // The location as a scenario in any folder names it (a relative path
+    // made absolute): what a printed `file` line holds.
+    virtual std::string locationFromAnywhere(const std::string& location) const { return location; }
     // What is wrong with another name the file's name property may give at
     // open, known when the scenario is read; nothing when it is fine.
     virtual std::optional<std::string> otherNameProblem(std::string_view /*name*/) const { return std::nullopt; }

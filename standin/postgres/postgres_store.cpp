@@ -69,6 +69,14 @@ PostgresStore::PostgresStore(const FileSchema& schema, std::shared_ptr<Connectio
     std::shared_ptr<Connection> connection = connections_->forDatabase(conninfo);
     if (!connection->connect()) throw PostgresError(connection->lastError());
     table.schema = schemaOf(*connection, table, false);
+    // The tables that describe the others are not a file's (the name is
+    // exact: PostgreSQL keeps a quoted name's case).
+    for (const char* own : {TableLayout::kNames.fieldsTable, layout::kCountsTable, layout::kCharsetsTable}) {
+        if (table.table == own) {
+            throw PostgresError("table " + table.table + " is the name of a table the layout keeps beside the files' "
+                                "tables: give the table another name");
+        }
+    }
     // A temporary schema's tables go when the connection does: an import
     // into one would say done and leave nothing.
     const std::string_view where = table.schema;

@@ -1,6 +1,7 @@
 #include "standin/postgres/table_describe.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "standin/postgres/table_check.h"
@@ -31,7 +32,14 @@ FileSchema describeTable(Connection& connection, const TableName& name) {
         field.name = fields.text(r, 0);
         const std::string type = fields.text(r, 1);
         field.type = type == "long" ? ValueType::Long : type == "real" ? ValueType::Real : ValueType::String;
-        field.width = field.type == ValueType::String ? static_cast<uint32_t>(std::stoul(fields.text(r, 2)))
+        // An integer column; a damaged or hand-edited row's width outside a
+        // string's 1 to 65535 is not taken.
+        const int64_t width = std::strtoll(fields.text(r, 2).c_str(), nullptr, 10);
+        if (field.type == ValueType::String && (width < 1 || width > 65535)) {
+            throw StoreError("lookup_fields gives field " + field.name + " of table " + found.table + " the width " +
+                             fields.text(r, 2) + ", which no string has (1 to 65535)");
+        }
+        field.width = field.type == ValueType::String ? static_cast<uint32_t>(width)
                       : field.type == ValueType::Long ? 4
                                                       : 8;
         schema.fields.push_back(std::move(field));

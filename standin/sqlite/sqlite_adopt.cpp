@@ -287,7 +287,7 @@ AdoptReport adoptTable(const std::string& path, const std::string& table, const 
         schema.fields.push_back(field);
     }
     for (const auto& [name, width] : request.widths) {
-        auto field = std::find_if(schema.fields.begin(), schema.fields.end(), [&](const FieldSpec& f) { return sameName(f.name, name); });
+        auto field = std::find_if(schema.fields.begin(), schema.fields.end(), [&, &name = name](const FieldSpec& f) { return sameName(f.name, name); });
         if (field == schema.fields.end()) throw StoreError("cannot adopt table " + table + ": it has no field " + name);
         if (field->type != ValueType::String) {
             throw StoreError("cannot adopt table " + table + ": field " + name + " is a " + layout::typeWord(field->type) +
@@ -303,10 +303,12 @@ AdoptReport adoptTable(const std::string& path, const std::string& table, const 
     }
     if (request.keys.empty()) throw StoreError("cannot adopt table " + table + ": no --key names a field to look up");
     for (const auto& [name, nocase] : request.keys) {
-        auto field = std::find_if(schema.fields.begin(), schema.fields.end(), [&](const FieldSpec& f) { return sameName(f.name, name); });
+        // The binding captured by a reference of its own (clang before 16
+        // takes no structured binding into a lambda).
+        auto field = std::find_if(schema.fields.begin(), schema.fields.end(), [&, &name = name](const FieldSpec& f) { return sameName(f.name, name); });
         if (field == schema.fields.end()) {
             const auto column = std::find_if(facts.columns.begin(), facts.columns.end(),
-                                             [&](const Column& c) { return sameName(c.name, name); });
+                                             [&, &name = name](const Column& c) { return sameName(c.name, name); });
             throw StoreError("cannot adopt table " + table + " with a key on " + name + ": " +
                              (column == facts.columns.end() ? "the table has no such column"
                                                             : "the column is no field a form can read (" +

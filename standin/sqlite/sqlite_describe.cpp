@@ -36,7 +36,15 @@ FileSchema describeTable(const std::string& path, const std::string& table) {
         field.name = columnText(fields.get(), 0);
         const std::string type = columnText(fields.get(), 1);
         field.type = type == "long" ? ValueType::Long : type == "real" ? ValueType::Real : ValueType::String;
-        field.width = field.type == ValueType::String ? static_cast<uint32_t>(sqlite3_column_int64(fields.get(), 2))
+        const int64_t width = sqlite3_column_int64(fields.get(), 2);
+        // A string is 1 to 65535 bytes wide; a damaged table's width is
+        // not taken (4294967295 would be a field no form can hold).
+        if (field.type == ValueType::String && (width < 1 || width > 65535)) {
+            throw StoreError("the fields table of " + path + " gives field " + field.name + " of table " + table +
+                             " the width " + std::to_string(width) +
+                             ", which no string has (1 to 65535): the table is damaged");
+        }
+        field.width = field.type == ValueType::String ? static_cast<uint32_t>(width)
                       : field.type == ValueType::Long ? 4
                                                       : 8;
         schema.fields.push_back(std::move(field));

@@ -118,6 +118,19 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
                                                   bool replace) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(schema, std::move(path), std::move(table)));
     const std::string& where = store->declaredPath_;
+    // The tables that describe the others are not a file's.
+    for (const char* own : {sqlite::kFieldsTable, sqlite::kCountsTable, layout::kCharsetsTable}) {
+        if (layout::sameAsciiName(store->table_, own)) {
+            throw StoreError("table " + store->table_ + " is the name of a table the layout keeps beside the files' "
+                             "tables: give the table another name");
+        }
+    }
+    // A symbolic link to nothing: SQLite would make the file it points to,
+    // and leave it behind when the import then fails.
+    struct stat link {};
+    if (::lstat(where.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !identityOf(where)) {
+        throw StoreError("cannot write database " + where + ": it is a symbolic link to a file that does not exist");
+    }
     // Two imports may make the same new database at once: the file is made
     // here, by exactly one of them, so that each knows whether it made it.
     const std::optional<FileIdentity> made = makeFileIfAbsent(where);
@@ -435,8 +448,10 @@ std::optional<uint32_t> SqliteStore::recordCount() {
 StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
     std::string path = declaredPath_;
     if (otherName) {
-        // The name is the host's text, in its character set.
-        std::filesystem::path named(windows1252ToUtf8(*otherName));
+        // The name is the host's text, in its character set (a UTF-8
+        // name is the file system's own).
+        std::filesystem::path named(processCharset() == Charset::Utf8 ? std::string(*otherName)
+                                                                      : windows1252ToUtf8(*otherName));
         path = named.is_absolute() ? named.string() : (std::filesystem::path(declaredPath_).parent_path() / named).string();
     }
     if (path == currentPath_ && reading_.db) return StoreResult::Ok;

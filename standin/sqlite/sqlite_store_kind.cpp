@@ -52,6 +52,11 @@ class SqliteStoreKind final : public StoreKind, public StoreWriting {
         }
         return std::nullopt;
     }
+    std::string locationFromAnywhere(const std::string& location) const override {
+        std::error_code failed;
+        const std::filesystem::path absolute = std::filesystem::absolute(location, failed);
+        return failed ? location : absolute.lexically_normal().string();
+    }
     std::string locationIn(const std::string& folder, std::string_view written) const override {
         return (std::filesystem::path(folder) / written).string();
     }

@@ -59,7 +59,8 @@ TEST_F(SqliteScenarios, AnImportedTableIsReadWithoutLoadingIt) {
     EXPECT_EQ(imported.out, "file people sqlite \"" + db +
                                 "\"\nfield name string 5\nfield id long\nfield note string 11\n"
                                 "key by_name_nocase name nocase\nkey by_id id\n");
-    EXPECT_EQ(imported.err, "");  // no progress bar without a terminal
+    // No progress bar without a terminal: the rows made alone.
+    EXPECT_EQ(imported.err, "lookup-sim import: table people made, 3 rows\n");
     Outcome declared = run(imported.out + "var v string 5\nlookupfield 1 v name - people by_name_nocase - - - -\n"
                                           "focus 1\ntype \"sm\"\nexpect text 1 \"SMITH\"\n");
     EXPECT_EQ(declared.out, "1 passed, 0 failed\n") << declared.err;

@@ -17,6 +17,25 @@ namespace {
 using testing::Outcome;
 using testing::runArgs;
 
+// A long value shows where it changed, not only its first 60 bytes.
+TEST(ValueLosses, ALongValueShowsThePartThatChanged) {
+    testing::TempFolder folder;
+    const std::string head(70, 'a');
+    folder.write("values.csv", "v,w\n\"" + head + "\xC5\x81" "b\"," + head + "xyz\n");
+    const std::string scenario =
+        folder.write("load.scenario", "file f\nfield v string 80\nfield w string 72\nload \"values.csv\"\n");
+    const std::string err = runArgs({"run", scenario}).err;
+    const std::string tail(20, 'a');
+    EXPECT_NE(err.find("(v): ...\"" + tail + "\xC5\x81" "b\" is stored as ...\"" + tail + "?b\" (no Windows-1252 character"),
+              std::string::npos)
+        << err;
+    // Cut at its 72nd character: twenty before it shown.
+    const std::string before(18, 'a');
+    EXPECT_NE(err.find("(w): ...\"" + before + "xyz\" is stored as ...\"" + before + "xy\" (cut to the field's 72 bytes)"),
+              std::string::npos)
+        << err;
+}
+
 TEST(ValueLosses, EachValueNotStoredAsWrittenIsAWarning) {
     struct Case {
         const char* type;   // the field's declaration
@@ -111,16 +130,24 @@ TEST(ValueLosses, TheFirstTenInFullThenACount) {
                   csv + ":2: warning: data row 1, column 2 (n): \"x\" is stored as 0 (no number)\n");
 }
 
-// import warns as load does and makes the table; --strict refuses the
-// input and keeps the database as it was.
+// A value its --type cannot hold makes nothing, unless --lossy asks for it;
+// import then warns as load does and makes the table; --strict refuses
+// any loss and keeps the database as it was.
 TEST(ValueLosses, ImportWarnsAndStrictRefuses) {
     testing::TempFolder folder;
     const std::string csv = folder.write("people.csv", "name,age\nAnn,41\nBob,forty\n");
     const std::string dir = csv.substr(0, csv.rfind('/'));
     const std::string db = dir + "/people.db";
-    Outcome imported = runArgs({"import", csv, db, "people", "--key", "name", "--type", "age:long"});
+    Outcome refused = runArgs({"import", csv, db, "people", "--key", "name", "--type", "age:long"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, csv + ":3: data row 2, column 2 (age): \"forty\" does not fit its field: it would be stored "
+                                 "as 0 (no number); nothing was made (--lossy stores such values so, with a warning)\n");
+    EXPECT_FALSE(std::filesystem::exists(db));
+    Outcome imported = runArgs({"import", csv, db, "people", "--key", "name", "--type", "age:long", "--lossy"});
     EXPECT_EQ(imported.status, 0);
-    EXPECT_EQ(imported.err, csv + ":3: warning: data row 2, column 2 (age): \"forty\" is stored as 0 (no number)\n");
+    EXPECT_EQ(imported.err, csv + ":3: warning: data row 2, column 2 (age): \"forty\" is stored as 0 (no number)\n"
+                                  "lookup-sim import: table people made, 2 rows\n");
     const std::string check = folder.write("check.scenario", imported.out + "var v string 3\nlookupfield 1 v name - people by_name - - - -\n"
                                                              "focus 1\ntype \"B\"\nexpect text 1 \"Bob\"\n");
     EXPECT_EQ(runArgs({"run", check}).out, "1 passed, 0 failed\n");

@@ -13,6 +13,7 @@
 
 #include "host/host_runtime.h"
 #include "standin/keyed/keyed_file.h"
+#include "standin/sqlite/sqlite_describe.h"
 #include "standin/sqlite/sqlite_file.h"
 #include "standin/sqlite/tests/people_database.h"
 
@@ -145,6 +146,54 @@ TEST_F(SqliteDamage, ARowNumberedZeroIsNamed) {
     standin::openSqliteTable(people.file, path, "people");
     EXPECT_EQ(people.first("").first, standin::kRecordNotAvailable);
     EXPECT_NE(people.file.storeTrouble().find("record number"), std::string::npos) << people.file.storeTrouble();
+}
+
+}  // namespace
+
+namespace {
+
+// A fields table that gives a string a width no string has is damaged:
+// describe says so rather than print "string 4294967295".
+TEST_F(SqliteDamage, DescribeRefusesAWidthNoStringHas) {
+    for (const char* width : {"4294967295", "0", "-1", "65536"}) {
+        SCOPED_TRACE(width);
+        const std::string path = makePeople(3);
+        exec(path, std::string("UPDATE _lookupfield_fields SET width = ") + width + " WHERE field = 'name'");
+        try {
+            standin::sqlite::describeTable(path, "people");
+            ADD_FAILURE() << "described";
+        } catch (const standin::StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("which no string has"), std::string::npos) << e.what();
+        }
+        std::filesystem::remove(path);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What an import must not make: a table named as one the layout keeps, a
+// database through a symbolic link to nothing (SQLite would make the file
+// it points to, and a failure leave it behind).
+TEST_F(SqliteDamage, AnImportRefusesTheLayoutsOwnTablesAndADanglingLink) {
+    for (const char* name : {"_lookupfield_fields", "_LOOKUPFIELD_COUNTS", "_lookupfield_charsets"}) {
+        People people(name);
+        EXPECT_THROW(standin::createSqliteTable(people.file, folder.write("own.db", ""), name, true), standin::StoreError)
+            << name;
+    }
+    const std::string target = folder.write("target.db", "");
+    std::filesystem::remove(target);
+    const std::string link = target + ".link";
+    std::filesystem::create_symlink(target, link);
+    People people;
+    try {
+        standin::createSqliteTable(people.file, link, "people", false);
+        ADD_FAILURE() << "made through a dangling link";
+    } catch (const standin::StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 }  // namespace
