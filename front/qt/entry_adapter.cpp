@@ -151,8 +151,7 @@ bool changesValue(const std::vector<engine::UserInput>& inputs) {
 
 }  // namespace
 
-bool EntryAdapter::keyPressed(QKeyEvent& event) {
-    const bool readOnly = edit_->isReadOnly();
+bool EntryAdapter::lineEditKey(QKeyEvent& event) {
     selectingKeys_ = false;
     // The line edit's own selecting keys: it selects by itself, then the
     // library hears the same key unshifted.
@@ -175,9 +174,15 @@ bool EntryAdapter::keyPressed(QKeyEvent& event) {
         return true;
     }
     if (event.matches(QKeySequence::Cut)) {
-        if (!readOnly) cut();
+        if (!edit_->isReadOnly()) cut();
         return true;
     }
+    return false;
+}
+
+bool EntryAdapter::keyPressed(QKeyEvent& event) {
+    const bool readOnly = edit_->isReadOnly();
+    if (lineEditKey(event)) return true;
     const KeyMeaning meaning = meaningOf(event);
     switch (meaning.command) {
         case WindowCommand::Copy: copy(); return true;
