@@ -84,7 +84,9 @@ class EntryAdapter : public QObject {
     std::vector<engine::UserInput> capped(std::vector<engine::UserInput> typed) const;
 
     QPointer<QLineEdit> edit_;  // the application may destroy it first
-    QObject* editObject_;       // the same, to compare events' receivers with
+    // The line edit as the object its events come from: compared as such,
+    // since while it is being destroyed it is no longer a QLineEdit.
+    const QObject* watched_;
     int16_t entry_;
     EntryOwner& owner_;
     TabAndEnter tabAndEnter_;
