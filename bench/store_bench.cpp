@@ -19,6 +19,8 @@
 // above); that database's size against the import's; and its own indexed
 // `>=` seek (COLLATE NOCASE) against the same seek on the import's order
 // column: what the layout costs a read.
+// The same reads again on that plain table adopted in place (`lookup-sim
+// adopt`), against the same floor on it, and the adoption's time.
 // No figure is asserted; the summary gives the ratios against the targets.
 #include <sqlite3.h>
 
@@ -474,6 +476,25 @@ int run(size_t largest) {
             sqlite3_close(w);
         }
         for (const auto& [name, value] : measured("--sqlite", db, typed)) f[name] = value;
+        // The shell's plain table adopted in place (lookup-sim adopt): the
+        // same reads on a table an application made, against the same
+        // floor on it.
+        if (std::filesystem::exists(plain)) {
+            const std::string adopted = where + "/adopted.db";
+            std::filesystem::copy_file(plain, adopted, std::filesystem::copy_options::overwrite_existing);
+            const auto adopting = Clock::now();
+            std::ostringstream out, err;
+            const int status = sim::runCommandLine({"adopt", adopted, "names", "--key", "name:nocase", "--type",
+                                                    "name:string:64", "--type", "code:string:8"},
+                                                   out, err);
+            f["adopt_s"] = seconds(adopting);
+            if (status != 0) {
+                std::fprintf(stderr, "adopt failed: %s\n", err.str().c_str());
+                f["adopt_s"] = -1;
+            } else {
+                for (const auto& [name, value] : measured("--sqlite", adopted, typed)) f["adopted_" + name] = value;
+            }
+        }
         for (const auto& [name, value] : measured("--memory", where, typed)) f[name] = value;
         for (const auto& [name, value] : measured("--memory-floor", where, typed)) f[name] = value;
         std::printf("%zu rows measured\n", n);
@@ -499,6 +520,12 @@ int run(size_t largest) {
         {"pick_first_open_ms", "SQLite: pick list, first open (ms)"},
         {"pick_open_ms", "SQLite: pick list open + count (ms)"},
         {"count_scan_ms", "SQLite: count(*) of the table (ms)"},
+        {"adopt_s", "adopt the plain table in place (s)"},
+        {"adopted_floor_us", "adopted floor: one >= seek (us)"},
+        {"adopted_key_us", "adopted: keystroke (us)"},
+        {"adopted_down_us", "adopted: Down (us)"},
+        {"adopted_up_us", "adopted: Up (us)"},
+        {"adopted_open_ms", "adopted: open + first keystroke (ms)"},
         {"mem_load_s", "memory: load (s)"},
         {"mem_key_us", "memory: keystroke (us)"},
         {"mem_rss_MiB", "memory: resident memory (MiB)"},
@@ -539,6 +566,10 @@ int run(size_t largest) {
         {"import / sqlite3 .import + index at " + std::to_string(big), ratio(get(big, "import_s"), get(big, "shell_import_s")), 1.2},
         {"database / plain table + index at " + std::to_string(big), ratio(get(big, "db_MiB"), get(big, "plain_MiB")), 1.5},
         {"order column seek / plain seek at " + std::to_string(big), ratio(get(big, "floor_us"), get(big, "plain_floor_us")), 1.2},
+        {"adopted keystroke / its floor at " + std::to_string(big), ratio(get(big, "adopted_key_us"), get(big, "adopted_floor_us")), 1.5},
+        {"adopted keystroke / imported's at " + std::to_string(big), ratio(get(big, "adopted_key_us"), get(big, "key_us")), -1},
+        {"adopted step / imported's at " + std::to_string(big),
+         ratio(std::max(get(big, "adopted_down_us"), get(big, "adopted_up_us")), stepBig), -1},
     };
     std::printf("\n%-50s %10s %10s\n", "target", "measured", "limit");
     for (const Target& t : targets) {

@@ -1,5 +1,10 @@
 #include "engine/csv_loader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +91,42 @@ bool firstRowEnds(std::string_view head) {
 
 }  // namespace
 
+CsvText::CsvText(const std::string& path, CsvEncoding encoding) {
+    const int fd = encoding == CsvEncoding::Utf8 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    struct stat status {};
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        void* at = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+            mapped_ = at;
+            mappedSize_ = static_cast<size_t>(status.st_size);
+            ::madvise(mapped_, mappedSize_, MADV_SEQUENTIAL);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (mapped_ != nullptr) {
+        text_ = std::string_view(static_cast<const char*>(mapped_), mappedSize_);
+        if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+    } else {
+        read_ = readCsvFile(path, encoding);
+        text_ = read_;
+    }
+}
+
+CsvText::~CsvText() {
+    if (mapped_ != nullptr) ::munmap(mapped_, mappedSize_);
+}
+
+void CsvText::release(size_t offset) {
+    if (mapped_ == nullptr) return;
+    // In whole pages, and some at a time: each call costs a system call.
+    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    constexpr size_t kStep = size_t{64} << 20;
+    const size_t upTo = static_cast<size_t>(text_.data() + offset - static_cast<const char*>(mapped_)) / page * page;
+    if (upTo < released_ + kStep) return;
+    ::madvise(static_cast<char*>(mapped_) + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
+}
+
 std::string readCsvHead(const std::string& path, CsvEncoding encoding) {
     std::error_code error;
     // A folder opens as a stream and then reads as nothing.
@@ -116,12 +157,20 @@ std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string&
 
 void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(const LoadProgress&)>& onRecord,
                  ValueLosses* losses, CsvEncoding encoding) {
-    const std::string content = readCsvFile(path, encoding);
+    CsvText csv(path, encoding);
+    const std::string_view content = csv.text();
 
     std::vector<std::string> fieldNames;
     for (size_t i = 0; i < file.fieldCount(); ++i) fieldNames.push_back(file.fieldName(i));
     // Every record ends a line: room for them all at once, not by doubling.
-    file.reserveRecords(file.recordCount() + static_cast<size_t>(std::count(content.begin(), content.end(), '\n')));
+    // Counted in pieces, each handed back once counted.
+    size_t lines = 0;
+    for (size_t at = 0; at < content.size(); at += size_t{1} << 24) {
+        const std::string_view piece = content.substr(at, size_t{1} << 24);
+        lines += static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+        csv.release(at + piece.size());
+    }
+    file.reserveRecords(file.recordCount() + lines);
 
     bool header = true;
     LoadProgress progress;
@@ -161,6 +210,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<v
             file.appendBuffer();
             ++progress.records;
             progress.bytesRead = row.end;
+            csv.release(row.end);
             if (onRecord) onRecord(progress);
         });
     } catch (const CsvError& e) {

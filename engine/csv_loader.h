@@ -37,6 +37,32 @@ void csvTextToUtf8(std::string& text, CsvEncoding encoding);
 // when the file cannot be read.
 std::string readCsvFile(const std::string& path, CsvEncoding encoding = CsvEncoding::Utf8);
 
+// A CSV file's text for one pass from start to end, without its byte
+// order mark, in bounded memory: the file is mapped, read in order, and
+// the pages behind the reading are handed back as it goes (release), so
+// that a file larger than free memory is read as any other. A file that
+// cannot be mapped (a pipe, a file that is empty) or is not UTF-8 (and so
+// is converted) is read whole instead. Throws CsvUnreadable when the file
+// cannot be read.
+class CsvText {
+  public:
+    explicit CsvText(const std::string& path, CsvEncoding encoding = CsvEncoding::Utf8);
+    ~CsvText();
+    CsvText(const CsvText&) = delete;
+    CsvText& operator=(const CsvText&) = delete;
+
+    std::string_view text() const { return text_; }
+    // The text before `offset` (of text()) is read and no longer wanted.
+    void release(size_t offset);
+
+  private:
+    void* mapped_ = nullptr;
+    size_t mappedSize_ = 0;
+    size_t released_ = 0;  // bytes of the mapping handed back
+    std::string read_;
+    std::string_view text_;
+};
+
 // The start of a CSV file, far enough to hold its first row whole (all of
 // it when that row does not end before the file does), without the byte
 // order mark: what naming the fields needs of a file of any size. Throws

@@ -175,6 +175,18 @@ EOS
     expect_run 0 "1 passed, 0 failed" "" run "$work/cut.scenario"
 fi
 
+if [ "$store" = postgres ]; then
+    # A database that does not hold its texts as UTF-8 takes no UTF-8 table.
+    sql "CREATE DATABASE bytes_only ENCODING 'SQL_ASCII' TEMPLATE template0" >/dev/null
+    "$sim" import --charset utf-8 "$work/cities.csv" "dbname=bytes_only" cities --key name:nocase >"$work/out" 2>"$work/err"
+    if [ $? -ne 2 ] || ! grep -qF "a UTF-8 table needs a database whose encoding is UTF8;" "$work/err" ||
+        ! grep -qF " is SQL_ASCII" "$work/err"; then
+        echo "a UTF-8 import into a SQL_ASCII database is not refused:"
+        cat "$work/out" "$work/err"
+        failed=1
+    fi
+fi
+
 # --- A Windows-1252 table, as before ---------------------------------------
 printf 'name,code\n\xc3\x81d\xc3\xa1m,AD\nBaker,BA\n' >"$work/people.csv"
 expect_run 0 "*" "" import "$work/people.csv" "$location" people --key name:nocase
@@ -230,6 +242,19 @@ expect_run 0 "*" "" import --encoding windows-1252 "$work/bytes.csv" "$location"
     printf 'type "\\x9a"\nexpect text 1 "\\x8aimon"\nscreen 1 "" 1 0\ntype "\\xe1"\nexpect text 1 "\\xc1d\\xe1m"\n'
 } >"$work/bytes1252.scenario"
 expect_run 0 "2 passed, 0 failed" "" run "$work/bytes1252.scenario"
+# A Latin-1 file into a Windows-1252 table: its C1 controls have no byte
+# there (lost, and said so), its letters are the same bytes.
+"$sim" import --encoding latin1 "$work/bytes.csv" "$location" bytes --key name:nocase --replace >"$work/out" 2>"$work/err"
+if [ $? -ne 0 ] || ! grep -qF 'data row 2, column 1 (name): "' "$work/err" || ! grep -qF "is stored as \"?imon\"" "$work/err"; then
+    echo "a Latin-1 file's C1 control is not a warned-about ? in a Windows-1252 table:"
+    cat "$work/out" "$work/err"
+    failed=1
+fi
+{
+    form "" bytes 5
+    printf 'type "\xe1"\nexpect text 1 "\xc1d\xe1m"\nscreen 1 "" 1 0\ntype "?"\nexpect text 1 "?imon"\n'
+} >"$work/latin1252.scenario"
+expect_run 0 "2 passed, 0 failed" "" run "$work/latin1252.scenario"
 # Without --encoding the file is UTF-8, which these bytes are not.
 expect_run 2 "" "$work/bytes.csv:2: invalid UTF-8 in data row 1, column 1 (name); a CSV file must be UTF-8" \
     import --charset utf-8 "$work/bytes.csv" "$location" bytes --key name:nocase --replace

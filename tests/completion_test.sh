@@ -39,7 +39,9 @@ completes() {
 completes "" -- run demo import describe --help --version
 completes d -- demo describe
 completes run --s -- --store
-completes import - -- --help --version --key --type --replace --strict
+completes import - -- --help --version --key --type --charset --encoding --replace --strict
+completes import --encoding "" -- utf-8 windows-1252 latin1
+completes import x.csv --charset u -- utf-8
 completes demo - -- --help --version
 # The stores this build has, after --store and after --store=.
 completes run --store "" -- "${stores[@]}"

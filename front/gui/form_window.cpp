@@ -270,6 +270,12 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FormWindow::keyPressed(QKeyEvent* event) {
+    // The focused line edit's own selecting keys, Select All and Cut.
+    if (auto found = entries_.find(session_.focus()); found != entries_.end() && found->second->lineEditKey(*event)) {
+        showStatus(true);
+        refresh();
+        return true;
+    }
     KeyMeaning meaning = meaningOf(*event);
     if (meaning.command != WindowCommand::None) {
         runCommand(meaning.command);

@@ -52,7 +52,7 @@ void EntryOwner::selected(int16_t entry, int64_t start, int64_t end, standin::Na
 }
 
 EntryAdapter::EntryAdapter(QLineEdit& edit, int16_t entry, EntryOwner& owner, TabAndEnter tabAndEnter)
-    : edit_(&edit), entry_(entry), owner_(owner), tabAndEnter_(tabAndEnter) {
+    : edit_(&edit), watched_(&edit), entry_(entry), owner_(owner), tabAndEnter_(tabAndEnter) {
     // The runtime edits the text; nothing the toolkit would do with a drop,
     // a drag or its context menu reaches it.
     edit.setAcceptDrops(false);
@@ -84,7 +84,11 @@ void EntryAdapter::copy() {
 }
 
 bool EntryAdapter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != edit_) return QObject::eventFilter(watched, event);
+    // Only the line edit's own events, and not while it is being destroyed
+    // (its QWidget part still sends some, when it is a line edit no more).
+    if (watched != watched_ || qobject_cast<QLineEdit*>(watched) == nullptr) {
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
         case QEvent::KeyPress:
             return keyPressed(*static_cast<QKeyEvent*>(event));
@@ -151,8 +155,7 @@ bool changesValue(const std::vector<engine::UserInput>& inputs) {
 
 }  // namespace
 
-bool EntryAdapter::keyPressed(QKeyEvent& event) {
-    const bool readOnly = edit_->isReadOnly();
+bool EntryAdapter::lineEditKey(QKeyEvent& event) {
     selectingKeys_ = false;
     // The line edit's own selecting keys: it selects by itself, then the
     // library hears the same key unshifted.
@@ -175,9 +178,15 @@ bool EntryAdapter::keyPressed(QKeyEvent& event) {
         return true;
     }
     if (event.matches(QKeySequence::Cut)) {
-        if (!readOnly) cut();
+        if (!edit_->isReadOnly()) cut();
         return true;
     }
+    return false;
+}
+
+bool EntryAdapter::keyPressed(QKeyEvent& event) {
+    const bool readOnly = edit_->isReadOnly();
+    if (lineEditKey(event)) return true;
     const KeyMeaning meaning = meaningOf(event);
     switch (meaning.command) {
         case WindowCommand::Copy: copy(); return true;
@@ -238,12 +247,18 @@ void EntryAdapter::selectingKey(QKeyEvent& event, standin::NamedKey asKey) {
     static_cast<QObject*>(edit_.data())->event(&event);
     selectingKeys_ = true;
     const auto n = static_cast<int64_t>(control->screen.size());
-    const int64_t from = std::min<int64_t>(edit_->selectionStart() >= 0 ? edit_->selectionStart() : edit_->cursorPosition(), n);
-    const int64_t length = edit_->hasSelectedText() ? std::min<int64_t>(edit_->selectionLength(), n - from) : 0;
+    // The line edit counts code units, the runtime bytes.
+    const engine::HostPositions positions = shownTextAndPositions(control->screen).positions;
+    const auto byteAt = [&](int unit) {
+        return std::min<int64_t>(static_cast<int64_t>(positions.byteAt(static_cast<size_t>(std::max(0, unit)))), n);
+    };
+    const int startUnit = edit_->selectionStart() >= 0 ? edit_->selectionStart() : edit_->cursorPosition();
+    const int64_t from = byteAt(startUnit);
+    const int64_t length = edit_->hasSelectedText() ? byteAt(startUnit + edit_->selectionLength()) - from : 0;
     if (length > 0) {
         owner_.selected(entry_, from + 1, from + length, asKey);
     } else {
-        const int64_t cursor = std::min<int64_t>(edit_->cursorPosition(), n);
+        const int64_t cursor = byteAt(edit_->cursorPosition());
         owner_.selected(entry_, cursor + 1, cursor, asKey);
     }
 }

@@ -60,6 +60,11 @@ class EntryAdapter : public QObject {
     void draw();
     // The entry's text to the clipboard.
     void copy();
+    // The line edit's own keys that act through the runtime without being
+    // the form's inputs: the selecting keys (the control selects by itself,
+    // then the handler hears the key unshifted), Select All and Cut. True
+    // when the key was one of them (and so taken).
+    bool lineEditKey(QKeyEvent& event);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +84,9 @@ class EntryAdapter : public QObject {
     std::vector<engine::UserInput> capped(std::vector<engine::UserInput> typed) const;
 
     QPointer<QLineEdit> edit_;  // the application may destroy it first
+    // The line edit as the object its events come from: compared as such,
+    // since while it is being destroyed it is no longer a QLineEdit.
+    const QObject* watched_;
     int16_t entry_;
     EntryOwner& owner_;
     TabAndEnter tabAndEnter_;

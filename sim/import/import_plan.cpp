@@ -109,7 +109,8 @@ ImportPlan planImport(const ImportArgs& args) {
         }
     }
     if (std::find(measured.begin(), measured.end(), true) != measured.end()) {
-        const std::string content = engine::readCsvFile(args.csv, args.encoding);
+        engine::CsvText csv(args.csv, args.encoding);
+        const std::string_view content = csv.text();
         size_t dataRow = 0;  // counted from 1 after the header
         bool first = true;
         forEachRowOf(args, content, [&](const engine::CsvRow& row) {
@@ -140,6 +141,7 @@ ImportPlan planImport(const ImportArgs& args) {
                 }
                 longest[i] = std::max(longest[i], converted->size());
             }
+            csv.release(row.end);
         });
     }
 

@@ -128,6 +128,9 @@ class FaultyStore final : public StoreKind {
     FileSchema describe(const std::string& location, const std::string& table) const override {
         return inner_.describe(location, table);
     }
+    std::string describeCharset(const std::string& location, const std::string& table) const override {
+        return inner_.describeCharset(location, table);
+    }
     const StoreWriting* writing() const override { return writing_ ? &*writing_ : nullptr; }
 
   private:

@@ -5,6 +5,7 @@
 
 #include "standin/postgres/row_codec.h"
 #include "standin/postgres/write_rules.h"
+#include "standin/values/charset.h"
 
 namespace standin::postgres {
 namespace {
@@ -63,6 +64,16 @@ TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool
             abandon("table " + layout_.name().table + " already exists on " + connection_.described());
         }
         require(static_cast<bool>(connection_.run("DROP TABLE " + layout_.table())), "dropping the old table");
+    }
+    if (layout_.charset() == Charset::Utf8) {
+        // The triggers' upper case maps characters, which a database of
+        // another encoding does not hold as UTF-8 (SQL_ASCII's are bytes).
+        Result encoding = connection_.run("SELECT pg_catalog.current_setting('server_encoding')");
+        require(static_cast<bool>(encoding) && encoding.rows() == 1, "looking at the database's encoding");
+        if (encoding.text(0, 0) != "UTF8") {
+            abandon("a UTF-8 table needs a database whose encoding is UTF8; " + connection_.described() + " is " +
+                    encoding.text(0, 0));
+        }
     }
     require(static_cast<bool>(connection_.run(layout_.createTable())), "making the table");
     require(connection_.copyStart(layout_.copyInto()), "starting COPY");

@@ -448,8 +448,10 @@ std::optional<uint32_t> SqliteStore::recordCount() {
 StoreResult SqliteStore::open(std::optional<std::string_view> otherName) {
     std::string path = declaredPath_;
     if (otherName) {
-        // The name is the host's text, in its character set.
-        std::filesystem::path named(windows1252ToUtf8(*otherName));
+        // The name is the host's text, in its character set (a UTF-8
+        // name is the file system's own).
+        std::filesystem::path named(processCharset() == Charset::Utf8 ? std::string(*otherName)
+                                                                      : windows1252ToUtf8(*otherName));
         path = named.is_absolute() ? named.string() : (std::filesystem::path(declaredPath_).parent_path() / named).string();
     }
     if (path == currentPath_ && reading_.db) return StoreResult::Ok;

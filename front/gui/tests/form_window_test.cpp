@@ -884,6 +884,31 @@ focus 1
         QVERIFY(!window.stateShown());
     }
 
+    // Shift with Home, End and the arrows, and Ctrl+A, select in the entry
+    // as its line edit selects, and the runtime holds that selection: what
+    // is typed next replaces it; Ctrl+X cuts it.
+    void selectingKeysSelectInTheRuntime() {
+        ShownWindow shown(smallPath_);
+        QVERIFY2(shown.active, shown.err.str().c_str());
+        engine::Session& session = *shown.session;
+        FormWindow& window = *shown.window;
+        typeInto(window, "ab");
+        QCOMPARE(window.entry(1)->text(), QStringLiteral("ab"));
+        QTest::keyClick(keyTarget(window), Qt::Key_Home, Qt::ShiftModifier);
+        QCOMPARE(window.entry(1)->selectedText(), QStringLiteral("ab"));
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Selection{1})), QStringLiteral("sel 1 1 2"));
+        typeInto(window, "Z");
+        QCOMPARE(window.entry(1)->text(), QStringLiteral("ZZ"));
+        QTest::keyClick(keyTarget(window), Qt::Key_End);
+        QTest::keyClick(keyTarget(window), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(QString::fromStdString(session.show(engine::shown::Selection{1})), QStringLiteral("sel 1 2 2"));
+        QTest::keyClick(keyTarget(window), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(window.entry(1)->selectedText(), QStringLiteral("ZZ"));
+        QTest::keyClick(keyTarget(window), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ZZ"));
+        QCOMPARE(window.entry(1)->text(), QString());
+    }
+
     void aPasteIsTypedByteByByte() {
         ShownWindow shown(smallPath_);
         QVERIFY2(shown.active, shown.err.str().c_str());

@@ -4,6 +4,7 @@
 // (code units on the line edit's side, bytes on the runtime's), and a
 // character the variable cannot hold refused and said. Its own process:
 // the character set is the process's.
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -96,6 +97,16 @@ class Utf8FieldTest : public QObject {
         QCOMPARE(app.field->cursorPosition(), 3);
         QVERIFY(!app.field->hasSelectedText());
         QCOMPARE(runtimeSelection(*app.lookup), QStringLiteral("5 4"));
+
+        // Shift with the arrows selects whole characters, the runtime's
+        // selection in bytes; a cut takes those characters.
+        QTest::keyClick(app.field, Qt::Key_End);
+        QTest::keyClick(app.field, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(app.field, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(app.field->selectedText(), QStringLiteral("ża"));
+        QCOMPARE(runtimeSelection(*app.lookup), QStringLiteral("5 7"));
+        QTest::keyClick(app.field, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ża"));
 
         // Capitals as typed find the same.
         app.lookup->clear();
