@@ -60,12 +60,12 @@ screenshots: build
 	  echo "docs/$$shot.png"; \
 	done
 	@# The example Qt application, built against the installed package, after
-	@# "mül" was typed into its customer field.
+	@# "łu" was typed into its customer field (a UTF-8 table).
 	@cmake --install $(BUILD) --prefix $(BUILD)/screenshots/prefix >/dev/null
 	@cmake -S examples/qt-app -B $(BUILD)/screenshots/qt-app -DCMAKE_PREFIX_PATH=$(CURDIR)/$(BUILD)/screenshots/prefix >/dev/null
 	@cmake --build $(BUILD)/screenshots/qt-app >/dev/null
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/screenshots/qt-app/order-entry $(BUILD)/examples/customers.db examples \
-	  --type "mül" --screenshot docs/qt_app.png >/dev/null 2>&1
+	  --type "łu" --screenshot docs/qt_app.png >/dev/null 2>&1
 	@echo "docs/qt_app.png"
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -84,7 +84,11 @@ void EntryAdapter::copy() {
 }
 
 bool EntryAdapter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != watched_) return QObject::eventFilter(watched, event);
+    // Only the line edit's own events, and not while it is being destroyed
+    // (its QWidget part still sends some, when it is a line edit no more).
+    if (watched != watched_ || qobject_cast<QLineEdit*>(watched) == nullptr) {
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
         case QEvent::KeyPress:
             return keyPressed(*static_cast<QKeyEvent*>(event));

@@ -89,8 +89,12 @@ void storedSortKey(ValueType type, std::string_view sortKey, std::string& out) {
             out += c == kEscape ? '\x01' : '\x02';
             ++i;
         } else if (c != kBlank) {
-            out += c;
-            ++i;
+            // A run of bytes that are themselves, copied at once: a store
+            // makes one of these for every row it reads.
+            size_t next = i + 1;
+            while (next < end && sortKey[next] != kEscape && sortKey[next] != kEnd && sortKey[next] != kBlank) ++next;
+            out.append(sortKey.data() + i, next - i);
+            i = next;
         } else {
             // A run of blanks: the byte after it (never the end, the
             // trailing ones are gone) says whether it sorts below or above.

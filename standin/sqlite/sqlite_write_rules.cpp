@@ -189,9 +189,12 @@ std::vector<std::string> sortKeySteps(const FieldSpec& field, bool nocase, const
             if (charset == Charset::Utf8) {
                 // The text's bytes are its sort key's: no character set to
                 // map them to, and none longer than the width (refused).
-                std::vector<std::string> steps{"rtrim(coalesce(" + value + ", ''), ' ')"};
+                // The escapes come first: upper-casing touches letters
+                // alone, so that its steps past the ASCII letters follow
+                // one another and can be left out for an ASCII text.
+                std::vector<std::string> steps{"rtrim(coalesce(" + value + ", ''), ' ')",
+                                               "replace(replace(@, char(30), char(30, 1)), char(31), char(30, 2))"};
                 if (nocase) addReplaces(upperCasedUtf8(), steps);
-                steps.push_back("replace(replace(@, char(30), char(30, 1)), char(31), char(30, 2))");
                 steps.push_back("CAST(@ || char(31) AS BLOB)");
                 return steps;
             }
@@ -221,6 +224,17 @@ std::vector<std::string> sortKeySteps(const FieldSpec& field, bool nocase, const
     return {"NULL"};
 }
 
+std::vector<std::string> sortKeyStepGuards(const FieldSpec& field, bool nocase, const std::string& value, Charset charset) {
+    std::vector<std::string> guards(sortKeySteps(field, nocase, value, charset).size());
+    if (charset != Charset::Utf8 || field.type != ValueType::String || !nocase) return guards;
+    // Upper-casing's steps: the first two hold the ASCII letters (a-z are
+    // the first characters with a capital), every later one only
+    // characters above ASCII, which an ASCII text has none of.
+    const std::string aboveAscii = "CAST(" + value + " AS TEXT) GLOB '*[^' || char(1) || '-' || char(127) || ']*'";
+    for (size_t s = 2 + 2; s + 1 < guards.size(); ++s) guards[s] = aboveAscii;
+    return guards;
+}
+
 std::string orderTriggerName(const std::string& table, bool insert) {
     return "_lookupfield_order_" + table + (insert ? "_insert" : "_update");
 }
@@ -233,11 +247,13 @@ std::vector<std::string> orderTriggers(const FileSchema& schema, const std::stri
     // Each sort key column's steps, the first from the row's value, each
     // later one from what the one before left in the column.
     std::vector<std::vector<std::string>> steps;
+    std::vector<std::vector<std::string>> guards;
     size_t longest = 0;
     for (size_t c = 0; c < columns.size(); ++c) {
         const KeySpec& key = schema.keys[keys[c]];
-        steps.push_back(sortKeySteps(schema.fields.at(key.field), key.nocase, "NEW." + quoted(schema.fields.at(key.field).name),
-                                     charset));
+        const std::string value = "NEW." + quoted(schema.fields.at(key.field).name);
+        steps.push_back(sortKeySteps(schema.fields.at(key.field), key.nocase, value, charset));
+        guards.push_back(sortKeyStepGuards(schema.fields.at(key.field), key.nocase, value, charset));
         longest = std::max(longest, steps.back().size());
     }
     std::vector<std::string> made;
@@ -258,6 +274,18 @@ std::vector<std::string> orderTriggers(const FileSchema& schema, const std::stri
         }
         for (size_t s = 0; s < longest; ++s) {
             std::string set;
+            // A step that matters to none of its columns' texts is left
+            // out by its WHERE: no write of the row.
+            std::string when;
+            bool always = false;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (s >= steps[c].size()) continue;
+                if (guards[c][s].empty()) {
+                    always = true;
+                } else {
+                    when += (when.empty() ? "" : " OR ") + guards[c][s];
+                }
+            }
             for (size_t c = 0; c < columns.size(); ++c) {
                 if (s >= steps[c].size()) continue;
                 std::string step = steps[c][s];
@@ -268,7 +296,8 @@ std::vector<std::string> orderTriggers(const FileSchema& schema, const std::stri
                 }
                 set += (set.empty() ? "" : ", ") + column + " = " + step;
             }
-            body += "  UPDATE " + quoted(table) + " SET " + set + " WHERE " + thisRow + ";\n";
+            body += "  UPDATE " + quoted(table) + " SET " + set + " WHERE " + thisRow +
+                    (always || when.empty() ? "" : " AND (" + when + ")") + ";\n";
         }
         made.push_back("CREATE TRIGGER " + quoted(rule) + " AFTER " + (insert ? "INSERT" : "UPDATE OF " + of) + " ON " +
                        quoted(table) + " BEGIN\n" + body + "END");

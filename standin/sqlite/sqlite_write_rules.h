@@ -35,6 +35,11 @@ namespace standin::sqlite {
 // `@` (SQLite's parser takes no single expression that long).
 std::vector<std::string> sortKeySteps(const FieldSpec& field, bool nocase, const std::string& value,
                                       Charset charset = Charset::Windows1252);
+// Beside each step, the condition on the value under which it changes
+// anything (empty: it may always): the steps a text without one of the
+// characters they map can go without.
+std::vector<std::string> sortKeyStepGuards(const FieldSpec& field, bool nocase, const std::string& value,
+                                           Charset charset = Charset::Windows1252);
 
 // The statements that make the order triggers of the table; `thisRow`
 // picks the row just written out of the table (its record number, or for

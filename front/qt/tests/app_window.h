@@ -22,17 +22,17 @@ using lookupfield::qt::LookupOptions;
 
 const QString kExamples = QStringLiteral(EXAMPLES_FOLDER);
 
-QList<DataField> languageFields() { return {DataField::text("language", 58), DataField::text("code", 3)}; }
-LookupData languages() { return LookupData::sqlite(kExamples + "/languages.db", "languages", languageFields()); }
+[[maybe_unused]] QList<DataField> languageFields() { return {DataField::text("language", 58), DataField::text("code", 3)}; }
+[[maybe_unused]] LookupData languages() { return LookupData::sqlite(kExamples + "/languages.db", "languages", languageFields()); }
 
-QList<DataField> countryFields() {
+[[maybe_unused]] QList<DataField> countryFields() {
     return {DataField::text("name", 44), DataField::text("alpha2", 2), DataField::text("alpha3", 3),
             DataField::text("numeric", 3)};
 }
-LookupData countries() { return LookupData::csvFile(kExamples + "/countries.csv", countryFields()); }
+[[maybe_unused]] LookupData countries() { return LookupData::csvFile(kExamples + "/countries.csv", countryFields()); }
 
-QList<DataField> codeFields() { return {DataField::text("code", 4), DataField::text("label", 10)}; }
-LookupData codes() {
+[[maybe_unused]] QList<DataField> codeFields() { return {DataField::text("code", 4), DataField::text("label", 10)}; }
+[[maybe_unused]] LookupData codes() {
     return LookupData::records(codeFields(), {{"Ab", "first"}, {"ab", "second"}, {"abc", "third"}, {"ZZ", "last"}});
 }
 

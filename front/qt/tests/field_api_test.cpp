@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "app_window.h"
 #include "public_api_test.h"
@@ -116,37 +117,37 @@ void PublicApiTest::valueSetByApplication() {
 // application closes one; the form's other fields go on working.
 void PublicApiTest::windowDeletedWhileListOpen() {
     for (int how = 0; how < 3; ++how) {
-        auto* app = new AppWindow(countries(), LookupOptions{}, "alpha2");
-        QPointer<QWidget> window = &app->window;
-        QPointer<LookupField> field = app->lookup.get();
-        // The window owns the field here, as a form made in code does.
-        app->lookup.release()->setParent(&app->window);
-        typeInto(app->field, "ger");
+        // A window made in code owns its line edit and the field on it.
+        auto* window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        auto* edit = new QLineEdit(window);
+        layout->addWidget(edit);
+        QPointer<LookupField> field = new LookupField(edit, countries(), LookupOptions{}, window);
+        QPointer<QWidget> alive = window;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        typeInto(edit, "ger");
         bool opened = false;
         whileListOpen([&](QWidget&) {
             switch (how) {
                 case 0:
-                    app->window.setAttribute(Qt::WA_DeleteOnClose);
-                    app->window.close();
+                    window->setAttribute(Qt::WA_DeleteOnClose);
+                    window->close();
                     break;
                 case 1:
-                    app->window.deleteLater();
+                    window->deleteLater();
                     break;
                 default:
-                    QTimer::singleShot(0, [app] { delete app; });
+                    QTimer::singleShot(0, [window] { delete window; });
                     break;
             }
         }, &opened);
-        QTest::keyClick(app->field, Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
         QVERIFY(opened);
-        QTRY_VERIFY(window.isNull() || how == 2);
-        if (how != 2) {
-            // The window went; its holder's widgets with it.
-            QTRY_VERIFY(window.isNull());
-            QVERIFY(field.isNull());
-        } else {
-            QTRY_VERIFY(field.isNull());
-        }
+        QTRY_VERIFY(alive.isNull());
+        QVERIFY(field.isNull());
     }
     AppWindow next(countries(), LookupOptions{}, "alpha2");
     typeInto(next.field, "swe");

@@ -485,7 +485,7 @@ void LookupFieldTest::tableOfTheOtherCharset() {
         out.write("name\n\xC5\x81\xC3\xB3" "d\xC5\xBA\nLublin\n");  // Łódź
     }
     QStringList opened, refused;
-    for (const QString charset : {QStringLiteral("utf-8"), QStringLiteral("windows-1252")}) {
+    for (const QString& charset : {QStringLiteral("utf-8"), QStringLiteral("windows-1252")}) {
         const QString db = folder_.filePath(QStringLiteral("towns-%1.db").arg(charset));
         QProcess import;
         import.start(QStringLiteral(LOOKUP_SIM), {QStringLiteral("import"), QStringLiteral("--charset"), charset, csv, db,
