@@ -120,7 +120,7 @@ void CsvText::release(size_t offset) {
     if (mapped_ == nullptr) return;
     // In whole pages, and some at a time: each call costs a system call.
     static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    constexpr size_t kStep = size_t{64} << 20;
+    constexpr size_t kStep = size_t{8} << 20;
     const size_t upTo = static_cast<size_t>(text_.data() + offset - static_cast<const char*>(mapped_)) / page * page;
     if (upTo < released_ + kStep) return;
     ::madvise(static_cast<char*>(mapped_) + released_, upTo - released_, MADV_DONTNEED);
@@ -171,6 +171,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<v
         csv.release(at + piece.size());
     }
     file.reserveRecords(file.recordCount() + lines);
+    csv.restart();
 
     bool header = true;
     LoadProgress progress;

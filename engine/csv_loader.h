@@ -54,6 +54,8 @@ class CsvText {
     std::string_view text() const { return text_; }
     // The text before `offset` (of text()) is read and no longer wanted.
     void release(size_t offset);
+    // A new pass from the start: what it reads is handed back again.
+    void restart() { released_ = 0; }
 
   private:
     void* mapped_ = nullptr;
