@@ -13,7 +13,7 @@
 #include "front/qt/pick_list_dialog.h"
 #include "host/host_codes.h"
 
-namespace gui {
+namespace front::gui {
 namespace {
 
 constexpr int kNumberWidth = 24;
@@ -28,7 +28,7 @@ int entryCharacters(const standin::Control& control) {
 
 // A push button's text takes & as a mnemonic, which would bring a shortcut
 // past the runtime.
-QString buttonFace(const std::string& caption) { return shownText(caption).replace('&', "&&"); }
+QString buttonFace(const std::string& caption) { return qt::shownText(caption).replace('&', "&&"); }
 
 QString hotKeyMark(int64_t hotKey) {
     if (hotKey == 0) return {};
@@ -45,7 +45,7 @@ FormWindow::FormWindow(engine::Session& session, bool pickLists)
                            [this] { ring(); },
                            [this] { refresh(); },
                            pickLists ? engine::PickList([this](const engine::PickRequest& request) {
-                                         return PickListDialog::pick(request, this);
+                                         return qt::PickListDialog::pick(request, this);
                                      })
                                      : engine::PickList(),
                        }) {
@@ -76,10 +76,10 @@ void FormWindow::build() {
             // As wide as the variable holds, plus the frame and margins.
             edit->setFixedWidth(metrics.averageCharWidth() * entryCharacters(control) + 16);
             edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-            EntryOwner& owner = *this;
-            entries_[number] = std::make_unique<EntryAdapter>(*edit, number, owner, TabAndEnter::Form);
+            qt::EntryOwner& owner = *this;
+            entries_[number] = std::make_unique<qt::EntryAdapter>(*edit, number, owner, qt::TabAndEnter::Form);
             widgets.widget = edit;
-            widgets.caption = new QLabel(shownText(text), form_);
+            widgets.caption = new QLabel(qt::shownText(text), form_);
             widgets.caption->setTextFormat(Qt::PlainText);
             // The caption names the entry for a screen reader.
             widgets.caption->setBuddy(edit);
@@ -208,7 +208,7 @@ void FormWindow::showStatus(bool afterInput) {
     if (said.text.empty()) {
         say(QString());
     } else {
-        say(messageText(said.text));
+        say(qt::messageText(said.text));
     }
 }
 
@@ -276,8 +276,8 @@ bool FormWindow::keyPressed(QKeyEvent* event) {
         refresh();
         return true;
     }
-    KeyMeaning meaning = meaningOf(*event);
-    if (meaning.command != WindowCommand::None) {
+    qt::KeyMeaning meaning = qt::meaningOf(*event);
+    if (meaning.command != qt::WindowCommand::None) {
         runCommand(meaning.command);
     } else if (!meaning.inputs.empty()) {
         take(meaning.inputs);
@@ -285,20 +285,20 @@ bool FormWindow::keyPressed(QKeyEvent* event) {
     return true;
 }
 
-void FormWindow::runCommand(WindowCommand command) {
+void FormWindow::runCommand(qt::WindowCommand command) {
     switch (command) {
-        case WindowCommand::ShowState:
+        case qt::WindowCommand::ShowState:
             state_->setVisible(state_->isHidden());
             refresh();
             break;
-        case WindowCommand::Copy:
+        case qt::WindowCommand::Copy:
             // The focused entry's text, as a copy in the entry itself takes it.
             if (auto found = entries_.find(session_.focus()); found != entries_.end()) found->second->copy();
             break;
-        case WindowCommand::Paste: take(clipboardInputs()); break;
-        case WindowCommand::Quit: close(); break;
-        case WindowCommand::None: break;
+        case qt::WindowCommand::Paste: take(qt::clipboardInputs()); break;
+        case qt::WindowCommand::Quit: close(); break;
+        case qt::WindowCommand::None: break;
     }
 }
 
-}  // namespace gui
+}  // namespace front::gui

@@ -24,9 +24,9 @@
 #include "engine/session.h"
 #include "front/core/form_driver.h"
 
-namespace gui {
+namespace front::gui {
 
-class FormWindow : public QMainWindow, private EntryOwner {
+class FormWindow : public QMainWindow, private qt::EntryOwner {
   public:
     // With `pickLists`, the select procedure opens a modal pick list for the
     // person (it is set once the scenario's own actions have run); without,
@@ -72,7 +72,7 @@ class FormWindow : public QMainWindow, private EntryOwner {
     // The keys pressed on a button, on the form, or passed on by an entry
     // as the window's (F2, quit).
     bool keyPressed(QKeyEvent* event);
-    void runCommand(WindowCommand command);
+    void runCommand(qt::WindowCommand command);
     // The driver's status: after an input, whatever it is; otherwise when
     // it says something new.
     void showStatus(bool afterInput);
@@ -85,7 +85,7 @@ class FormWindow : public QMainWindow, private EntryOwner {
     front::FormDriver driver_;
     front::StatusMessage shownStatus_;
     std::map<int16_t, ControlWidgets> controls_;
-    std::map<int16_t, std::unique_ptr<EntryAdapter>> entries_;  // gone before their line edits
+    std::map<int16_t, std::unique_ptr<qt::EntryAdapter>> entries_;  // gone before their line edits
     QWidget* form_ = nullptr;
     QLabel* state_ = nullptr;
     QLabel* hints_ = nullptr;
@@ -94,4 +94,4 @@ class FormWindow : public QMainWindow, private EntryOwner {
     int beeps_ = 0;
 };
 
-}  // namespace gui
+}  // namespace front::gui

@@ -33,7 +33,7 @@ void fixCharacterSet();
 QStringList fieldNamesOf(const KeyedFile& file);
 
 // An application's text as the runtime's bytes in the chosen character
-// set, `?` for a character the set lacks (gui::plainText in
+// set, `?` for a character the set lacks (front::qt::plainText in
 // front/qt/host_text.h is the way back).
 std::string hostBytes(const QString& text);
 

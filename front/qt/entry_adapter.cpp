@@ -19,7 +19,7 @@
 #include "standin/values/charset.h"
 #include "standin/window/visible_selection.h"
 
-namespace gui {
+namespace front::qt {
 namespace {
 
 constexpr int kToolkitDefaultMaxLength = 32767;
@@ -324,4 +324,4 @@ bool EntryAdapter::mouse(QMouseEvent& event) {
     return true;
 }
 
-}  // namespace gui
+}  // namespace front::qt

@@ -19,7 +19,7 @@
 class QKeyEvent;
 class QMouseEvent;
 
-namespace gui {
+namespace front::qt {
 
 class EntryOwner {
   public:
@@ -93,4 +93,4 @@ class EntryAdapter : public QObject {
     bool selectingKeys_ = false;  // the last key selected, the line edit's own way
 };
 
-}  // namespace gui
+}  // namespace front::qt

@@ -3,7 +3,7 @@
 #include "front/qt/host_text.h"
 #include "standin/window/visible_selection.h"
 
-namespace gui {
+namespace front::qt {
 
 QString shownEntryText(const standin::Control& control, bool focused) {
     QString text = shownText(control.screen);
@@ -48,4 +48,4 @@ int64_t entryPositionAt(QLineEdit& edit, QPoint point, const standin::Control& c
     return static_cast<int64_t>(positions.byteAt(static_cast<size_t>(edit.cursorPositionAt(point)))) + 1;
 }
 
-}  // namespace gui
+}  // namespace front::qt

@@ -12,7 +12,7 @@
 
 #include "standin/window/host_model.h"
 
-namespace gui {
+namespace front::qt {
 
 // `eitherEnd`: a selection that already shows the runtime's bytes keeps
 // the line edit's cursor at whichever end it is (a selection the person
@@ -28,4 +28,4 @@ QString shownEntryText(const standin::Control& control, bool focused);
 // for, on the entry as the runtime holds it.
 int64_t entryPositionAt(QLineEdit& edit, QPoint point, const standin::Control& control);
 
-}  // namespace gui
+}  // namespace front::qt

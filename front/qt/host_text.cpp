@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace gui {
+namespace front::qt {
 namespace {
 
 constexpr char16_t kControlPictures = 0x2400;
@@ -52,4 +52,4 @@ QString plainText(std::string_view bytes) { return QString::fromStdString(engine
 
 QString messageText(const std::wstring& message) { return QString::fromStdWString(message); }
 
-}  // namespace gui
+}  // namespace front::qt

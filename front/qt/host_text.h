@@ -14,7 +14,7 @@
 
 #include "engine/host_text.h"
 
-namespace gui {
+namespace front::qt {
 
 QString shownText(std::string_view bytes);
 
@@ -31,4 +31,4 @@ QString plainText(std::string_view bytes);
 // A message of the session's own (wide characters).
 QString messageText(const std::wstring& message);
 
-}  // namespace gui
+}  // namespace front::qt

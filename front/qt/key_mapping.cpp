@@ -5,7 +5,7 @@
 #include <QKeySequence>
 #include <QRegularExpression>
 
-namespace gui {
+namespace front::qt {
 namespace {
 
 using engine::UserInput;
@@ -80,4 +80,4 @@ KeyMeaning meaningOf(const QKeyEvent& event) {
     return meaning;
 }
 
-}  // namespace gui
+}  // namespace front::qt

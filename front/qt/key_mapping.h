@@ -9,7 +9,7 @@
 
 #include "engine/user_input.h"
 
-namespace gui {
+namespace front::qt {
 
 enum class WindowCommand { None, ShowState, Copy, Paste, Quit };
 
@@ -26,4 +26,4 @@ std::vector<engine::UserInput> typedInputs(const QString& text);
 // What a paste types: the clipboard's first line, character by character.
 std::vector<engine::UserInput> clipboardInputs();
 
-}  // namespace gui
+}  // namespace front::qt

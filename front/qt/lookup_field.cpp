@@ -93,12 +93,12 @@ class FocusWatcher : public QObject {
 };
 
 QString plainOf(const BoundValue& value) {
-    return gui::plainText(standin::clipped(value.text()));
+    return front::qt::plainText(standin::clipped(value.text()));
 }
 
 }  // namespace
 
-class Q_DECL_HIDDEN LookupField::Private : public detail::FieldListener, public gui::EntryOwner {
+class Q_DECL_HIDDEN LookupField::Private : public detail::FieldListener, public front::qt::EntryOwner {
   public:
     LookupField* q = nullptr;
     QPointer<QLineEdit> edit;
@@ -120,7 +120,7 @@ class Q_DECL_HIDDEN LookupField::Private : public detail::FieldListener, public 
     // words stand in its place.
     QString description;
     bool missSaid = false;
-    std::unique_ptr<gui::EntryAdapter> adapter;  // while the field is valid
+    std::unique_ptr<front::qt::EntryAdapter> adapter;  // while the field is valid
 
     void take(const std::vector<engine::UserInput>& inputs) override;
     const standin::Control* entryControl(int16_t) const override { return control(); }
@@ -180,7 +180,7 @@ bool LookupField::Private::open(const LookupData& newData, const LookupOptions& 
     data = newData;
     options = newOptions;
     HostedForm::instance().setPickList(entry, [this](const engine::PickRequest& request) { return runPickList(request); });
-    adapter = std::make_unique<gui::EntryAdapter>(*edit, entry, *this, gui::TabAndEnter::Application);
+    adapter = std::make_unique<front::qt::EntryAdapter>(*edit, entry, *this, front::qt::TabAndEnter::Application);
     FocusWatcher::instance().add(edit, entry);
     if (button) FocusWatcher::instance().add(button, static_cast<int16_t>(entry + 1));
     wireRelated();
@@ -303,7 +303,7 @@ void LookupField::Private::textSetOutside(const QString& text) {
 
 QString LookupField::text() const {
     const standin::Control* control = isValid() ? d_->control() : nullptr;
-    return control ? gui::plainText(standin::clipped(control->screen)) : QString();
+    return control ? front::qt::plainText(standin::clipped(control->screen)) : QString();
 }
 
 QString LookupField::relatedText() const {
@@ -364,7 +364,7 @@ void LookupField::Private::take(const std::vector<engine::UserInput>& inputs) {
     }
     if (!stopped.empty()) {
         QApplication::beep();
-        emit q->inputRefused(gui::messageText(stopped));
+        emit q->inputRefused(front::qt::messageText(stopped));
     }
     const std::vector<standin::LogEntry>& log = HostedForm::instance().lastLog();
     const std::vector<uint32_t> sounds = front::soundsIn(log);
@@ -382,7 +382,7 @@ void LookupField::Private::take(const std::vector<engine::UserInput>& inputs) {
         const int64_t cursorAfter = after ? standin::visibleSelection(*after).cursor : 1;
         if (alerted || cursorAfter <= cursorBefore) {
             const std::string typed = textBefore.substr(0, static_cast<size_t>(std::max<int64_t>(0, cursorBefore - 1)));
-            const QString would = gui::plainText(typed) + QString::fromUcs4(&inputs.front().character, 1);
+            const QString would = front::qt::plainText(typed) + QString::fromUcs4(&inputs.front().character, 1);
             announceMiss(would);
             emit q->missed(would);
             if (!alive) return;
@@ -414,7 +414,7 @@ std::optional<uint32_t> LookupField::Private::runPickList(const engine::PickRequ
         if (!chosen || *chosen < 1 || *chosen > std::numeric_limits<uint32_t>::max()) return std::nullopt;
         return static_cast<uint32_t>(*chosen);
     }
-    return gui::PickListDialog::pick(request, edit ? edit->window() : nullptr);
+    return front::qt::PickListDialog::pick(request, edit ? edit->window() : nullptr);
 }
 
 void LookupField::Private::refreshed() {
@@ -439,7 +439,7 @@ void LookupField::Private::refreshed() {
     drawing = false;
     if (button && edit->isReadOnly()) button->setEnabled(false);
 
-    const QString plain = gui::plainText(standin::clipped(entryControl->screen));
+    const QString plain = front::qt::plainText(standin::clipped(entryControl->screen));
     // Signals last, each on a field that may be gone after the one before.
     if (plain != shownText) {
         shownText = plain;

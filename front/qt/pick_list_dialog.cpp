@@ -12,7 +12,7 @@
 
 #include "front/qt/host_text.h"
 
-namespace gui {
+namespace front::qt {
 namespace {
 
 constexpr int kShownRows = 18;
@@ -226,4 +226,4 @@ void PickListDialog::showFooter() {
     footer_->setText(text);
 }
 
-}  // namespace gui
+}  // namespace front::qt

@@ -16,7 +16,7 @@
 #include "engine/select_procedure.h"
 #include "front/core/pick_list_model.h"
 
-namespace gui {
+namespace front::qt {
 
 class PickListDialog : public QDialog {
   public:
@@ -61,4 +61,4 @@ class PickListDialog : public QDialog {
     bool changing_ = false;     // the model is changing, the table following
 };
 
-}  // namespace gui
+}  // namespace front::qt

@@ -2,7 +2,7 @@
 
 #include "front/qt/host_text.h"
 
-namespace gui {
+namespace front::qt {
 namespace {
 
 constexpr size_t kNumberWidth = 24;
@@ -56,4 +56,4 @@ QString PickListTableModel::keyText(int row) const {
     return shownText(list_.value(static_cast<size_t>(row), list_.keyField()));
 }
 
-}  // namespace gui
+}  // namespace front::qt

@@ -9,7 +9,7 @@
 
 #include "front/core/pick_list_model.h"
 
-namespace gui {
+namespace front::qt {
 
 class PickListTableModel : public QAbstractTableModel {
   public:
@@ -30,4 +30,4 @@ class PickListTableModel : public QAbstractTableModel {
     front::PickListModel& list_;
 };
 
-}  // namespace gui
+}  // namespace front::qt

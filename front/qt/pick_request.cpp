@@ -9,7 +9,7 @@ namespace lookupfield::qt {
 
 PickRequest::PickRequest(std::shared_ptr<Source> source) : source_(std::move(source)) {}
 
-QString PickRequest::current() const { return gui::plainText(source_->current); }
+QString PickRequest::current() const { return front::qt::plainText(source_->current); }
 
 QStringList PickRequest::fieldNames() const {
     return source_->file != nullptr ? detail::fieldNamesOf(*source_->file) : QStringList();
@@ -43,7 +43,7 @@ QList<PickRecord> PickRequest::records(const QString& from, int count) const {
     }
     for (size_t row = 0; row < window.size() && static_cast<int>(row) < count; ++row) {
         QStringList values;
-        for (size_t field = 0; field < file->fieldCount(); ++field) values << gui::plainText(window.value(row, field));
+        for (size_t field = 0; field < file->fieldCount(); ++field) values << front::qt::plainText(window.value(row, field));
         records.push_back(PickRecord(window.record(row), values));
     }
     return records;

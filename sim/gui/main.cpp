@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     if (!session) return kError;
     int status = 0;
     {
-        gui::FormWindow window(*session, true);
+        front::gui::FormWindow window(*session, true);
         window.show();
         // The keyboard goes to the form at once, the focus frame with it.
         window.activateWindow();

@@ -57,15 +57,15 @@ QImage withDialog(const QPixmap& window, const QPixmap& dialog, const QString& t
 }  // namespace
 
 std::optional<QImage> screenshotOf(const std::string& scenarioPath, std::ostream& err) {
-    std::unique_ptr<gui::FormWindow> window;
+    std::unique_ptr<front::gui::FormWindow> window;
     std::optional<QImage> pickPicture;
     std::unique_ptr<engine::Session> session =
         sim::startSession(scenarioPath, "lookup-gui", err, [&](engine::Session& started) {
-            window = std::make_unique<gui::FormWindow>(started, false);
+            window = std::make_unique<front::gui::FormWindow>(started, false);
             showOffScreen(*window);
             started.watchUnansweredPicks([&](const engine::PickRequest& request) {
                 window->refresh();
-                gui::PickListDialog dialog(request, window.get());
+                front::qt::PickListDialog dialog(request, window.get());
                 showOffScreen(dialog);
                 dialog.adjustSize();
                 pickPicture = withDialog(window->grab(), dialog.grab(), dialog.windowTitle());

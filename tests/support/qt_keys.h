@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
-namespace sim::testing {
+namespace tests::support {
 
 inline void typeCharacter(QWidget* target, QChar c) {
     if (c.unicode() < 0x80 && c.isPrint()) {
@@ -22,4 +22,4 @@ inline void typeCharacter(QWidget* target, QChar c) {
     }
 }
 
-}  // namespace sim::testing
+}  // namespace tests::support

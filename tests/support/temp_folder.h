@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sim::testing {
+namespace tests::support {
 
 class TempFolder {
   public:
@@ -36,4 +36,4 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
-}  // namespace sim::testing
+}  // namespace tests::support

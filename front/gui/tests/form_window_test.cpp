@@ -40,8 +40,8 @@
 
 namespace {
 
-using gui::FormWindow;
-using gui::PickListDialog;
+using front::gui::FormWindow;
+using front::qt::PickListDialog;
 
 // A form with a plain entry, a number and a small string beside a lookup
 // field over a key that keeps letter case (strict, the alert on a miss).
@@ -87,7 +87,7 @@ std::string typeLine(const QString& text) {
 // Typed one character at a time as a keyboard sends them.
 void typeInto(FormWindow& window, const QString& text) {
     for (QChar c : text) {
-        sim::testing::typeCharacter(keyTarget(window), c);
+        tests::support::typeCharacter(keyTarget(window), c);
     }
 }
 
@@ -124,7 +124,7 @@ Step clickAt(int16_t entry, int64_t position, bool doubleClick = false) {
         QLineEdit& edit = *window.entry(entry);
         const QPoint at = pointOf(edit, position);
         // What the runtime is told: the byte the code unit clicked stands at.
-        const int64_t shown = gui::entryPositionAt(edit, at, *standin::host().control(entry));
+        const int64_t shown = front::qt::entryPositionAt(edit, at, *standin::host().control(entry));
         QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, at);
         lines += "click " + std::to_string(shown) + "\n";
         if (doubleClick) {
@@ -172,7 +172,7 @@ Step withPickList(Step opener, std::function<void(PickListDialog&)> inList, bool
 }
 
 void typeInList(PickListDialog& dialog, const QString& text) {
-    for (QChar c : text) sim::testing::typeCharacter(&dialog.table(), c);
+    for (QChar c : text) tests::support::typeCharacter(&dialog.table(), c);
 }
 
 // What `show` prints for every control, the focus and the state.
@@ -231,7 +231,7 @@ QString widgetsDisagree(FormWindow& window) {
         }
         auto* edit = window.entry(number);
         if (edit == nullptr) continue;
-        if (edit->text() != gui::shownEntryText(control, number == host.focus())) {
+        if (edit->text() != front::qt::shownEntryText(control, number == host.focus())) {
             return QStringLiteral("text of %1").arg(number);
         }
         if (number != host.focus()) {
@@ -240,7 +240,7 @@ QString widgetsDisagree(FormWindow& window) {
         }
         // The runtime's positions are bytes, the widget's code units.
         const standin::VisibleSelection visible = standin::visibleSelection(control);
-        const engine::HostPositions positions = gui::shownTextAndPositions(control.screen).positions;
+        const engine::HostPositions positions = front::qt::shownTextAndPositions(control.screen).positions;
         const int cursor = static_cast<int>(positions.unitsBefore(visible.index()));
         const int length =
             visible.any() ? static_cast<int>(positions.unitsThrough(static_cast<size_t>(visible.last - 1))) - cursor : 0;

@@ -69,7 +69,7 @@ struct AppWindow {
 
 void typeInto(QWidget* target, const QString& text) {
     for (QChar c : text) {
-        sim::testing::typeCharacter(target, c);
+        tests::support::typeCharacter(target, c);
     }
 }
 

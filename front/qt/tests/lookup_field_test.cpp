@@ -89,7 +89,7 @@ std::string shownLines(AppWindow& app, int16_t entry) {
              std::to_string(control.selEnd) + "\n";
     lines += "var related " + quoted(standin::utf8ToWindows1252(app.related->text().toStdString()).value_or("?")) + "\n";
     lines += app.lookup->libraryState().toStdString() + "\n";
-    if (app.field->text() != gui::shownEntryText(control, app.field->hasFocus())) lines += "WIDGET TEXT DIFFERS\n";
+    if (app.field->text() != front::qt::shownEntryText(control, app.field->hasFocus())) lines += "WIDGET TEXT DIFFERS\n";
     const standin::VisibleSelection visible = standin::visibleSelection(control);
     const int selected = app.field->hasSelectedText() ? static_cast<int>(app.field->selectedText().size()) : 0;
     if (app.field->cursorPosition() != visible.cursor - 1 || selected != static_cast<int>(visible.length())) {
@@ -329,10 +329,10 @@ namespace {
 
 // The pick list runs modal inside the key that opens it: `work` is done in
 // it once it is open; whatever leaves it open then cancels it.
-void whenPickListOpens(std::function<void(gui::PickListDialog&)> work, bool* opened) {
+void whenPickListOpens(std::function<void(front::qt::PickListDialog&)> work, bool* opened) {
     *opened = false;
     QTimer::singleShot(0, [work = std::move(work), opened] {
-        auto* dialog = dynamic_cast<gui::PickListDialog*>(QApplication::activeModalWidget());
+        auto* dialog = dynamic_cast<front::qt::PickListDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) return;
         *opened = true;
         work(*dialog);
@@ -348,7 +348,7 @@ void LookupFieldTest::defaultPickList() {
     QSignalSpy cancelled(app.lookup.get(), &LookupField::pickCancelled);
     typeInto(app.field, "ger");
     bool opened = false;
-    whenPickListOpens([](gui::PickListDialog& dialog) {
+    whenPickListOpens([](front::qt::PickListDialog& dialog) {
         QCOMPARE(dialog.currentKey(), QStringLiteral("Germany"));
         // Every value held fits its column uncut (codes of wide capitals too).
         QTableView& table = dialog.table();
@@ -378,7 +378,7 @@ void LookupFieldTest::defaultPickList() {
     QTRY_VERIFY(app.field->hasFocus());
 
     // Cancelled from the button: the entry keeps what it had.
-    whenPickListOpens([](gui::PickListDialog& dialog) { QTest::keyClick(&dialog.table(), Qt::Key_Escape); }, &opened);
+    whenPickListOpens([](front::qt::PickListDialog& dialog) { QTest::keyClick(&dialog.table(), Qt::Key_Escape); }, &opened);
     QTest::mouseClick(app.button, Qt::LeftButton);
     QVERIFY(opened);
     QCOMPARE(app.field->text(), QStringLiteral("Cuba"));
@@ -675,7 +675,7 @@ void LookupFieldTest::accessibilityEvents() {
 
     bool opened = false;
     QString tableName;
-    whenPickListOpens([&](gui::PickListDialog& dialog) {
+    whenPickListOpens([&](front::qt::PickListDialog& dialog) {
         tableName = QAccessible::queryAccessibleInterface(&dialog.table())->text(QAccessible::Name);
         QVERIFY(QAccessible::queryAccessibleInterface(&dialog.table())->tableInterface() != nullptr);
         seen.clear();

@@ -30,7 +30,7 @@ QString typedInAField() {
     if (!QTest::qWaitForWindowExposed(&window)) return QStringLiteral("the window was not shown");
     edit->setFocus();
     QApplication::processEvents();
-    for (QChar c : QStringLiteral("ge")) sim::testing::typeCharacter(edit, c);
+    for (QChar c : QStringLiteral("ge")) tests::support::typeCharacter(edit, c);
     other->setFocus();  // the focus moves, through the watcher of the day
     QApplication::processEvents();
     edit->setFocus();

@@ -79,7 +79,7 @@ TEST(DemoInputEnd, EndsAsOnF10OnTheFormAndInThePickList) {
         {"the form", "", "F10 quit"},
         {"the pick list", "\x1b[1;3B", "Choose from f"},  // Alt+Down
     };
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string scenario = folder.write("form.scenario", kScenario);
     for (const Case& c : cases) {
         winsize size{30, 100, 0, 0};

@@ -75,7 +75,7 @@ class Adopt : public ::testing::Test {
         return runArgs({"run", folder.write("form.scenario", declared + actions)});
     }
 
-    sim::testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string db;
 };
 

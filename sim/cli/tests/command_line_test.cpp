@@ -86,7 +86,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndExit2) {
 // command's words. A file with fields Name and name runs in memory but
 // cannot go into a SQLite table: the error shows that --store was taken.
 TEST(CommandLine, OptionsTakeTheirValueEitherWayAndStandAnywhere) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string plain = folder.write("plain.scenario", "var v long\nset v 7\nexpect var v 7\n");
     const std::string cased = folder.write("cased.scenario",
                                            "file f\nfield Name string 4\nfield name string 4\nkey k Name\n"
@@ -112,7 +112,7 @@ TEST(CommandLine, OptionsTakeTheirValueEitherWayAndStandAnywhere) {
 // A store wrapped in the faulty store is named as any store, by --store or
 // on a `file` line, and reads as the store it wraps until told to fail.
 TEST(CommandLine, AWrappedStoreRunsAScenarioAsTheStoreItWraps) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string form =
         "field name string 8\nkey byname name nocase\nrecord \"ADAMS\"\nrecord \"JONES\"\n"
         "var entered string 8\nlookupfield 1 entered name - people byname - - - -\n"
@@ -183,7 +183,7 @@ TEST(CommandLine, EachCommandHasItsOwnHelp) {
 // Everything that is wrong with the scenario is reported before the
 // terminal is touched: each of these returns without starting curses.
 TEST(CommandLine, DemoReportsABadScenarioBeforeTheTerminal) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     folder.write("bad.csv", "name\n\"Ann\n");
     struct Case {
         const char* name;
@@ -219,7 +219,7 @@ TEST(CommandLine, DemoReportsABadScenarioBeforeTheTerminal) {
 // A scenario that cannot be read says why, in the system's words, for run
 // and demo alike, and stops with 2.
 TEST(CommandLine, UnreadableScenarioSaysWhyAndExits2) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string missing = folder.write("x", "") + ".missing";
     const std::string locked = folder.write("locked.scenario", "var v long\n");
     ::chmod(locked.c_str(), 0);
@@ -243,7 +243,7 @@ TEST(CommandLine, UnreadableScenarioSaysWhyAndExits2) {
 
 // import reads its CSV file as `load` does, and says as much when it cannot.
 TEST(Import, CsvProblemsSayWhereAndWhy) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string db = folder.write("x", "") + ".db";
     const std::string dir = db.substr(0, db.rfind('/'));
     Outcome missing = runArgs({"import", dir + "/none.csv", db, "people", "--key", "name"});
@@ -277,7 +277,7 @@ TEST(Import, CsvProblemsSayWhereAndWhy) {
 }
 
 TEST(Run, PrintsEveryShowInItsFormat) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string scenario = folder.write("shows.scenario",
                                         "file people\n"
                                         "field name string 8\n"
@@ -332,7 +332,7 @@ TEST(Run, PrintsEveryShowInItsFormat) {
 }
 
 TEST(Run, ReportsMismatchesGoesOnAndExits1) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string scenario = folder.write("mismatch.scenario",
                                         "var s string 4\n"
                                         "set s \"ab\"\n"
@@ -354,7 +354,7 @@ TEST(Run, ReportsMismatchesGoesOnAndExits1) {
 // Legal lines that make every key a miss are run as written, with a
 // warning on standard error at parse time: output and exit status unchanged.
 TEST(Run, WarnsAtParseTimeAboutALookupFieldWhoseKeysAllMiss) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string form =
         "file clients\n"                  // 1
         "field name string 8\n"           // 2
@@ -384,7 +384,7 @@ TEST(Run, WarnsAtParseTimeAboutALookupFieldWhoseKeysAllMiss) {
 // A scenario saved as UTF-8 holds `ü` as the two bytes C3 BC: a failed
 // expect of such a text says how the host's byte is written.
 TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string scenario = folder.write("utf8.scenario",
                                         "var s string 8\n"
                                         "set s \"Z\\xfcrich\"\n"
@@ -411,7 +411,7 @@ TEST(Run, AFailedExpectOfUtf8TextHintsAtWindows1252) {
 // its texts are UTF-8, printed as characters, and a failed expect of UTF-8
 // text gets no hint; a `charset` line holds over the option.
 TEST(Run, CharsetOptionMakesUndeclaredScenariosUtf8) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string body = "var s string 8\n"
                              "entry 1 s\n"
                              "focus 1\n"
@@ -433,7 +433,7 @@ TEST(Run, CharsetOptionMakesUndeclaredScenariosUtf8) {
 }
 
 TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string failing = folder.write("failing.scenario", "expect focus 3\n");
     std::string quiet = folder.write("quiet.scenario", "show focus\n");
     std::string passing = folder.write("passing.scenario", "expect focus 0\nexpect focus 0\n");
@@ -449,7 +449,7 @@ TEST(Run, TalliesEachFileThatExpectsAndExits1WhenAnyFailed) {
 }
 
 TEST(Run, StopsAtTheFirstErrorOfAnyFile) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string first = folder.write("first.scenario", "show focus\n");
     std::string broken = folder.write("broken.scenario", "show focus\nshow nothing\n");
     std::string never = folder.write("never.scenario", "show focus\n");
@@ -461,7 +461,7 @@ TEST(Run, StopsAtTheFirstErrorOfAnyFile) {
 }
 
 TEST(Run, RunTimeErrorComesAfterWhatRanBeforeItAndNoTally) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string scenario = folder.write("late.scenario",
                                         "var v long\nentry 1 v\nfocus 1\nexpect focus 1\nshow focus\n"
                                         "call 2 0\nshow focus\n");
@@ -472,7 +472,7 @@ TEST(Run, RunTimeErrorComesAfterWhatRanBeforeItAndNoTally) {
 }
 
 TEST(Run, EachFileStartsWithAFreshHostAndLibraryState) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string form = "var v string 4\nentry 1 v\n";
     std::string dirty = folder.write("dirty.scenario", form +
                                                            "init 0xFFFFFFFF\nfocus 1\ntype \"ab\"\n"

@@ -102,7 +102,7 @@ class ImportFaults : public ::testing::Test {
         for (int i = 0; i < rows; ++i) text += prefix + std::to_string(i) + "," + std::to_string(i) + "\n";
         return folder.write(name, text);
     }
-    sim::testing::TempFolder folder;
+    tests::support::TempFolder folder;
 };
 
 // Two imports into one new database at once: whichever loses the race for

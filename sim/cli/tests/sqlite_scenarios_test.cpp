@@ -41,7 +41,7 @@ class SqliteScenarios : public ::testing::Test {
     }
     Outcome run(const std::string& scenario) { return runArgs({"run", folder.write("case.scenario", scenario)}); }
 
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string csv, dir, db;
 };
 

@@ -19,7 +19,7 @@ using testing::runArgs;
 
 // A long value shows where it changed, not only its first 60 bytes.
 TEST(ValueLosses, ALongValueShowsThePartThatChanged) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string head(70, 'a');
     folder.write("values.csv", "v,w\n\"" + head + "\xC5\x81" "b\"," + head + "xyz\n");
     const std::string scenario =
@@ -61,7 +61,7 @@ TEST(ValueLosses, EachValueNotStoredAsWrittenIsAWarning) {
         {"real", "1,5", "\"1,5\" is stored as 0 (no number)"},
         {"real", "-.5e-3", ""},
     };
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     for (const Case& c : cases) {
         const std::string csv = folder.write("values.csv", std::string("v\n\"") + c.value + "\"\n");
         const std::string scenario =
@@ -93,7 +93,7 @@ TEST(ValueLosses, RecordValuesNotStoredAsWrittenAreWarningsToo) {
         {"long", "-7", ""},
         {"real", "\"1.5\"", ""},
     };
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     for (const Case& c : cases) {
         const std::string scenario = folder.write(
             "record.scenario", std::string("file f\nfield v ") + c.type + "\nrecord " + c.value + "\nshow file f\n");
@@ -108,7 +108,7 @@ TEST(ValueLosses, RecordValuesNotStoredAsWrittenAreWarningsToo) {
 // Past the first ten, one line counts the rest; rows and columns count
 // from the first data row and the first field.
 TEST(ValueLosses, TheFirstTenInFullThenACount) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string rows = "name,n\n";
     for (int i = 1; i <= 13; ++i) rows += "row" + std::to_string(i) + ",x\n";
     const std::string csv = folder.write("many.csv", rows);
@@ -134,7 +134,7 @@ TEST(ValueLosses, TheFirstTenInFullThenACount) {
 // import then warns as load does and makes the table; --strict refuses
 // any loss and keeps the database as it was.
 TEST(ValueLosses, ImportWarnsAndStrictRefuses) {
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     const std::string csv = folder.write("people.csv", "name,age\nAnn,41\nBob,forty\n");
     const std::string dir = csv.substr(0, csv.rfind('/'));
     const std::string db = dir + "/people.db";

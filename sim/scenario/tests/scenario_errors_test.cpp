@@ -187,7 +187,7 @@ class ScenarioErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ScenarioErrors, StopWithExit2AndTheLineAndMessage) {
     const ErrorCase& c = GetParam();
-    testing::TempFolder folder;
+    tests::support::TempFolder folder;
     std::string scenario = folder.write("case.scenario", c.scenario);
     std::string dir = scenario.substr(0, scenario.rfind('/'));
     std::string csv = c.csv != nullptr ? folder.write("data.csv", c.csv) : dir + "/data.csv";

@@ -75,7 +75,7 @@ class PeopleDatabaseTest : public ::testing::Test {
         return path;
     }
 
-    sim::testing::TempFolder folder;
+    tests::support::TempFolder folder;
 };
 
 }  // namespace sqlite_tests
