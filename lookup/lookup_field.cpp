@@ -158,9 +158,15 @@ void updateSelection(LookupState& state, LookupContext& context) {
         state.atEnd = selectionStart() == end + 1 ? 1 : 0;
         return;
     }
-    // Free text that matched nothing: the key field and the related value
-    // must not claim a record. Without a variable of its own the entry shows
-    // the key field, which then holds the typed text and stays.
+    // Free text that matched nothing: no tail is selected, but whether the
+    // cursor stands right after the typed text is noted as after a match, so
+    // that the next Backspace takes the one character it deletes and no
+    // other (nothing completed stands behind the cursor to take instead).
+    const int64_t length = ClaUfoClippedLength(context.entryVariable());
+    state.atEnd = selectionStart() == length + 1 + state.typedBlanks ? 1 : 0;
+    // The key field and the related value must not claim a record. Without
+    // a variable of its own the entry shows the key field, which then holds
+    // the typed text and stays.
     if (!context.strict()) {
         if (args.entryValue) ClaClearUfo(args.keyField, 0);
         if (args.relatedTarget) ClaClearUfo(args.relatedTarget, 0);

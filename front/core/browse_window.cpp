@@ -1,5 +1,7 @@
 #include "front/core/browse_window.h"
 
+#include <functional>
+
 #include "standin/values/charset.h"
 #include "standin/keyed/sort_key.h"
 
@@ -165,9 +167,44 @@ std::optional<standin::StoreRow> BrowseWindow::findPrefix(std::string_view prefi
         if (!got || !beginsWith(row, upperPrefix)) return std::nullopt;
         return row;
     }
-    // Letters of either case over a key that keeps case (or a number, or
-    // record order): matches need not stand together, so each record is
-    // looked at in turn.
+    if (seekable_ && standin::processCharset() == standin::Charset::Windows1252) {
+        // A key that keeps case: the records that begin with the prefix in
+        // any case stand in as many runs as the prefix has spellings. They
+        // are tried in the key's own order, a byte at a time (each byte's
+        // spellings from the lowest), a spelling given up on as soon as no
+        // record begins with it: one seek a typed character, about, found
+        // through the key's index as when case is ignored.
+        const uint32_t width = file_.schema().fields[keyField_].width;
+        std::optional<Row> found;
+        std::string spelled;
+        const std::function<bool(size_t)> tryFrom = [&](size_t at) -> bool {
+            if (at == prefix.size()) return true;
+            const uint8_t upper = standin::upperByte(static_cast<uint8_t>(prefix[at]));
+            for (int c = 0; c < 256; ++c) {
+                if (standin::upperByte(static_cast<uint8_t>(c)) != upper) continue;
+                spelled.push_back(static_cast<char>(c));
+                bool got = false;
+                try {
+                    got = read(file_.browseSeek(key_, standin::sortKeyOfPrefix(spelled, false, width), true, row));
+                } catch (const std::exception&) {
+                    read(StoreResult::Failed);
+                }
+                // The first record at or after this spelling begins with it
+                // exactly, or none does.
+                const std::string_view held = row.values[keyField_].bytes;
+                if (got && held.substr(0, spelled.size()) == spelled && tryFrom(at + 1)) {
+                    if (!found) found = row;
+                    return true;
+                }
+                spelled.pop_back();
+            }
+            return false;
+        };
+        if (prefix.size() > width || !tryFrom(0)) return std::nullopt;
+        return found;
+    }
+    // Letters of either case over a number's key, or record order: matches
+    // need not stand together, so each record is looked at in turn.
     for (bool got = first(false, row); got; got = step(row, true, row)) {
         if (beginsWith(row, upperPrefix)) return row;
     }

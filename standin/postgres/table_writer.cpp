@@ -90,7 +90,19 @@ TableWriter::~TableWriter() {
 }
 
 void TableWriter::require(bool ok, const std::string& what) {
-    if (!ok) abandon(what + ": " + connection_.lastError());
+    if (ok) return;
+    std::string message = what + ": " + connection_.lastError();
+    // Another role made the tables the schema's files share: say what this
+    // one needs rather than leave the server's words alone.
+    if (message.find("permission denied") != std::string::npos || message.find("must be owner") != std::string::npos) {
+        const std::string schema = quoteIdentifier(layout_.name().schema);
+        message += " (an import into schema " + layout_.name().schema + " needs CREATE on the schema, INSERT, "
+                   "UPDATE and DELETE on " + schema + ".lookup_fields, " + schema + "._lookupfield_counts and " +
+                   schema + "._lookupfield_charsets, and to own the function " + schema +
+                   "._lookupfield_count(): the role that made them can grant the rights, or let one role that "
+                   "both belong to own them)";
+    }
+    abandon(message);
 }
 
 void TableWriter::abandon(const std::string& message) {

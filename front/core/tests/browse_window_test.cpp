@@ -177,3 +177,38 @@ TEST(BrowseWindowLong, ReadsOnlyWhatItHolds) {
 
 }  // namespace
 }  // namespace front
+
+namespace front {
+namespace {
+
+// Typing into a list on a key that keeps case finds through the key's
+// index, a few seeks a character, not by looking at every record.
+TEST(BrowseWindowLong, APrefixOnAKeyThatKeepsCaseIsFoundByItsIndex) {
+    KeyedFile file("long");
+    file.addField("name", BoundValue::makeString(10));
+    FileKey* key = file.addKey("byname", 0, false);
+    constexpr int kRecords = 200000;
+    for (int i = 0; i < kRecords; ++i) {
+        char name[16];
+        // Four spellings of "name": NAME, Name, nAme, name.
+        static const char* const kSpellings[] = {"NAME", "Name", "nAme", "name"};
+        std::snprintf(name, sizeof name, "%s%06d", kSpellings[i % 4], i);
+        file.field(0).assignText(name);
+        file.appendBuffer();
+    }
+    BrowseWindow window(file, key);
+    std::optional<size_t> found = window.openOnPrefix("naMe1999", 20);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(window.value(*found, 0), "NAME199900");
+    found = window.openOnPrefix("nam", 20);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(window.value(*found, 0), "NAME000000");
+    found = window.openOnPrefix("nAmE000001", 20);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(window.value(*found, 0), "Name000001");
+    EXPECT_FALSE(window.openOnPrefix("namf", 20).has_value());
+    EXPECT_LT(testing::BrowseWindowProbe::rowsRead(window), 1000u);
+}
+
+}  // namespace
+}  // namespace front

@@ -163,3 +163,43 @@ TEST_F(SearchPaths, AnImportIntoATemporarySchemaIsRefused) {
 
 }  // namespace
 }  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// A second role importing into a schema where another role made the shared
+// tables is refused by the server; the message says what rights it needs.
+TEST_F(SearchPaths, ASecondRoleIsToldTheRightsAnImportNeeds) {
+    const std::string s = standin::postgres::quoteIdentifier(schema);
+    {
+        KeyedFile made("first");
+        made.addField("name", BoundValue::makeString(8));
+        made.addKey("byname", 0, false);
+        standin::createPostgresTable(made, std::make_shared<Connections>(), "", "first", false, schema);
+        made.field(0).assignText("A");
+        made.appendBuffer();
+        made.finishFilling();
+    }
+    admin->run("DROP ROLE IF EXISTS lookup_second_role");
+    ASSERT_TRUE(admin->run("CREATE ROLE lookup_second_role LOGIN")) << admin->lastError();
+    ASSERT_TRUE(admin->run("GRANT USAGE, CREATE ON SCHEMA " + s + " TO lookup_second_role"));
+    std::string message;
+    try {
+        KeyedFile made("second");
+        made.addField("name", BoundValue::makeString(8));
+        made.addKey("byname", 0, false);
+        standin::createPostgresTable(made, std::make_shared<Connections>(), "user=lookup_second_role", "second", false,
+                                     schema);
+        made.field(0).assignText("B");
+        made.appendBuffer();
+        made.finishFilling();
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    admin->run("DROP OWNED BY lookup_second_role");
+    admin->run("DROP ROLE lookup_second_role");
+    EXPECT_NE(message.find("needs CREATE on the schema"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace postgres_test
