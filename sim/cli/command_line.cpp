@@ -222,6 +222,14 @@ void describeAdopt(CLI::App& adopt, Words& words) {
         ->type_name("FIELD:string:N")
         ->check(checkedBy(importTypeNamed));
     adopt.add_flag("--remove", args.remove, wrapped("Take away everything adopt added; the table is as it was"));
+    adopt.add_option("--charset", words.importCharset,
+                     wrapped("The character set the table's texts are read in: windows-1252 (the form runtime's "
+                             "own) or utf-8 (a form reads it with `charset utf-8`; the Qt library's default)"))
+        ->type_name("CHARSET")
+        ->default_str("windows-1252")
+        ->check(checkedBy([](const std::string& word) {
+            if (!standin::charsetNamed(word)) throw std::invalid_argument("expected utf-8 or windows-1252, got " + word);
+        }));
     adopt.footer(wrapped("Adds to the table itself, in one transaction, what a form reads it by and what keeps "
                          "that current as the application writes (record numbers, sort keys, their indexes and "
                          "triggers, the fields and count tables), copying no row; prints what it added, as "
@@ -327,6 +335,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (adopt->parsed()) {
         for (const std::string& key : words.keys) words.adopt.keys.push_back(importKeyNamed(key));
         for (const std::string& type : words.types) words.adopt.types.push_back(importTypeNamed(type));
+        words.adopt.charset = *standin::charsetNamed(words.importCharset);
         return runAdopt(words.adopt, out, err);
     }
     if (import->parsed()) {

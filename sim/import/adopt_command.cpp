@@ -35,6 +35,13 @@ int runAdopt(const AdoptArgs& args, std::ostream& out, std::ostream& err) {
         }
         request.widths.push_back({type.field, type.declared.length});
     }
+    // Adopted in its character set: the sort keys it fills in and what it
+    // records.
+    struct CharsetScope {
+        standin::Charset before = standin::processCharset();
+        ~CharsetScope() { standin::setProcessCharset(before); }
+    } charsetScope;
+    standin::setProcessCharset(args.charset);
     try {
         const standin::AdoptReport report = args.remove ? standin::writingOf(*target.store).unadopt(target.location, args.table)
                                                         : standin::writingOf(*target.store).adopt(target.location, args.table, request);
@@ -43,6 +50,9 @@ int runAdopt(const AdoptArgs& args, std::ostream& out, std::ostream& err) {
         if (!args.remove) {
             const standin::FileSchema schema =
                 report.changed ? report.schema : target.store->describe(target.location, args.table);
+            if (args.charset != standin::Charset::Windows1252) {
+                out << "charset " << standin::charsetName(args.charset) << '\n';
+            }
             out << declarationLines(args.table, target, schema);
         }
         return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/import/import_plan.h"
+#include "standin/values/charset.h"
 
 namespace sim {
 
@@ -18,6 +19,9 @@ struct AdoptArgs {
     std::vector<ImportArgs::Key> keys;
     std::vector<ImportArgs::Type> types;
     bool remove = false;
+    // The table's character set: its sort keys and the rules for rows
+    // other programs write follow it.
+    standin::Charset charset = standin::Charset::Windows1252;
 };
 
 // The exit status: 0 done (or nothing to do), 2 an error (nothing changed).

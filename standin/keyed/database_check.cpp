@@ -113,7 +113,8 @@ std::optional<StoreError> checkCharset(std::string_view recorded, Charset form, 
     return StoreError("table " + facts.table + facts.where + " was made in " + table + ", the form reads " + wanted +
                       ": run the form in " + table + " (charset " + table + ", --charset " + table +
                       ") or import the table again in " + wanted + " (lookup-sim import --charset " + wanted +
-                      " ... --replace)");
+                      " ... --replace; a table lookup-sim adopt took over: lookup-sim adopt --remove, then lookup-sim "
+                      "adopt --charset " + wanted + " ...)");
 }
 
 }  // namespace standin::layout

@@ -107,11 +107,15 @@ void valueAsRead(sqlite3_value* stored, BoundValue& value, std::string& scratch)
         case ValueType::String: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
             const int length = sqlite3_value_bytes(stored);
-            utf8ToWindows1252Lossy(text == nullptr ? std::string_view() : std::string_view(text, static_cast<size_t>(length)),
-                                   scratch);
-            const size_t width = value.bytes.size();
-            value.bytes.assign(scratch, 0, std::min(width, scratch.size()));
-            value.bytes.resize(width, kBlank);
+            const std::string_view read = text == nullptr ? std::string_view() : std::string_view(text, static_cast<size_t>(length));
+            // A UTF-8 table keeps its texts as written; a Windows-1252 one
+            // as the form reads them, each character its byte.
+            if (processCharset() == Charset::Utf8) {
+                scratch.assign(read);
+            } else {
+                utf8ToWindows1252Lossy(read, scratch);
+            }
+            value.assignText(scratch);
             break;
         }
         case ValueType::Long:
@@ -243,6 +247,14 @@ AdoptReport adoptTable(const std::string& path, const std::string& table, const 
     const bool hasRecord = std::any_of(facts.columns.begin(), facts.columns.end(),
                                        [](const Column& c) { return c.name == kRecordColumn; });
     if (const auto adopted = adoptedOf(db, table, what)) {
+        // Adopted in the other character set, its sort keys stand in that
+        // set's order: taken away first, as for other keys.
+        const std::string recorded = recordedCharset(db, table, what);
+        const char* const madeIn = recorded.empty() ? charsetName(Charset::Windows1252) : recorded.c_str();
+        if (std::string_view(madeIn) != charsetName(processCharset())) {
+            throw StoreError("table " + table + " of " + path + " is adopted in " + madeIn + ", not " +
+                             charsetName(processCharset()) + "; take that away first (lookup-sim adopt --remove)");
+        }
         if (adopted->keys == keysText(request)) {
             report.done.push_back("table " + table + " is adopted already, with the keys " + adopted->keys +
                                   ": nothing changed");
@@ -298,7 +310,11 @@ AdoptReport adoptTable(const std::string& path, const std::string& table, const 
     for (FieldSpec& field : schema.fields) {
         if (field.type != ValueType::String || field.width != 0) continue;
         // As wide as its longest value, as an import makes a field.
-        const int64_t longest = number(db, "SELECT max(length(" + quoted(field.name) + ")) FROM " + quoted(table), what);
+        // Widths are bytes: SQLite counts a text's characters, which are
+        // bytes in Windows-1252 but not in UTF-8.
+        const std::string measured = processCharset() == Charset::Utf8 ? "CAST(" + quoted(field.name) + " AS BLOB)"
+                                                                        : quoted(field.name);
+        const int64_t longest = number(db, "SELECT max(length(" + measured + ")) FROM " + quoted(table), what);
         field.width = static_cast<uint32_t>(std::clamp<int64_t>(longest, 1, 65535));
     }
     if (request.keys.empty()) throw StoreError("cannot adopt table " + table + ": no --key names a field to look up");
@@ -371,6 +387,11 @@ AdoptReport adoptTable(const std::string& path, const std::string& table, const 
                               (insert ? "added" : "renumbered") + ")");
     }
     makeWriteRules(db, schema, table, "rowid = NEW.rowid");
+    // A table counts as Windows-1252 unless it records another set.
+    if (processCharset() == Charset::Utf8) {
+        recordCharset(db, table, Charset::Utf8);
+        report.done.push_back(std::string("recorded its character set, utf-8, in ") + layout::kCharsetsTable);
+    }
     report.done.push_back("added triggers " + orderTriggerName(table, true) + " and " + orderTriggerName(table, false) +
                           " (each written row's sort keys; see docs/other-programs.md for what they refuse)");
     execute(db,
@@ -435,7 +456,7 @@ AdoptReport unadoptTable(const std::string& path, const std::string& table) {
             report.done.push_back("dropped column " + column.name);
         }
     }
-    for (const char* kept : {kFieldsTable, kCountsTable, kAdoptedTable}) {
+    for (const char* kept : {kFieldsTable, kCountsTable, kAdoptedTable, layout::kCharsetsTable}) {
         if (!tableExists(db, kept)) continue;
         execute(db, std::string("DELETE FROM ") + kept + " WHERE table_name = " + literal(table) + " COLLATE NOCASE", what);
         // One that records no other table goes too: the database is as it

@@ -142,6 +142,42 @@ TEST_F(Adopt, ASecondRunChangesNothingAndRemoveLeavesTheTableAsItWas) {
     EXPECT_NE(run("").err.find("lookup-sim adopt '"), std::string::npos) << run("").err;
 }
 
+// Adopted in UTF-8, the table is read by a form of that set (its widths in
+// bytes), refused by a form of the other with what to do, and taken away
+// whole again.
+TEST_F(Adopt, InUtf8AFormOfThatSetReadsItAndTheOtherIsTold) {
+    const std::string before = schema();
+    Outcome adopted = runArgs({"adopt", db, "people", "--key", "name:nocase", "--charset", "utf-8"});
+    ASSERT_EQ(adopted.status, 0) << adopted.err;
+    EXPECT_NE(adopted.out.find("# recorded its character set, utf-8, in _lookupfield_charsets"), std::string::npos)
+        << adopted.out;
+    EXPECT_NE(adopted.out.find("\ncharset utf-8\nfile people sqlite"), std::string::npos) << adopted.out;
+    EXPECT_NE(adopted.out.find("field name string 7\n"), std::string::npos) << adopted.out;  // M\xc3\xbcller: 7 bytes
+    const std::string declared =
+        "file people sqlite \"app.db\"\nfield id long\nfield name string 7\nfield code string 2\nfield born long\n"
+        "field score real\nkey byName name nocase\nlookupfield 1 - name - people byName - - - 2\nfocus 1\n";
+    Outcome utf8 = runArgs({"run", folder.write("utf8.scenario", "charset utf-8\n" + declared + "type \"m\xc3\xbc\"\nshow text 1\n")});
+    EXPECT_EQ(utf8.out, "text 1 \"M\xc3\xbcller\"\n") << utf8.err;
+    // A row the application writes gets its sort key by the UTF-8 rule.
+    ASSERT_EQ(sql("INSERT INTO people (name, code) VALUES ('\xc5\x81\xc3\xb3" "d\xc5\xba', 'L1');"), "");
+    Outcome written = runArgs({"run", folder.write("written.scenario",
+                                                   "charset utf-8\n" + declared + "type \"\xc5\x82\xc3\xb3\"\nshow text 1\n")});
+    EXPECT_EQ(written.out, "text 1 \"\xc5\x81\xc3\xb3" "d\xc5\xba\"\n") << written.err;
+    Outcome windows = runArgs({"run", folder.write("windows.scenario", declared)});
+    EXPECT_EQ(windows.status, 2);
+    EXPECT_NE(windows.err.find("was made in utf-8, the form reads windows-1252"), std::string::npos) << windows.err;
+    EXPECT_NE(windows.err.find("lookup-sim adopt --remove, then lookup-sim adopt --charset windows-1252"),
+              std::string::npos)
+        << windows.err;
+    // Adopting it again in the other set is refused; removing it leaves the
+    // database as it was, the character set's record included.
+    Outcome other = runArgs({"adopt", db, "people", "--key", "name:nocase"});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.err.find("is adopted in utf-8, not windows-1252"), std::string::npos) << other.err;
+    ASSERT_EQ(runArgs({"adopt", db, "people", "--remove"}).status, 0);
+    EXPECT_EQ(schema(), before);
+}
+
 TEST_F(Adopt, WhatCannotBeAdoptedIsRefusedBeforeAnythingChanges) {
     ASSERT_EQ(sql("CREATE VIEW grown AS SELECT * FROM people;"
                   "CREATE TABLE codes (code TEXT PRIMARY KEY, label TEXT) WITHOUT ROWID;"
