@@ -208,12 +208,3 @@ standin::KeyPlace KeyedFile::placeOf(const FileKey* key, const StoreRow& row) co
     return place;
 }
 
-std::vector<uint32_t> KeyedFile::keyOrder(const FileKey* key) {
-    std::vector<uint32_t> order;
-    StoreRow row = makeRow();
-    for (StoreResult got = browseEnd(key, false, row); got == StoreResult::Ok;
-         got = browseStep(key, placeOf(key, row), true, row)) {
-        order.push_back(row.record);
-    }
-    return order;
-}

@@ -133,9 +133,6 @@ struct KeyedFile {
                                     standin::StoreRow& row);
     // Where a browsed row stands in the key's order.
     standin::KeyPlace placeOf(const FileKey* key, const standin::StoreRow& row) const;
-    // Record numbers in the key's order, walked one by one (for tests and
-    // small files).
-    std::vector<uint32_t> keyOrder(const FileKey* key);
 
     std::vector<std::unique_ptr<FileKey>> keys;
 

@@ -13,6 +13,7 @@
 #include "front/core/pick_list_model.h"
 #include "front/core/testing/browse_window_probe.h"
 #include "standin/sqlite/sqlite_file.h"
+#include "standin/keyed/testing/key_order.h"
 
 namespace front {
 namespace {
@@ -152,7 +153,7 @@ TEST(PickListPaging, EveryRowIsTheKeysOrderWhereverItIsReached) {
     }
     memory.finishFilling();
     database.finishFilling();
-    const std::vector<uint32_t> order = memory.keyOrder(memoryKey);
+    const std::vector<uint32_t> order = standin::keyOrder(memory, memoryKey);
     // Each move and the rank of the record it leads to.
     struct Move {
         enum { By, First, Last, Height } kind;

@@ -12,6 +12,7 @@
 
 #include "standin/keyed/tests/people_records.h"
 #include "standin/values/charset.h"
+#include "standin/keyed/testing/key_order.h"
 
 namespace {
 
@@ -99,8 +100,8 @@ TEST(KeyedFileOrder, NocaseFollowsTheCharacterSetAndKeeps0xFFHighest) {
         file.appendBuffer();
     }
     // Upper-cased: ABC ABD ÉTÉ ÉTA ÿ ZZZ ŠA ŠB.
-    EXPECT_EQ(file.keyOrder(nocase), (std::vector<uint32_t>{1, 2, 6, 7, 8, 4, 3, 5}));
-    EXPECT_EQ(file.keyOrder(exact), (std::vector<uint32_t>{2, 1, 6, 8, 7, 4, 3, 5}));
+    EXPECT_EQ(standin::keyOrder(file, nocase), (std::vector<uint32_t>{1, 2, 6, 7, 8, 4, 3, 5}));
+    EXPECT_EQ(standin::keyOrder(file, exact), (std::vector<uint32_t>{2, 1, 6, 8, 7, 4, 3, 5}));
 
     file.field(w).assignText("\xE9");  // lower-case é finds ÉTA
     file.setKey(nocase);
@@ -116,7 +117,7 @@ TEST(KeyedFileOrder, NocaseFollowsTheCharacterSetAndKeeps0xFFHighest) {
 
     KeyedFile other("other");
     other.addField("w", BoundValue::makeString(3));
-    EXPECT_THROW(other.keyOrder(nocase), std::invalid_argument);
+    EXPECT_THROW(standin::keyOrder(other, nocase), std::invalid_argument);
     EXPECT_EQ(other.setKey(nocase), kRecordNotAvailable);
 }
 
@@ -134,8 +135,8 @@ TEST(KeyedFileOrder, NumbersGoNumerically) {
         file.field(r).realValue = rv;
         file.appendBuffer();
     }
-    EXPECT_EQ(file.keyOrder(byLong), (std::vector<uint32_t>{5, 2, 3, 1, 4, 6, 7}));
-    EXPECT_EQ(file.keyOrder(byReal), (std::vector<uint32_t>{2, 5, 6, 7, 3, 1, 4}));  // -0 ties with 0
+    EXPECT_EQ(standin::keyOrder(file, byLong), (std::vector<uint32_t>{5, 2, 3, 1, 4, 6, 7}));
+    EXPECT_EQ(standin::keyOrder(file, byReal), (std::vector<uint32_t>{2, 5, 6, 7, 3, 1, 4}));  // -0 ties with 0
 
     file.field(r).realValue = 0.05;
     file.setKey(byReal);
@@ -161,7 +162,7 @@ TEST(KeyedFileOrder, AnEmptyFileHasNothingToRead) {
     EXPECT_EQ(file.position(), "");
     EXPECT_EQ(file.reget("1"), kRecordNotFound);
     EXPECT_FALSE(file.readRecord(1));
-    EXPECT_TRUE(file.keyOrder(key).empty());
+    EXPECT_TRUE(standin::keyOrder(file, key).empty());
 }
 
 // Many duplicates and mixed case against a plain reference: sort by the

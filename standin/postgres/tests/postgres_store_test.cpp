@@ -13,6 +13,7 @@
 #include "standin/postgres/tests/server_fixture.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/postgres/table_layout.h"
+#include "standin/keyed/testing/key_order.h"
 
 namespace postgres_test {
 namespace {
@@ -113,7 +114,8 @@ class StoreAgreement : public ServerTest {
 
 TEST_F(StoreAgreement, KeyOrderIsTheMemoryStoresOnEveryKey) {
     for (size_t k = 0; k < memory.keys.size(); ++k) {
-        EXPECT_EQ(onServer.keyOrder(onServer.keys[k].get()), memory.keyOrder(memory.keys[k].get())) << "key " << k;
+        EXPECT_EQ(standin::keyOrder(onServer, onServer.keys[k].get()), standin::keyOrder(memory, memory.keys[k].get()))
+            << "key " << k;
     }
 }
 
@@ -295,7 +297,7 @@ TEST_F(ServerTest, FilesOfOneDatabaseShareOneConnection) {
     auto store = std::make_unique<PostgresStore>(second.schema(), connections, "dbname=postgres connect_timeout=5",
                                                  table("first"));
     second.useStore(std::move(store));
-    EXPECT_EQ(second.keyOrder(second.keys[0].get()), first.keyOrder(first.keys[0].get()));
+    EXPECT_EQ(standin::keyOrder(second, second.keys[0].get()), standin::keyOrder(first, first.keys[0].get()));
     EXPECT_EQ(connections->forDatabase("")->connectCount(), 1);
     EXPECT_EQ(connections->forDatabase("dbname=postgres connect_timeout=5").get(),
               connections->forDatabase("").get());

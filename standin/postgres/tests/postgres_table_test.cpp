@@ -10,6 +10,7 @@
 
 #include "standin/postgres/tests/server_fixture.h"
 #include "standin/postgres/table_writer.h"
+#include "standin/keyed/testing/key_order.h"
 
 namespace postgres_test {
 namespace {
@@ -156,7 +157,7 @@ TEST_F(ServerTest, AFailedMakeLeavesTheDatabaseAsItWas) {
     replace([](KeyedFile& again) {
         EXPECT_THROW(again.finishFilling([] { throw std::runtime_error("interrupted"); }), std::runtime_error);
     });
-    EXPECT_EQ(file.keyOrder(key), std::vector<uint32_t>{1});
+    EXPECT_EQ(standin::keyOrder(file, key), std::vector<uint32_t>{1});
     EXPECT_EQ(file.recordValue(1, 0).bytes, "OLD     ");
 
     // A writer that finds the table there without leave to replace it.

@@ -18,6 +18,7 @@
 #include "standin/sqlite/sqlite_schema.h"
 #include "standin/sqlite/sqlite_store.h"
 #include "standin/sqlite/tests/people_database.h"
+#include "standin/keyed/testing/key_order.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(SqliteFile, ReadsAsTheMemoryStoreDoes) {
                 ASSERT_EQ(walk(database, key, start), walk(memory, key, start)) << "key " << key << " start " << start;
             }
         }
-        EXPECT_EQ(database.keyOrder(database.keys[0].get()), memory.keyOrder(memory.keys[0].get()));
+        EXPECT_EQ(standin::keyOrder(database, database.keys[0].get()), standin::keyOrder(memory, memory.keys[0].get()));
     }
 }
 
@@ -443,7 +444,7 @@ TEST_F(SqliteFile, MakingATableLeavesTheDatabaseAsItWasUntilItIsDone) {
     People people;
     standin::openSqliteTable(people.file, path, "people");
     EXPECT_EQ(people.file.recordCount(), 2u);
-    EXPECT_EQ(people.file.keyOrder(people.byName), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(standin::keyOrder(people.file, people.byName), (std::vector<uint32_t>{1, 2}));
 }
 
 }  // namespace
