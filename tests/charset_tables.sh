@@ -65,7 +65,7 @@ mismatch() {  # TABLE MADE-IN FORM-SET: what the open of a table of the other se
     local where=""
     [ "$store" = postgres ] && where=" on $location"
     echo "table $1$where was made in $2, the form reads $3: run the form in $2 (charset $2, --charset $2)" \
-        "or import the table again in $3 (lookup-sim import --charset $3 ... --replace)"
+        "or import the table again in $3 (lookup-sim import --charset $3 ... --replace; a table lookup-sim adopt took over: lookup-sim adopt --remove, then lookup-sim adopt --charset $3 ...)"
 }
 
 # A UTF-8 CSV of names in several scripts, and the form that looks them up.
