@@ -54,15 +54,8 @@ void csvTextToUtf8(std::string& text, CsvEncoding encoding) {
     }
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        const auto b = static_cast<uint8_t>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
+    // Latin-1's bytes are the first 256 code points.
+    for (char c : text) standin::appendUtf8(out, static_cast<uint8_t>(c));
     text = std::move(out);
 }
 

@@ -1,5 +1,7 @@
 #include "standin/postgres/write_rules.h"
 
+#include "standin/values/windows1252.h"
+
 #include <cstdio>
 
 #include "standin/postgres/connection.h"
@@ -42,25 +44,6 @@ std::string nameWithin63(const std::string& name) {
 
 const char* const kSearchPath = " SET search_path = pg_catalog, pg_temp AS ";
 
-std::string utf8Of(char32_t c) {
-    std::string bytes;
-    if (c < 0x80) {
-        bytes += static_cast<char>(c);
-    } else if (c < 0x800) {
-        bytes += static_cast<char>(0xC0 | (c >> 6));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        bytes += static_cast<char>(0xE0 | (c >> 12));
-        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        bytes += static_cast<char>(0xF0 | (c >> 18));
-        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return bytes;
-}
 
 // The runtime's upper case in UTF-8 as translate()'s two lists: each
 // character whose capital (upperInPlace's, from ICU) differs and has as

@@ -20,9 +20,8 @@ using layout::literal;
 // writes them as text).
 bool undefinedByte(int b) { return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D; }
 
-std::string utf8Of(int byte) {
-    return windows1252ToUtf8(std::string(1, static_cast<char>(byte)));
-}
+// A Windows-1252 byte's character, in UTF-8.
+std::string utf8OfByte(int byte) { return standin::utf8Of(windows1252Character(static_cast<uint8_t>(byte))); }
 
 std::string blobLiteral(std::string_view bytes) {
     std::string out = "X'";
@@ -40,7 +39,7 @@ std::string blobLiteral(std::string_view bytes) {
 std::string windows1252Class() {
     std::string out = "char(1) || '-' || char(127) || char(160) || '-' || char(255) || '";
     for (int b = 0x80; b < 0xA0; ++b) {
-        if (!undefinedByte(b)) out += utf8Of(b);
+        if (!undefinedByte(b)) out += utf8OfByte(b);
     }
     return out + "'";
 }
@@ -59,7 +58,7 @@ std::vector<std::pair<std::string, std::string>> toWindows1252Bytes() {
     }
     for (int b : {0xC2, 0xC5, 0xC6, 0xCB, 0xE2, 0xC3}) order.push_back(b);
     std::vector<std::pair<std::string, std::string>> replaced;
-    for (int b : order) replaced.push_back({literal(utf8Of(b)), blobLiteral(std::string(1, static_cast<char>(b)))});
+    for (int b : order) replaced.push_back({literal(utf8OfByte(b)), blobLiteral(std::string(1, static_cast<char>(b)))});
     return replaced;
 }
 
@@ -69,7 +68,7 @@ std::vector<std::pair<std::string, std::string>> upperCased() {
     std::vector<std::pair<std::string, std::string>> replaced;
     for (int b = 1; b < 0x100; ++b) {
         const int up = upperByte(static_cast<uint8_t>(b));
-        if (up != b) replaced.push_back({literal(utf8Of(b)), literal(utf8Of(up))});
+        if (up != b) replaced.push_back({literal(utf8OfByte(b)), literal(utf8OfByte(up))});
     }
     return replaced;
 }
@@ -83,22 +82,7 @@ std::vector<std::pair<std::string, std::string>> upperCasedUtf8() {
     std::vector<std::pair<std::string, std::string>> replaced;
     for (char32_t c = 1; c <= 0x10FFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
-        std::string bytes;
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        const std::string bytes = standin::utf8Of(c);
         std::string up = bytes;
         upperInPlace(up.data(), up.size(), Charset::Utf8);
         if (up != bytes) replaced.push_back({literal(bytes), literal(up)});

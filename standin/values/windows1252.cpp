@@ -15,21 +15,6 @@ constexpr char32_t kHighControls[32] = {
 };
 
 
-void appendUtf8(std::string& out, char32_t c) {
-    auto put = [&](uint32_t bits) { out += static_cast<char>(bits); };
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else {
-        // Every character of Windows-1252 lies below U+10000.
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-}
-
 // How many bytes at the start are ASCII, the same in both character sets:
 // most texts are all of it, and are copied as they are.
 size_t asciiPrefix(std::string_view text) {
@@ -39,6 +24,31 @@ size_t asciiPrefix(std::string_view text) {
 }
 
 }  // namespace
+
+void appendUtf8(std::string& out, char32_t c) {
+    auto put = [&](uint32_t bits) { out += static_cast<char>(bits); };
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    } else {
+        put(0xF0 | (c >> 18));
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+}
+
+std::string utf8Of(char32_t c) {
+    std::string out;
+    appendUtf8(out, c);
+    return out;
+}
 
 std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i) {
     auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };

@@ -14,6 +14,11 @@ namespace standin {
 // past U+10FFFF); `at` must be within the text.
 std::optional<char32_t> decodeUtf8(std::string_view text, size_t& at);
 
+// A character's UTF-8 bytes, appended to `out` or on their own (the
+// character must be a code point, not a surrogate).
+void appendUtf8(std::string& out, char32_t character);
+std::string utf8Of(char32_t character);
+
 // Each character becomes its Windows-1252 byte, `?` when it has none.
 // Nothing when `utf8` is not well-formed UTF-8.
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8);

@@ -104,24 +104,7 @@ TEST_F(WrittenByOthers, EveryValueGetsTheRuntimesSortKey) {
         const int length = static_cast<int>(random() % 9);
         for (int i = 0; i < length; ++i) text += random() % 4 == 0 ? U' ' : characters[random() % characters.size()];
         std::string utf8;
-        for (char32_t c : text) {
-            // UTF-8 by hand: the runtime's helpers go from Windows-1252.
-            if (c < 0x80) {
-                utf8 += static_cast<char>(c);
-            } else if (c < 0x800) {
-                utf8 += static_cast<char>(0xC0 | (c >> 6));
-                utf8 += static_cast<char>(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                utf8 += static_cast<char>(0xE0 | (c >> 12));
-                utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                utf8 += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                utf8 += static_cast<char>(0xF0 | (c >> 18));
-                utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                utf8 += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
+        for (char32_t c : text) standin::appendUtf8(utf8, c);
         const int32_t n = static_cast<int32_t>(random());
         const double r = reals[random() % reals.size()];
         ASSERT_TRUE(admin->run("INSERT INTO " + people + " (_record, name, n, r) VALUES ($1, $2, $3, $4)",
@@ -215,25 +198,7 @@ class WrittenByOthersUtf8 : public WrittenByOthers {
     standin::Charset before_ = standin::Charset::Windows1252;
 };
 
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
+using standin::utf8Of;
 
 // Characters of scripts with case and without, ß, ı and ŉ (their capitals
 // have another length: unchanged), four-byte ones, texts longer than the
