@@ -42,26 +42,33 @@ const std::array<uint8_t, 256>& upperTable() {
     return table;
 }
 
-// UTF-8's capitals go by whole characters: both sides upper-cased first.
-int compareNocaseUtf8(const char* a, const char* b, uint32_t width) {
-    // Most keys are short: upper-cased on the stack.
-    constexpr uint32_t kOnStack = 256;
-    char xs[kOnStack], ys[kOnStack];
-    std::string xl, yl;
-    char* x = xs;
-    char* y = ys;
-    if (width > kOnStack) {
-        xl.resize(width);
-        yl.resize(width);
-        x = xl.data();
-        y = yl.data();
+// A stored text upper-cased by UTF-8's capitals, which go by whole
+// characters and so cannot be looked up a byte at a time. Most keys are
+// short: they are upper-cased on the stack.
+class Utf8Capitals {
+  public:
+    Utf8Capitals(const char* text, uint32_t width) {
+        if (width > sizeof onStack_) {
+            large_.resize(width);
+            bytes_ = large_.data();
+        }
+        std::memcpy(bytes_, text, width);
+        upperInPlace(bytes_, width, Charset::Utf8);
     }
-    std::memcpy(x, a, width);
-    std::memcpy(y, b, width);
-    upperInPlace(x, width, Charset::Utf8);
-    upperInPlace(y, width, Charset::Utf8);
-    const int order = std::memcmp(x, y, width);
-    return order < 0 ? -1 : order > 0 ? 1 : 0;
+    Utf8Capitals(const Utf8Capitals&) = delete;  // bytes_ may point into itself
+    Utf8Capitals& operator=(const Utf8Capitals&) = delete;
+    const char* bytes() const { return bytes_; }
+
+  private:
+    char onStack_[256];
+    std::string large_;
+    char* bytes_ = onStack_;
+};
+
+int ordered(int memcmpResult) { return memcmpResult < 0 ? -1 : memcmpResult > 0 ? 1 : 0; }
+
+int compareNocaseUtf8(const char* a, const char* b, uint32_t width) {
+    return ordered(std::memcmp(Utf8Capitals(a, width).bytes(), Utf8Capitals(b, width).bytes(), width));
 }
 
 int compareNocase(const char* a, const char* b, uint32_t width) {
@@ -133,20 +140,7 @@ int compareStoredWithSortKey(bool nocase, const char* stored, const char* sortKe
         const int c = std::memcmp(stored, sortKey, width);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
-    if (processCharset() == Charset::Utf8) {
-        constexpr uint32_t kOnStack = 256;
-        char onStack[kOnStack];
-        std::string large;
-        char* upperStored = onStack;
-        if (width > kOnStack) {
-            large.resize(width);
-            upperStored = large.data();
-        }
-        std::memcpy(upperStored, stored, width);
-        upperInPlace(upperStored, width, Charset::Utf8);
-        const int c = std::memcmp(upperStored, sortKey, width);
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
+    if (processCharset() == Charset::Utf8) return ordered(std::memcmp(Utf8Capitals(stored, width).bytes(), sortKey, width));
     const auto& upper = upperTable();
     for (uint32_t i = 0; i < width; ++i) {
         const uint8_t x = upper[static_cast<uint8_t>(stored[i])];

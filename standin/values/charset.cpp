@@ -158,16 +158,19 @@ bool isWellFormedUtf8(std::string_view text) {
     return true;
 }
 
+size_t characterStartAt(std::string_view text, size_t at, Charset charset) {
+    if (charset != Charset::Utf8 || at >= text.size()) return at;
+    // The lead byte at most three continuation bytes back, when its
+    // character reaches over the byte.
+    size_t start = at;
+    while (start > 0 && at - start < 3 && (static_cast<uint8_t>(text[start]) & 0xC0) == 0x80) --start;
+    return start < at && characterLength(text, start, Charset::Utf8) > at - start ? start : at;
+}
+
 size_t wholeCharactersWithin(std::string_view text, size_t length, Charset charset) {
-    if (charset != Charset::Utf8 || length >= text.size() || length == 0) return length;
-    // The cut splits a character when the byte after it continues one.
-    if ((static_cast<uint8_t>(text[length]) & 0xC0) != 0x80) return length;
-    for (size_t back = 1; back <= 3 && back <= length; ++back) {
-        const size_t start = length - back;
-        if ((static_cast<uint8_t>(text[start]) & 0xC0) == 0x80) continue;
-        return characterLength(text, start, Charset::Utf8) > back ? start : length;
-    }
-    return length;
+    // The cut splits a character when the byte after it belongs to one that
+    // starts before it.
+    return length >= text.size() ? length : characterStartAt(text, length, charset);
 }
 
 size_t previousCharacterStart(std::string_view text, size_t at, Charset charset) {

@@ -44,6 +44,10 @@ std::string upperText(std::string_view text);
 // Windows-1252, for ASCII and for any byte that does not start a well-formed
 // UTF-8 sequence there.
 size_t characterLength(std::string_view text, size_t at, Charset charset);
+// Where the character that the byte text[at] belongs to starts: `at` itself
+// in Windows-1252, for a byte that starts a character, and for one that
+// continues no well-formed character reaching over it.
+size_t characterStartAt(std::string_view text, size_t at, Charset charset);
 // Is the text well-formed UTF-8 throughout?
 bool isWellFormedUtf8(std::string_view text);
 // Where a text cut to `length` bytes should end so as to keep whole

@@ -232,13 +232,8 @@ void Host::click(int64_t position, bool doubleClick) {
     const int64_t n = static_cast<int64_t>(c->screen.size());
     int64_t cursor = std::clamp<int64_t>(position, 1, n + 1);
     // A click lands before the character it hits.
-    if (cursor <= n && processCharset() == Charset::Utf8) {
-        const auto at = static_cast<size_t>(cursor - 1);
-        // The lead byte at most three continuation bytes back, when its
-        // character reaches over the byte hit.
-        size_t start = at;
-        while (start > 0 && at - start < 3 && (static_cast<uint8_t>(c->screen[start]) & 0xC0) == 0x80) --start;
-        if (start < at && characterLength(c->screen, start, Charset::Utf8) > at - start) cursor = static_cast<int64_t>(start) + 1;
+    if (cursor <= n) {
+        cursor = static_cast<int64_t>(characterStartAt(c->screen, static_cast<size_t>(cursor - 1), processCharset())) + 1;
     }
     placeCursor(*c, cursor);
     notifyHandler(*c, kEventNewSelection, doubleClick ? kKeyDoubleClick : kKeyLeftClick);
