@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "bench/datasets.h"
+#include "bench/lookup_entry.h"
 #include "exports/lookup.h"
 #include "exports/process_state.h"
 #include "sim/cli/command_line.h"
@@ -62,7 +63,6 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int16_t kEntry = 1;
 constexpr size_t kTyped = 4096;
 constexpr uint32_t kWidth = 64;
 
@@ -89,44 +89,10 @@ void writeCsv(const std::string& path, const std::vector<std::string>& keys) {
     }
 }
 
-// One lookup entry over the file, as a form has it.
-class Entry {
-  public:
-    explicit Entry(KeyedFile& file) : file_(file) {
-        standin::resetHost();
-        lookup::processLookupState() = lookup::LookupState{};
-        InitLookup(0);
-        value_ = BoundValue::makeString(kWidth);
-        code_ = BoundValue::makeString(8);
-        standin::Control& entry = standin::host().addEntry(kEntry, &value_);
-        entry.onEvent = [this](int32_t, int32_t) {
-            LOOKUPFIELD(&value_, &file_.field(0), &file_.field(1), &file_, file_.keys[0].get(), &code_, nullptr, 0,
-                        nullptr, nullptr);
-        };
-        standin::host().moveFocus(kEntry);
-        standin::host().settle();
-    }
-    ~Entry() { standin::resetHost(); }
-    void type(const TypedKey& t) {
-        standin::Control* entry = standin::host().control(kEntry);
-        entry->screen.assign(t.prefix);
-        entry->selStart = static_cast<int64_t>(t.prefix.size()) + 1;
-        entry->selEnd = static_cast<int64_t>(t.prefix.size());
-        standin::host().typeByte(static_cast<uint8_t>(t.byte));
-        standin::host().settle();
-        file_.idle();
-    }
-    void press(standin::NamedKey key) {
-        standin::host().pressKey(key);
-        standin::host().settle();
-        file_.idle();
-    }
-    std::string shown() const { return standin::host().control(kEntry)->screen; }
-
-  private:
-    KeyedFile& file_;
-    BoundValue value_;
-    BoundValue code_;
+// The lookup entry, a typed key at a time.
+struct Entry : LookupEntry {
+    explicit Entry(KeyedFile& file) : LookupEntry(file, kWidth) {}
+    void type(const TypedKey& t) { LookupEntry::type(t.prefix, std::string_view(&t.byte, 1)); }
 };
 
 void declare(KeyedFile& file) {
