@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "standin/keyed/adoption.h"
 #include "standin/keyed/database_layout.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/sqlite/sqlite_handles.h"
@@ -16,10 +17,11 @@
 
 namespace standin::sqlite {
 
-const char* const kAdoptedTable = "_lookupfield_adopted";
-
 namespace {
 
+using adoption::kAdoptedTable;
+using adoption::keysText;
+using adoption::scenarioName;
 using layout::literal;
 
 std::string columnText(sqlite3_stmt* statement, int column) {
@@ -43,15 +45,6 @@ int64_t number(sqlite3* db, const std::string& sql, const std::string& what) {
     int64_t n = 0;
     forEachRow(db, sql, what, [&](sqlite3_stmt* s) { n = sqlite3_column_int64(s, 0); });
     return n;
-}
-
-// A field name as a scenario writes one: a letter, then letters, digits
-// and _. Names that begin with _ are the layout's own.
-bool scenarioName(const std::string& name) {
-    if (name.empty() || !((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'))) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
 }
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -144,12 +137,6 @@ void sortKeyFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
     std::string key;
     storedSortKeyOfValue(value, nocase, width, key);
     sqlite3_result_blob(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-}
-
-std::string keysText(const AdoptRequest& request) {
-    std::string text;
-    for (const auto& [field, nocase] : request.keys) text += (text.empty() ? "" : " ") + field + (nocase ? ":nocase" : "");
-    return text;
 }
 
 // What adopt made of the table: the marker row's words.
@@ -294,18 +281,16 @@ AdoptReport adoptTable(const std::string& path, const std::string& table, const 
         const std::string recorded = recordedCharset(db, table, what);
         const char* const madeIn = recorded.empty() ? charsetName(Charset::Windows1252) : recorded.c_str();
         if (std::string_view(madeIn) != charsetName(processCharset())) {
-            throw StoreError("table " + table + " of " + path + " is adopted in " + madeIn + ", not " +
-                             charsetName(processCharset()) + "; take that away first (lookup-sim adopt --remove)");
+            throw StoreError(adoption::adoptedInOtherCharset("table " + table + " of " + path, madeIn,
+                                                             charsetName(processCharset())));
         }
         if (adopted->keys == keysText(request)) {
-            report.done.push_back("table " + table + " is adopted already, with the keys " + adopted->keys +
-                                  ": nothing changed");
+            report.done.push_back(adoption::adoptedAlready(table, adopted->keys));
             report.schema = {};
             transaction.commit(what);
             return report;
         }
-        throw StoreError("table " + table + " of " + path + " is adopted with the keys " + adopted->keys +
-                         ", not " + keysText(request) + "; take that away first (lookup-sim adopt --remove)");
+        throw StoreError(adoption::adoptedWithOtherKeys("table " + table + " of " + path, adopted->keys, keysText(request)));
     }
     if (hasRecord) {
         throw StoreError("table " + table + " of " + path +
@@ -512,7 +497,7 @@ AdoptReport unadoptTable(const std::string& path, const std::string& table) {
     AdoptReport report;
     const auto adopted = adoptedOf(db, table, what);
     if (!adopted) {
-        report.done.push_back("table " + table + " is not adopted: nothing changed");
+        report.done.push_back(adoption::notAdoptedNothingChanged(table));
         transaction.commit(what);
         return report;
     }

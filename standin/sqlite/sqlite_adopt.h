@@ -33,7 +33,4 @@ namespace standin::sqlite {
 AdoptReport adoptTable(const std::string& path, const std::string& table, const AdoptRequest& request);
 AdoptReport unadoptTable(const std::string& path, const std::string& table);
 
-// The table that records each adopted table.
-extern const char* const kAdoptedTable;
-
 }  // namespace standin::sqlite

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "standin/keyed/adoption.h"
 #include "standin/keyed/database_check.h"
 #include "standin/keyed/database_layout.h"
 #include "standin/keyed/sort_key.h"
@@ -136,12 +137,7 @@ std::string orderColumn(const FieldSpec& field, bool nocase) { return layout::so
 std::string columnAffinity(const std::string& declared) { return affinityOf(declared); }
 
 std::string notAdoptedMessage(const std::string& path, const std::string& table) {
-    std::string shown = "'";
-    for (char c : path) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    shown += "'";
-    return "table " + table + " of database " + path +
-           " is not one a form reads (neither made by lookup-sim import nor adopted); to read it in place, adopt it: "
-           "lookup-sim adopt " + shown + " " + table + " --key FIELD[:nocase]...";
+    return adoption::notAdoptedMessage("table " + table + " of database " + path, path, table);
 }
 
 namespace {
