@@ -22,6 +22,15 @@ FileSchema describeTable(Connection& connection, const TableName& name) {
     const HeldTable held(connection, table);
     if (!held.ok()) throw StoreError(connection.lastError());
     if (held.oid().empty()) throw StoreError("table " + found.table + " does not exist" + where);
+    // A table of an application's, neither imported nor adopted, says so
+    // and what to do.
+    Result numbered = connection.run(
+        "SELECT pg_catalog.count(*) FROM pg_catalog.pg_attribute WHERE attrelid OPERATOR(pg_catalog.=) $1::pg_catalog.oid"
+        " AND attname OPERATOR(pg_catalog.=) $2::pg_catalog.name AND NOT attisdropped",
+        {held.oid(), TableLayout::recordColumn()});
+    if (!numbered || numbered.rows() != 1) throw StoreError(connection.lastError());
+    if (numbered.text(0, 0) == "0") throw StoreError(notAdoptedMessage(connection, found.table));
+
     Result recorded =
         connection.run("SELECT pg_catalog.to_regclass($1::pg_catalog.text) IS NOT NULL", {fieldsTable});
     if (!recorded) throw StoreError(connection.lastError());
