@@ -1,11 +1,12 @@
 #include "engine/csv_loader.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -27,11 +28,13 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-CsvUnreadable::CsvUnreadable(const std::string& path)
+CsvUnreadable::CsvUnreadable(const std::string& path) : CsvUnreadable(path, whyUnreadable(path)) {}
+
+CsvUnreadable::CsvUnreadable(const std::string& path, const std::string& why)
     : std::runtime_error([&] {
           std::error_code ignored;
           const std::string resolved = std::filesystem::absolute(path, ignored).lexically_normal().string();
-          return "cannot read " + resolved + ": " + whyUnreadable(path);
+          return "cannot read " + resolved + ": " + why;
       }()) {}
 
 std::optional<CsvEncoding> csvEncodingNamed(std::string_view name) {
@@ -59,14 +62,6 @@ void csvTextToUtf8(std::string& text, CsvEncoding encoding) {
     text = std::move(out);
 }
 
-std::string readCsvFile(const std::string& path, CsvEncoding encoding) {
-    std::optional<std::string> read = readWholeFile(path);
-    if (!read) throw CsvUnreadable(path);
-    if (encoding == CsvEncoding::Utf8 && read->starts_with("\xEF\xBB\xBF")) read->erase(0, 3);
-    csvTextToUtf8(*read, encoding);
-    return std::move(*read);
-}
-
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -84,40 +79,77 @@ bool firstRowEnds(std::string_view head) {
 
 }  // namespace
 
-CsvText::CsvText(const std::string& path, CsvEncoding encoding) {
-    const int fd = encoding == CsvEncoding::Utf8 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+CsvFile::CsvFile(const std::string& path, CsvEncoding encoding) : path_(path), encoding_(encoding) {
+    std::error_code error;
+    // A folder opens, and then reads as nothing; a pipe reads only once.
+    if (!std::filesystem::is_regular_file(path, error)) throw CsvUnreadable(path);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
-    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        void* at = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (at != MAP_FAILED) {
-            mapped_ = at;
-            mappedSize_ = static_cast<size_t>(status.st_size);
-            ::madvise(mapped_, mappedSize_, MADV_SEQUENTIAL);
+    if (fd_ < 0 || ::fstat(fd_, &status) != 0) {
+        const std::string why = std::strerror(errno);
+        if (fd_ >= 0) ::close(fd_);
+        throw CsvUnreadable(path, why);
+    }
+    size_ = static_cast<size_t>(status.st_size);
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (encoding == CsvEncoding::Utf8) {
+        char head[kByteOrderMark.size()];
+        if (::pread(fd_, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+            std::string_view(head, sizeof head) == kByteOrderMark) {
+            start_ = kByteOrderMark.size();
         }
     }
-    if (fd >= 0) ::close(fd);
-    if (mapped_ != nullptr) {
-        text_ = std::string_view(static_cast<const char*>(mapped_), mappedSize_);
-        if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
-    } else {
-        read_ = readCsvFile(path, encoding);
-        text_ = read_;
+}
+
+CsvFile::~CsvFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+size_t CsvFile::readAt(size_t& offset, char* into, size_t room) {
+    const bool utf8 = encoding_ == CsvEncoding::Utf8;
+    if (!utf8 && !converted_.empty()) {
+        // What the last piece turned into and did not fit.
+        const size_t given = std::min(room, converted_.size());
+        std::copy_n(converted_.begin(), given, into);
+        converted_.erase(0, given);
+        return given;
     }
+    // Another encoding's byte takes up to three bytes in UTF-8.
+    const size_t want = utf8 ? room : std::max<size_t>(room / 3, 1);
+    if (!utf8) converted_.resize(want);
+    char* const target = utf8 ? into : converted_.data();
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd_, target, want, static_cast<off_t>(start_ + offset));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw CsvUnreadable(path_, std::strerror(errno));
+    if (got == 0 && start_ + offset < size_) {
+        throw CsvUnreadable(path_, "it was cut short while it was read (" + std::to_string(start_ + offset) + " of " +
+                                       std::to_string(size_) + " bytes)");
+    }
+    offset += static_cast<size_t>(got);
+    if (utf8) return static_cast<size_t>(got);
+    converted_.resize(static_cast<size_t>(got));
+    csvTextToUtf8(converted_, encoding_);
+    if (converted_.empty()) return 0;
+    return readAt(offset, into, room);
 }
 
-CsvText::~CsvText() {
-    if (mapped_ != nullptr) ::munmap(mapped_, mappedSize_);
+void CsvFile::forEachRow(const std::function<void(const CsvRow&)>& onRow, size_t piece) {
+    size_t offset = 0;
+    converted_.clear();
+    forEachCsvRowRead([&](char* into, size_t room) { return readAt(offset, into, room); }, onRow, piece);
 }
 
-void CsvText::release(size_t offset) {
-    if (mapped_ == nullptr) return;
-    // In whole pages, and some at a time: each call costs a system call.
-    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    constexpr size_t kStep = size_t{8} << 20;
-    const size_t upTo = static_cast<size_t>(text_.data() + offset - static_cast<const char*>(mapped_)) / page * page;
-    if (upTo < released_ + kStep) return;
-    ::madvise(static_cast<char*>(mapped_) + released_, upTo - released_, MADV_DONTNEED);
-    released_ = upTo;
+size_t CsvFile::lineBreaks() {
+    std::string piece(size_t{1} << 20, '\0');
+    size_t offset = 0;
+    size_t count = 0;
+    converted_.clear();
+    while (const size_t got = readAt(offset, piece.data(), piece.size())) {
+        count += static_cast<size_t>(std::count(piece.data(), piece.data() + got, '\n'));
+    }
+    return count;
 }
 
 std::string readCsvHead(const std::string& path, CsvEncoding encoding) {
@@ -150,30 +182,21 @@ std::string invalidUtf8Message(size_t dataRow, size_t column, const std::string&
 
 void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<void(const LoadProgress&)>& onRecord,
                  ValueLosses* losses, CsvEncoding encoding) {
-    CsvText csv(path, encoding);
-    const std::string_view content = csv.text();
+    CsvFile csv(path, encoding);
 
     std::vector<std::string> fieldNames;
     for (size_t i = 0; i < file.fieldCount(); ++i) fieldNames.push_back(file.fieldName(i));
     // Every record ends a line: room for them all at once, not by doubling.
-    // Counted in pieces, each handed back once counted.
-    size_t lines = 0;
-    for (size_t at = 0; at < content.size(); at += size_t{1} << 24) {
-        const std::string_view piece = content.substr(at, size_t{1} << 24);
-        lines += static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
-        csv.release(at + piece.size());
-    }
-    file.reserveRecords(file.recordCount() + lines);
-    csv.restart();
+    file.reserveRecords(file.recordCount() + csv.lineBreaks());
 
     bool header = true;
     LoadProgress progress;
-    progress.bytesTotal = content.size();
+    progress.bytesTotal = csv.size();
     size_t dataRow = 0;  // the records' rows, counted from 1 after the header
     std::string converted;  // a value in the host's character set, its storage reused
     const bool utf8 = standin::processCharset() == standin::Charset::Utf8;
     try {
-        forEachCsvRow(content, [&](const CsvRow& row) {
+        csv.forEachRow([&](const CsvRow& row) {
             if (header) {
                 if (row.values != fieldNames) {
                     throw LineError(path, row.line,
@@ -203,8 +226,7 @@ void loadCsvInto(const std::string& path, KeyedFile& file, const std::function<v
             }
             file.appendBuffer();
             ++progress.records;
-            progress.bytesRead = row.end;
-            csv.release(row.end);
+            progress.bytesRead = std::min(row.end, progress.bytesTotal);
             if (onRecord) onRecord(progress);
         });
     } catch (const CsvError& e) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/csv_reader.h"
 #include "engine/value_losses.h"
 #include "standin/keyed/keyed_file.h"
 
@@ -18,6 +19,7 @@ class CsvUnreadable : public std::runtime_error {
   public:
     // Says which file, made absolute, and why, in the system's words.
     explicit CsvUnreadable(const std::string& path);
+    CsvUnreadable(const std::string& path, const std::string& why);
 };
 
 // The character set a CSV file is written in. Whatever it is, the text is
@@ -32,43 +34,45 @@ std::optional<CsvEncoding> csvEncodingNamed(std::string_view name);
 // The text of a file in that encoding as UTF-8, in place.
 void csvTextToUtf8(std::string& text, CsvEncoding encoding);
 
-// A CSV file's text, read whole, as UTF-8, without the byte order mark
-// spreadsheet programs like to start UTF-8 files with. Throws CsvUnreadable
-// when the file cannot be read.
-std::string readCsvFile(const std::string& path, CsvEncoding encoding = CsvEncoding::Utf8);
-
-// A CSV file's text for one pass from start to end, without its byte
-// order mark, in bounded memory: the file is mapped, read in order, and
-// the pages behind the reading are handed back as it goes (release), so
-// that a file larger than free memory is read as any other. A file that
-// cannot be mapped (a pipe, a file that is empty) or is not UTF-8 (and so
-// is converted) is read whole instead. Throws CsvUnreadable when the file
-// cannot be read.
-class CsvText {
+// A CSV file read from start to end, as many times as wanted, a piece at
+// a time, so that a file larger than free memory is read as any other:
+// only the piece being parsed is held. The byte order mark of a UTF-8 file
+// is left out; a file in another encoding is turned into UTF-8 piece by
+// piece. A file another program cuts short while it is read ends the pass
+// with CsvUnreadable ("cut short while it was read"), not with the rows
+// read so far as if they were all. Throws CsvUnreadable when the file
+// cannot be opened.
+class CsvFile {
   public:
-    explicit CsvText(const std::string& path, CsvEncoding encoding = CsvEncoding::Utf8);
-    ~CsvText();
-    CsvText(const CsvText&) = delete;
-    CsvText& operator=(const CsvText&) = delete;
+    explicit CsvFile(const std::string& path, CsvEncoding encoding = CsvEncoding::Utf8);
+    ~CsvFile();
+    CsvFile(const CsvFile&) = delete;
+    CsvFile& operator=(const CsvFile&) = delete;
 
-    std::string_view text() const { return text_; }
-    // The text before `offset` (of text()) is read and no longer wanted.
-    void release(size_t offset);
-    // A new pass from the start: what it reads is handed back again.
-    void restart() { released_ = 0; }
+    // The bytes of its text (after the byte order mark) when it was opened.
+    size_t size() const { return size_ - start_; }
+    // Calls `onRow` for every row in turn (CsvError where the text is not
+    // CSV); each row's `end` counts the file's bytes up to it.
+    void forEachRow(const std::function<void(const CsvRow&)>& onRow, size_t piece = size_t{8} << 20);
+    // The number of line breaks (LF) in the file.
+    size_t lineBreaks();
 
   private:
-    void* mapped_ = nullptr;
-    size_t mappedSize_ = 0;
-    size_t released_ = 0;  // bytes of the mapping handed back
-    std::string read_;
-    std::string_view text_;
+    // Reads on from `offset` (of the text), turned into UTF-8.
+    size_t readAt(size_t& offset, char* into, size_t room);
+
+    std::string path_;
+    CsvEncoding encoding_;
+    int fd_ = -1;
+    size_t size_ = 0;
+    size_t start_ = 0;  // the byte order mark's length, or 0
+    std::string converted_;  // a piece of another encoding's, in UTF-8, not yet read
 };
 
 // The start of a CSV file, far enough to hold its first row whole (all of
 // it when that row does not end before the file does), without the byte
 // order mark: what naming the fields needs of a file of any size. Throws
-// CsvUnreadable as readCsvFile does.
+// CsvUnreadable when the file cannot be read.
 std::string readCsvHead(const std::string& path, CsvEncoding encoding = CsvEncoding::Utf8);
 
 // The message of a value that is not UTF-8: its row (counted from 1 after

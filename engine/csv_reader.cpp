@@ -7,7 +7,12 @@ namespace {
 
 class CsvParser {
   public:
-    explicit CsvParser(std::string_view content) : text_(content) {}
+    explicit CsvParser(std::string_view content, int firstLine = 1) : text_(content), line_(firstLine) {}
+
+    // Where the parser stands in its text, and at which line: after a row
+    // it read, just past it; after an error, where it found it.
+    size_t pos() const { return pos_; }
+    int line() const { return line_; }
 
     // Reads the next row into `row`, keeping its strings' storage.
     bool next(CsvRow& row) {
@@ -59,7 +64,10 @@ class CsvParser {
         ++pos_;
         while (true) {
             const size_t quote = text_.find('"', pos_);
-            if (quote == std::string_view::npos) throw CsvError(opened, "unterminated quoted value");
+            if (quote == std::string_view::npos) {
+                pos_ = text_.size();
+                throw CsvError(opened, "unterminated quoted value");
+            }
             const std::string_view run = text_.substr(pos_, quote - pos_);
             line_ += static_cast<int>(std::count(run.begin(), run.end(), '\n'));
             value.append(run);
@@ -86,7 +94,7 @@ class CsvParser {
 
     std::string_view text_;
     size_t pos_ = 0;
-    int line_ = 1;
+    int line_;
 };
 
 }  // namespace
@@ -95,6 +103,68 @@ void forEachCsvRow(std::string_view content, const std::function<void(const CsvR
     CsvParser parser(content);
     CsvRow row;
     while (parser.next(row)) onRow(row);
+}
+
+void forEachCsvRowRead(const std::function<size_t(char*, size_t)>& read, const std::function<void(const CsvRow&)>& onRow,
+                       size_t piece) {
+    piece = std::max<size_t>(piece, 1);
+    std::string buffer;  // the text from `base` on, read so far
+    size_t base = 0;  // the offset of buffer[0] in the whole text
+    size_t pos = 0;  // where the next row starts in buffer
+    int line = 1;
+    bool ended = false;
+    size_t wanted = piece;  // bytes to hold past `pos` before parsing on
+    CsvRow row;
+    while (true) {
+        // The rows read are dropped before reading on, so that the buffer
+        // holds one piece and the row that piece cut, never the whole text.
+        if (pos > 0) {
+            buffer.erase(0, pos);
+            base += pos;
+            pos = 0;
+        }
+        while (!ended && buffer.size() < wanted) {
+            const size_t had = buffer.size();
+            buffer.resize(std::max(wanted, had + piece));
+            const size_t got = read(buffer.data() + had, buffer.size() - had);
+            buffer.resize(had + got);
+            if (got == 0) ended = true;
+        }
+        const std::string_view text(buffer);
+        CsvParser parser(text, line);
+        size_t before = 0;
+        bool cut = false;  // the last row may go on past what was read
+        while (true) {
+            before = parser.pos();
+            const int lineBefore = parser.line();
+            try {
+                if (!parser.next(row)) {
+                    cut = !ended;
+                    break;
+                }
+            } catch (const CsvError&) {
+                // An error at the end of what was read (a quote not yet
+                // closed, a CR whose LF is still to come) may be none.
+                if (ended || parser.pos() + 1 < text.size()) throw;
+                cut = true;
+            }
+            // A row is whole once a byte after it was read: no decision
+            // about it looks further ahead than one byte.
+            if (!cut && (ended || row.end < text.size())) {
+                line = parser.line();
+                row.end += base;
+                onRow(row);
+                continue;
+            }
+            line = lineBefore;
+            cut = true;
+            break;
+        }
+        if (!cut) return;
+        pos = before;
+        // A row longer than a piece: read until all of it is there.
+        wanted = before == 0 ? std::max(wanted, text.size()) + piece : piece;
+    }
 }
 
 std::optional<CsvRow> firstCsvRow(std::string_view content) {

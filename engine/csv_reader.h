@@ -32,6 +32,14 @@ class CsvError : public std::runtime_error {
 // call to the next, so that a large file is read without a copy of its rows.
 void forEachCsvRow(std::string_view content, const std::function<void(const CsvRow&)>& onRow);
 
+// As forEachCsvRow, over a text that `read` gives a piece at a time
+// (`read(into, room)` puts up to `room` bytes at `into` and says how many,
+// 0 at the end): only the piece being parsed and the row it cuts are held,
+// so that a text of any size is read in bounded memory. Each row's `end`
+// counts from the start of the whole text.
+void forEachCsvRowRead(const std::function<size_t(char*, size_t)>& read, const std::function<void(const CsvRow&)>& onRow,
+                       size_t piece = size_t{8} << 20);
+
 // The first row alone, read no further; none in a file of empty lines.
 std::optional<CsvRow> firstCsvRow(std::string_view content);
 

@@ -73,11 +73,11 @@ std::vector<FieldDecl> fieldsNamed(const ImportArgs& args, const engine::CsvRow&
     return fields;
 }
 
-// Calls `onRow` for each row of `content`, the CSV file's errors said at
-// its line.
-void forEachRowOf(const ImportArgs& args, std::string_view content, const std::function<void(const engine::CsvRow&)>& onRow) {
+// Calls `onRow` for each row of `csv`, the CSV file's errors said at its
+// line.
+void forEachRowOf(const ImportArgs& args, engine::CsvFile& csv, const std::function<void(const engine::CsvRow&)>& onRow) {
     try {
-        engine::forEachCsvRow(content, onRow);
+        csv.forEachRow(onRow);
     } catch (const engine::CsvError& e) {
         throw ScenarioError(args.csv, e.line(), e.what());
     }
@@ -109,11 +109,10 @@ ImportPlan planImport(const ImportArgs& args) {
         }
     }
     if (std::find(measured.begin(), measured.end(), true) != measured.end()) {
-        engine::CsvText csv(args.csv, args.encoding);
-        const std::string_view content = csv.text();
+        engine::CsvFile csv(args.csv, args.encoding);
         size_t dataRow = 0;  // counted from 1 after the header
         bool first = true;
-        forEachRowOf(args, content, [&](const engine::CsvRow& row) {
+        forEachRowOf(args, csv, [&](const engine::CsvRow& row) {
             if (first) {
                 first = false;
                 return;
@@ -141,7 +140,6 @@ ImportPlan planImport(const ImportArgs& args) {
                 }
                 longest[i] = std::max(longest[i], converted->size());
             }
-            csv.release(row.end);
         });
     }
 

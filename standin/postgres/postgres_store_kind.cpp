@@ -4,6 +4,7 @@
 #include "standin/postgres/conninfo.h"
 #include "standin/postgres/postgres_file.h"
 #include "standin/postgres/postgres_scratch.h"
+#include "standin/postgres/table_adopt.h"
 #include "standin/postgres/table_describe.h"
 
 namespace standin::postgres {
@@ -64,6 +65,12 @@ class PostgresStoreKind final : public StoreKind, public StoreWriting {
     }
     std::string describeCharset(const std::string& location, const std::string& table) const override {
         return describedPostgresCharset(location, table);
+    }
+    AdoptReport adopt(const std::string& location, const std::string& table, const AdoptRequest& request) const override {
+        return adoptPostgresTable(location, table, request);
+    }
+    AdoptReport unadopt(const std::string& location, const std::string& table) const override {
+        return unadoptPostgresTable(location, table);
     }
     std::unique_ptr<StoreScratch> scratch(const std::string& location) const override {
         if (auto wrong = conninfoProblem(location)) throw StoreError(*wrong);

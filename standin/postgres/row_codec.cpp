@@ -159,8 +159,18 @@ bool decodeRow(const TableLayout& layout, const Result& result, int at, StoreRow
         const FieldSpec& field = schema.fields[i];
         BoundValue& value = row.values[i];
         const int column = static_cast<int>(i);
-        if (result.isNull(at, column)) return false;
-        const std::string_view bytes = result.bytes(at, column);
+        // A NULL, which an application's own table may hold, reads as the
+        // empty text, 0 or NaN, as its sort key was made (write_rules.h).
+        const bool null = result.isNull(at, column);
+        const std::string_view bytes = null ? std::string_view() : result.bytes(at, column);
+        if (null && field.type != ValueType::String) {
+            if (field.type == ValueType::Long) {
+                value.longValue = 0;
+            } else {
+                value.realValue = std::numeric_limits<double>::quiet_NaN();
+            }
+            continue;
+        }
         switch (field.type) {
             case ValueType::String: {
                 if (!result.isNull(at, exact)) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "standin/keyed/adoption.h"
 #include "standin/keyed/database_check.h"
 
 namespace standin::postgres {
@@ -126,11 +127,17 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
         }
         return {};
     };
+    // A table of an application's, neither imported nor adopted: what to
+    // do about it, rather than the first column it lacks.
+    if (!byName.contains(TableLayout::recordColumn())) return wrongFile(notAdoptedMessage(connection, table));
 
     const FileSchema& schema = layout.schema();
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const FieldSpec& field = schema.fields[i];
-        if (auto wrong = has(field.name, TableLayout::sqlType(field.type)); !wrong.empty()) {
+        const auto column = byName.find(field.name);
+        if (column != byName.end() && TableLayout::holdsField(column->second.type, field.type)) {
+            // as it should be
+        } else if (auto wrong = has(field.name, TableLayout::sqlType(field.type)); !wrong.empty()) {
             return StoreError(wrong, Part::Field, i);
         }
         if (field.type == ValueType::String) {
@@ -188,6 +195,15 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
         if (auto wrong = layout::checkKeyIndex(TableLayout::kNames, schema, k, facts, indexName)) return wrong;
     }
     return std::nullopt;
+}
+
+std::string notAdoptedMessage(const Connection& connection, const std::string& table) {
+    // The command names the database as the connection string does, less
+    // any password (the command line takes none); libpq's defaults alone
+    // are the store's name with nothing after it.
+    std::string location = describeConninfo(connection.conninfo());
+    if (location.starts_with("(")) location = "postgres:";
+    return adoption::notAdoptedMessage("table " + table + " on " + connection.described(), location, table);
 }
 
 std::optional<std::string> tableCharset(Connection& connection, const TableLayout& layout) {

@@ -29,6 +29,10 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
 std::optional<std::vector<layout::TableIndex>> indexesOf(Connection& connection, const std::string& oid,
                                                          const std::vector<FieldSpec>& fields, std::string& error);
 
+// What a table that is neither imported nor adopted (it has no _record
+// column) says: and the command that adopts it.
+std::string notAdoptedMessage(const Connection& connection, const std::string& table);
+
 // The character set the table records ("" for none: Windows-1252);
 // nothing when the server could not say (its error is the connection's).
 std::optional<std::string> tableCharset(Connection& connection, const TableLayout& layout);

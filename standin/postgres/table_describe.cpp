@@ -17,6 +17,15 @@ FileSchema describeTable(Connection& connection, const TableName& name) {
     const std::string table = quoteIdentifier(found.schema) + "." + quoteIdentifier(found.table);
     const std::string fieldsTable = quoteIdentifier(found.schema) + ".lookup_fields";
 
+    // A table of an application's, neither imported nor adopted, says so
+    // and what to do.
+    Result numbered = connection.run(
+        "SELECT count(*) FROM pg_catalog.pg_attribute WHERE attrelid OPERATOR(pg_catalog.=) pg_catalog.to_regclass($1)"
+        " AND attname OPERATOR(pg_catalog.=) $2::pg_catalog.name AND NOT attisdropped",
+        {table, TableLayout::recordColumn()});
+    if (!numbered || numbered.rows() != 1) throw StoreError(connection.lastError());
+    if (numbered.text(0, 0) == "0") throw StoreError(notAdoptedMessage(connection, found.table));
+
     Result recorded = connection.run("SELECT to_regclass($1) IS NOT NULL", {fieldsTable});
     if (!recorded) throw StoreError(connection.lastError());
     if (recorded.text(0, 0) != "t") {

@@ -145,17 +145,20 @@ std::string TableLayout::sortKeyExpression(const FieldSpec& field, bool nocase) 
 
 namespace {
 
-// Spacing, brackets and identifier quotes dropped, and the catalog's
-// schema name and OPERATOR() around the catalog's operators: what is left
-// names the same functions of the same columns in the same order. The
-// server writes the index back (indexesOf) where only the catalog is on
+// Spacing, brackets and identifier quotes dropped, the catalog's schema
+// name and OPERATOR() around the catalog's operators, and casts to text:
+// what is left names the same functions of the same columns in the same
+// order. The server writes the index back (indexesOf) where only the catalog is on
 // the search path, so a function of any other schema keeps its schema.
 std::string bare(std::string_view written) {
     std::string out;
     for (char c : written) {
         if (c != ' ' && c != '(' && c != ')' && c != '"') out += c;
     }
-    for (const std::string_view noise : {std::string_view("OPERATORpg_catalog."), std::string_view("pg_catalog.")}) {
+    // A varchar or char column is written cast to text (`name::text`),
+    // which the functions take it as: the same expression.
+    for (const std::string_view noise : {std::string_view("OPERATORpg_catalog."), std::string_view("pg_catalog."),
+                                         std::string_view("::text")}) {
         for (size_t at = out.find(noise); at != std::string::npos; at = out.find(noise, at)) out.erase(at, noise.size());
     }
     return out;
@@ -196,6 +199,12 @@ const char* TableLayout::sqlType(ValueType type) {
     return "text";
 }
 
+bool TableLayout::holdsField(std::string_view columnType, ValueType type) {
+    if (columnType == sqlType(type)) return true;
+    return type == ValueType::String &&
+           (columnType.starts_with("character varying") || columnType == "character" || columnType.starts_with("character("));
+}
+
 const char* TableLayout::typeWord(ValueType type) { return layout::typeWord(type); }
 
 std::string TableLayout::createTable() const {
@@ -228,6 +237,25 @@ std::string TableLayout::createFieldsTable() const {
 std::vector<std::string> TableLayout::createIndexes() const {
     std::vector<std::string> sql{"ALTER TABLE " + table() + " ADD PRIMARY KEY (" + recordColumn() +
                                  ") WITH (fillfactor = 100)"};
+    for (std::string& index : createKeyIndexes()) sql.push_back(std::move(index));
+    return sql;
+}
+
+std::vector<std::string> TableLayout::recordFields() const {
+    std::vector<std::string> sql{createFieldsTable(), "DELETE FROM " + fieldsTable() + " WHERE table_name " +
+                                                          catalogOperator("=") + " " + literal(name_.table) +
+                                                          "::pg_catalog.text"};
+    for (size_t i = 0; i < schema_.fields.size(); ++i) {
+        const FieldSpec& field = schema_.fields[i];
+        sql.push_back("INSERT INTO " + fieldsTable() + " (table_name, position, field, type, width) VALUES (" +
+                      literal(name_.table) + ", " + std::to_string(i + 1) + ", " + literal(field.name) + ", " +
+                      literal(typeWord(field.type)) + ", " + std::to_string(field.width) + ")");
+    }
+    return sql;
+}
+
+std::vector<std::string> TableLayout::createKeyIndexes() const {
+    std::vector<std::string> sql;
     for (const SortColumn& column : sortColumns_) {
         // PostgreSQL names the index after the table and column, uniquely.
         const std::string key = sortKeyExpression(schema_.fields[column.field], column.nocase);

@@ -87,6 +87,11 @@ class TableLayout {
     static std::string bytesColumn(const FieldSpec& field);
     static const char* recordColumn() { return layout::kRecordColumn; }
     static const char* sqlType(ValueType type);
+    // Whether a column of this type (as format_type writes it) holds a
+    // field of that type as reads take it: a string's column may also be
+    // varchar or char (an application's own table), whose binary form is
+    // text's.
+    static bool holdsField(std::string_view columnType, ValueType type);
     static const char* typeWord(ValueType type);  // as lookup_fields writes it
 
     // The distinct sort key columns, each with the key's field and case.
@@ -113,6 +118,11 @@ class TableLayout {
     std::string createTable() const;
     std::string createFieldsTable() const;
     std::vector<std::string> createIndexes() const;  // after the rows are in
+    // Each key's index alone, without the one on _record.
+    std::vector<std::string> createKeyIndexes() const;
+    // What records the fields' types and widths in the fields table (made
+    // if need be), any former rows of the table's replaced.
+    std::vector<std::string> recordFields() const;
     // After the rows are in: the count recorded and the triggers that keep it.
     std::vector<std::string> keepCount(uint32_t records) const;
     // The names of those triggers, for the check of an existing table.

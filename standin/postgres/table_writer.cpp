@@ -146,18 +146,8 @@ void TableWriter::finish(const std::function<void()>& beforeCommit) {
     for (const std::string& sql : orderRules(layout_)) {
         require(static_cast<bool>(connection_.run(sql)), "keeping the order");
     }
-    require(static_cast<bool>(connection_.run(layout_.createFieldsTable())), "recording the fields");
-    require(static_cast<bool>(connection_.run("DELETE FROM " + layout_.fieldsTable() + " WHERE table_name = $1",
-                                              {layout_.name().table})),
-            "recording the fields");
-    const auto& fields = layout_.schema().fields;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        require(static_cast<bool>(connection_.run(
-                    "INSERT INTO " + layout_.fieldsTable() +
-                        " (table_name, position, field, type, width) VALUES ($1, $2, $3, $4, $5)",
-                    {layout_.name().table, std::to_string(i + 1), fields[i].name,
-                     TableLayout::typeWord(fields[i].type), std::to_string(fields[i].width)})),
-                "recording the fields");
+    for (const std::string& sql : layout_.recordFields()) {
+        require(static_cast<bool>(connection_.run(sql)), "recording the fields");
     }
     for (const std::string& sql : layout_.recordCharset()) {
         require(static_cast<bool>(connection_.run(sql)), "recording the character set");

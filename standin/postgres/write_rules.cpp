@@ -28,20 +28,6 @@ std::string upperMap() {
     return out + "'::bytea";
 }
 
-// PostgreSQL's names are at most 63 bytes: a longer one is cut (at a
-// character's start) and told apart from others cut the same by a hash of
-// the whole.
-std::string nameWithin63(const std::string& name) {
-    if (name.size() <= 63) return name;
-    uint32_t hash = 2166136261u;
-    for (char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-    char tail[10];
-    std::snprintf(tail, sizeof tail, "_%08x", hash);
-    size_t cut = 63 - 9;
-    while (cut > 0 && (static_cast<uint8_t>(name[cut]) & 0xC0) == 0x80) --cut;
-    return name.substr(0, cut) + tail;
-}
-
 const char* const kSearchPath = " SET search_path = pg_catalog, pg_temp AS ";
 
 
@@ -136,17 +122,48 @@ std::string utf8KeyBody() {
 
 const char* const kOrderTrigger = "_lookupfield_order";
 
+std::string nameWithin63(const std::string& name) {
+    if (name.size() <= 63) return name;
+    uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    char tail[10];
+    std::snprintf(tail, sizeof tail, "_%08x", hash);
+    size_t cut = 63 - 9;
+    while (cut > 0 && (static_cast<uint8_t>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + tail;
+}
+
 std::string orderFunction(const TableLayout& layout) {
     return quoteIdentifier(layout.name().schema) + "." +
            quoteIdentifier(nameWithin63(std::string(kOrderTrigger) + "_" + layout.name().table));
 }
 
-std::vector<std::string> orderRules(const TableLayout& layout) {
+namespace {
+
+struct KeyFunctions {
+    std::string text, longs, real, utf8;
+};
+
+KeyFunctions keyFunctionNames(const TableLayout& layout) {
     const std::string schema = quoteIdentifier(layout.name().schema);
-    const std::string textKey = schema + "._lookupfield_text_key";
-    const std::string longKey = schema + "._lookupfield_long_key";
-    const std::string realKey = schema + "._lookupfield_real_key";
-    const std::string utf8Key = schema + "._lookupfield_utf8_key";
+    return {schema + "._lookupfield_text_key", schema + "._lookupfield_long_key", schema + "._lookupfield_real_key",
+            schema + "._lookupfield_utf8_key"};
+}
+
+std::string utf8Rule(const TableLayout& layout, const FieldSpec& field) {
+    return "table " + layout.name().table + ", field " + field.name +
+           ": in this UTF-8 table a text whose exact bytes are not UTF-8 cannot be put in nocase key order (rule " +
+           std::string(kOrderTrigger) + ")";
+}
+
+}  // namespace
+
+std::vector<std::string> keyFunctions(const TableLayout& layout) {
+    const KeyFunctions names = keyFunctionNames(layout);
+    const std::string& textKey = names.text;
+    const std::string& longKey = names.longs;
+    const std::string& realKey = names.real;
+    const std::string& utf8Key = names.utf8;
     const bool utf8 = layout.charset() == Charset::Utf8;
     std::vector<std::string> made;
     if (utf8) {
@@ -234,7 +251,39 @@ std::vector<std::string> orderRules(const TableLayout& layout) {
                                 "  END IF;\n"
                                 "  RETURN b;\n"
                                 "END\n"));
+    return made;
+}
 
+std::vector<std::string> keyFunctionSignatures(const TableLayout& layout) {
+    const KeyFunctions names = keyFunctionNames(layout);
+    return {names.utf8 + "(text, bytea, integer, boolean, text)", names.text + "(text, bytea, integer, boolean)",
+            names.longs + "(integer)", names.real + "(double precision)"};
+}
+
+std::string sortKeyCall(const TableLayout& layout, const TableLayout::SortColumn& column, const std::string& row) {
+    const KeyFunctions names = keyFunctionNames(layout);
+    const FieldSpec& field = layout.schema().fields[column.field];
+    const std::string value = row + quoteIdentifier(field.name);
+    switch (field.type) {
+        case ValueType::String: {
+            const std::string exact = row + quoteIdentifier(TableLayout::bytesColumn(field));
+            const std::string width = std::to_string(field.width);
+            const char* nocase = column.nocase ? "true" : "false";
+            if (layout.charset() == Charset::Utf8) {
+                return names.utf8 + "(" + value + ", " + exact + ", " + width + ", " + nocase + ", " +
+                       quotedLiteral(utf8Rule(layout, field)) + ")";
+            }
+            return names.text + "(" + value + ", " + exact + ", " + width + ", " + nocase + ")";
+        }
+        case ValueType::Long: return names.longs + "(" + value + ")";
+        case ValueType::Real: return names.real + "(" + value + ")";
+    }
+    return {};
+}
+
+std::vector<std::string> orderRules(const TableLayout& layout) {
+    const bool utf8 = layout.charset() == Charset::Utf8;
+    std::vector<std::string> made = keyFunctions(layout);
     const FileSchema& fields = layout.schema();
     std::string body = "BEGIN\n  IF TG_OP = 'UPDATE' THEN\n";
     for (const FieldSpec& field : fields.fields) {
@@ -257,28 +306,12 @@ std::vector<std::string> orderRules(const TableLayout& layout) {
             const std::string key = quoteIdentifier(column.name);
             body += "  IF TG_OP = 'UPDATE' AND NEW." + text + " IS NOT DISTINCT FROM OLD." + text + " AND NEW." + exact +
                     " IS NOT DISTINCT FROM OLD." + exact + " THEN\n    NEW." + key + " := OLD." + key + ";\n  ELSE\n    NEW." + key +
-                    " := " + utf8Key + "(NEW." + text + ", NEW." + exact + ", " + std::to_string(field.width) + ", " +
-                    (column.nocase ? "true" : "false") + ", " +
-                    quotedLiteral("table " + layout.name().table + ", field " + field.name +
-                                  ": in this UTF-8 table a text whose exact bytes are not UTF-8 cannot be put in"
-                                  " nocase key order (rule " + std::string(kOrderTrigger) + ")") +
-                    ");\n  END IF;\n";
+                    " := " + sortKeyCall(layout, column, "NEW.") + ";\n  END IF;\n";
         }
     }
     for (const TableLayout::SortColumn& column : layout.sortColumns()) {
-        const FieldSpec& field = fields.fields[column.field];
-        const std::string value = "NEW." + quoteIdentifier(field.name);
-        std::string key;
-        switch (field.type) {
-            case ValueType::String:
-                if (utf8) continue;  // above
-                key = textKey + "(" + value + ", NEW." + quoteIdentifier(TableLayout::bytesColumn(field)) + ", " +
-                      std::to_string(field.width) + ", " + (column.nocase ? "true" : "false") + ")";
-                break;
-            case ValueType::Long: key = longKey + "(" + value + ")"; break;
-            case ValueType::Real: key = realKey + "(" + value + ")"; break;
-        }
-        body += "  NEW." + quoteIdentifier(column.name) + " := " + key + ";\n";
+        if (utf8 && fields.fields[column.field].type == ValueType::String) continue;  // above
+        body += "  NEW." + quoteIdentifier(column.name) + " := " + sortKeyCall(layout, column, "NEW.") + ";\n";
     }
     body += "  RETURN NEW;\nEND\n";
     made.push_back("CREATE OR REPLACE FUNCTION " + orderFunction(layout) + "() RETURNS trigger LANGUAGE plpgsql" +

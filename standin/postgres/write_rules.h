@@ -25,6 +25,20 @@ namespace standin::postgres {
 
 // The statements that make the table's order trigger and its functions.
 std::vector<std::string> orderRules(const TableLayout& layout);
+// The functions alone, shared by the schema's tables: made (or made
+// again, the same) by each table's rules.
+std::vector<std::string> keyFunctions(const TableLayout& layout);
+// Each of them as DROP FUNCTION names it (schema-qualified, quoted, with
+// its argument types).
+std::vector<std::string> keyFunctionSignatures(const TableLayout& layout);
+// The stored sort key of sort key column `column` of a row, as the order
+// trigger sets it: `row` is "NEW." in the trigger, "" in an UPDATE of the
+// table's own rows.
+std::string sortKeyCall(const TableLayout& layout, const TableLayout::SortColumn& column, const std::string& row);
+// PostgreSQL's names are at most 63 bytes: a longer one is cut (at a
+// character's start) and told apart from others cut the same by a hash of
+// the whole.
+std::string nameWithin63(const std::string& name);
 // The trigger's name, and its function's (schema-qualified, quoted).
 extern const char* const kOrderTrigger;
 std::string orderFunction(const TableLayout& layout);

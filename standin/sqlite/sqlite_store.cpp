@@ -153,7 +153,8 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
     // The checks and the reads below read one snapshot, in one read
     // transaction rather than one each: an open costs a lock, not dozens.
     runToEnd(db, reading.begin.get(), "cannot read database " + path);
-    const std::vector<std::string> indexes = sqlite::checkTable(db, schema_, table_, path);
+    const sqlite::CheckedTable checked = sqlite::checkTable(db, schema_, table_, path);
+    const std::vector<std::string>& indexes = checked.keyIndexes;
     const std::string from = "SELECT " + fieldList(schema_) + " FROM " + sqlite::quoted(table_);
     for (size_t k = 0; k < schema_.keys.size(); ++k) {
         const KeySpec& key = schema_.keys[k];
@@ -174,7 +175,12 @@ SqliteStore::Reading SqliteStore::openReading(const std::string& path) const {
         reads.before.sql = std::move(sql.before);
         reading.keys.push_back(std::move(reads));
     }
-    reading.byRecord.sql = layout::recordRead(from, kParameters);
+    // Where _record stands beside the rowid, the row is found by its rowid,
+    // and must carry the record number asked for: one seek, where
+    // _record's own index would take two (its entry, then the row).
+    reading.byRecord.sql = checked.rowid.empty() ? layout::recordRead(from, kParameters)
+                                                 : from + " WHERE " + checked.rowid + " = ?1 AND " +
+                                                       sqlite::kRecordColumn + " = ?1";
     // One read through each key's index, so that a database that cannot be
     // read past its first pages says so now rather than at the first key.
     for (KeyReads& reads : reading.keys) {
