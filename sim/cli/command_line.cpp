@@ -222,6 +222,10 @@ void describeAdopt(CLI::App& adopt, Words& words) {
         ->type_name("FIELD:string:N")
         ->check(checkedBy(importTypeNamed));
     adopt.add_flag("--remove", args.remove, wrapped("Take away everything adopt added; the table is as it was"));
+    adopt.add_flag("--keep-journal-mode", args.keepJournalMode,
+                   wrapped("Leave a SQLite database in its rollback journal (for one on a network share, or read by "
+                           "programs that cannot write its folder); else it goes into the write-ahead log, as an "
+                           "import's does, and --remove puts the journal back"));
     adopt.add_option("--charset", words.importCharset,
                      wrapped("The character set the table's texts are read in: windows-1252 (the form runtime's "
                              "own) or utf-8 (a form reads it with `charset utf-8`; the Qt library's default)"))

@@ -16,8 +16,8 @@ int runAdopt(const AdoptArgs& args, std::ostream& out, std::ostream& err) {
         err << name << e.what() << '\n';
         return 2;
     }
-    if (args.remove && (!args.keys.empty() || !args.types.empty())) {
-        err << name << "--remove takes no --key or --type: it takes away all that adopt added\n";
+    if (args.remove && (!args.keys.empty() || !args.types.empty() || args.keepJournalMode)) {
+        err << name << "--remove takes no --key, --type or --keep-journal-mode: it takes away all that adopt added\n";
         return 2;
     }
     if (!args.remove && args.keys.empty()) {
@@ -25,6 +25,7 @@ int runAdopt(const AdoptArgs& args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     standin::AdoptRequest request;
+    request.keepJournalMode = args.keepJournalMode;
     for (const ImportArgs::Key& key : args.keys) request.keys.push_back({key.field, key.nocase});
     for (const ImportArgs::Type& type : args.types) {
         if (type.declared.type != standin::ValueType::String) {

@@ -19,6 +19,7 @@ struct AdoptArgs {
     std::vector<ImportArgs::Key> keys;
     std::vector<ImportArgs::Type> types;
     bool remove = false;
+    bool keepJournalMode = false;  // a SQLite database left in its rollback journal
     // The table's character set: its sort keys and the rules for rows
     // other programs write follow it.
     standin::Charset charset = standin::Charset::Windows1252;

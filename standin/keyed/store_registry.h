@@ -72,6 +72,10 @@ class StoreScratch {
 struct AdoptRequest {
     std::vector<std::pair<std::string, bool>> keys;
     std::vector<std::pair<std::string, uint32_t>> widths;
+    // A database whose journal mode stays as the application has it, where
+    // the store would otherwise set the one it reads best in (SQLite: a
+    // rollback journal left as it is, not switched to the write-ahead log).
+    bool keepJournalMode = false;
 };
 // What an adoption (or its removal) did, a line a thing, and the file a
 // scenario then declares over the table.

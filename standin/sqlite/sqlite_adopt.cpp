@@ -198,6 +198,48 @@ class Transaction {
     bool open_ = true;
 };
 
+// The path as a shell word, for a command a message gives.
+std::string shellWord(const std::string& path) {
+    std::string word = "'";
+    for (char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// The journal mode the database is in, as PRAGMA journal_mode names it
+// ("wal", or a rollback journal's "delete", "truncate", ...).
+std::string journalMode(sqlite3* db, const std::string& what) {
+    std::string mode;
+    forEachRow(db, "PRAGMA journal_mode", what, [&](sqlite3_stmt* s) { mode = columnText(s, 0); });
+    return mode;
+}
+
+// Sets the journal mode, outside any transaction; what stopped it, or
+// nothing when the database is in that mode now. Leaving the write-ahead
+// log needs the database to itself.
+std::optional<std::string> switchJournal(sqlite3* db, const char* mode) {
+    std::string now;
+    try {
+        forEachRow(db, std::string("PRAGMA journal_mode = ") + mode, "cannot set the journal mode",
+                   [&](sqlite3_stmt* s) { now = columnText(s, 0); });
+    } catch (const StoreError& e) {
+        return std::string(e.what());
+    }
+    if (now == mode) return std::nullopt;
+    return "SQLite kept it in " + now + " mode";
+}
+
+bool hasColumn(sqlite3* db, const std::string& table, const std::string& column, const std::string& what) {
+    bool found = false;
+    forEachRow(db, "PRAGMA table_info(" + quoted(table) + ")", what,
+               [&](sqlite3_stmt* s) { found = found || columnText(s, 1) == column; });
+    return found;
+}
+
+// The journal mode --remove puts back ("delete"), kept beside each adopted
+// table whose adoption switched the database to the write-ahead log; NULL
+// where it switched nothing.
+constexpr const char* kRestoreJournalColumn = "restore_journal_mode";
+
 Connection openExisting(const std::string& path) {
     // Adopting makes no database: a path that names none is an error.
     struct stat status {};
@@ -254,6 +296,14 @@ AdoptReport adoptTable(const std::string& path, const std::string& table, const 
         throw StoreError("table " + table + " of " + path +
                          " has a _record column: it was made by lookup-sim import (or is some other program's "
                          "with that name), and is read as it is; nothing to adopt");
+    }
+    // Adopt's triggers find a row by its rowid: a column that takes the
+    // name for itself would have them find another.
+    for (const Column& c : facts.columns) {
+        if (sameName(c.name, "rowid") && c.name != facts.rowidAlias) {
+            throw StoreError("cannot adopt table " + table + " of " + path + ": its column " + c.name +
+                             " hides SQLite's rowid, which numbers the records");
+        }
     }
     if (upperText(sql).find("WITHOUT ROWID") != std::string::npos) {
         throw StoreError("cannot adopt table " + table + " of " + path +
@@ -356,20 +406,26 @@ AdoptReport adoptTable(const std::string& path, const std::string& table, const 
         report.done.push_back("added index " + indexName(table, column) + " on (" + column + ", _record)");
     }
     // Each row the application adds, or gives another rowid, gets its
-    // record number.
+    // record number; one whose _record another program writes gets it
+    // back: _record is always the rowid, so that a form finds a record by
+    // its rowid in one seek.
+    const std::string updated = facts.rowidAlias.empty() ? std::string(kRecordColumn)
+                                                         : quoted(facts.rowidAlias) + ", " + kRecordColumn;
     for (const bool insert : {true, false}) {
-        if (!insert && facts.rowidAlias.empty()) continue;
         execute(db,
                 "CREATE TRIGGER " + quoted(recordTrigger(table, insert)) + " AFTER " +
-                    (insert ? std::string("INSERT") : "UPDATE OF " + quoted(facts.rowidAlias)) + " ON " + quoted(table) +
+                    (insert ? std::string("INSERT") : "UPDATE OF " + updated) + " ON " + quoted(table) +
                     " BEGIN SELECT RAISE(ABORT, " +
                     literal("table " + table + ": a rowid outside 1..4294967295 is no record number (rule " +
                             recordTrigger(table, insert) + ")") +
                     ") WHERE NEW.rowid NOT BETWEEN 1 AND 4294967295; UPDATE " + quoted(table) + " SET " + kRecordColumn +
-                    " = NEW.rowid WHERE rowid = NEW.rowid; END",
+                    " = NEW.rowid WHERE rowid = NEW.rowid AND " + kRecordColumn + " IS NOT NEW.rowid; END",
                 what);
-        report.done.push_back("added trigger " + recordTrigger(table, insert) + " (the record number of each row " +
-                              (insert ? "added" : "renumbered") + ")");
+        report.done.push_back("added trigger " + recordTrigger(table, insert) +
+                              (insert ? std::string(" (the record number of each row added)")
+                                      : " (the record number kept at the rowid as " +
+                                            (facts.rowidAlias.empty() ? std::string("_record") : facts.rowidAlias + " or _record") +
+                                            " is written)"));
     }
     makeWriteRules(db, schema, table, "rowid = NEW.rowid");
     // A table counts as Windows-1252 unless it records another set.
@@ -391,16 +447,45 @@ AdoptReport adoptTable(const std::string& path, const std::string& table, const 
                           table + "_*");
     execute(db,
             std::string("CREATE TABLE IF NOT EXISTS ") + kAdoptedTable +
-                " (table_name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, keys TEXT NOT NULL, added_record INTEGER NOT NULL)",
+                " (table_name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, keys TEXT NOT NULL, added_record INTEGER NOT NULL, " +
+                kRestoreJournalColumn + " TEXT)",
             what);
+    if (!hasColumn(db, kAdoptedTable, kRestoreJournalColumn, what)) {
+        execute(db, std::string("ALTER TABLE ") + kAdoptedTable + " ADD COLUMN " + kRestoreJournalColumn + " TEXT", what);
+    }
+    // A database in a rollback journal goes into the write-ahead log, as an
+    // imported table's is: there a form's read takes no file lock (in a
+    // rollback journal each read transaction locks the file, looks for a
+    // journal and unlocks it again, a third of a keystroke's time), and
+    // forms and the application's writer never wait for one another.
+    const bool inLog = journalMode(db, what) == "wal";
+    const bool toLog = !inLog && !request.keepJournalMode;
     execute(db,
-            std::string("INSERT INTO ") + kAdoptedTable + " (table_name, keys, added_record) VALUES (" + literal(table) +
-                ", " + literal(keysText(request)) + ", 1)",
+            std::string("INSERT INTO ") + kAdoptedTable + " (table_name, keys, added_record, " + kRestoreJournalColumn +
+                ") VALUES (" + literal(table) + ", " + literal(keysText(request)) + ", 1, " + (toLog ? "'delete'" : "NULL") + ")",
             what);
     report.done.push_back(std::string("recorded the adoption in ") + kAdoptedTable);
     for (const std::string& s : skipped) report.done.push_back("left out column " + s);
     transaction.commit(what);
     report.changed = true;
+    // The mode changes outside a transaction, so after the commit: the
+    // table is adopted whether or not the switch can be made now.
+    if (toLog) {
+        if (const auto stopped = switchJournal(db, "wal")) {
+            execute(db, std::string("UPDATE ") + kAdoptedTable + " SET " + kRestoreJournalColumn +
+                            " = NULL WHERE table_name = " + literal(table),
+                    what);
+            report.done.push_back("left the database in its rollback journal (" + *stopped +
+                                  "): reads cost more there, and forms and the application's writes take turns; "
+                                  "switch it once nothing else has it open: sqlite3 " + shellWord(path) + " 'PRAGMA journal_mode = WAL'");
+        } else {
+            report.done.push_back("put the database in write-ahead-log mode, from its rollback journal (forms read "
+                                  "while the application writes; --remove puts the journal back)");
+        }
+    } else if (!inLog) {
+        report.done.push_back("left the database in its rollback journal (--keep-journal-mode): reads cost more there, "
+                              "and forms and the application's writes take turns");
+    }
     return report;
 }
 
@@ -415,6 +500,22 @@ AdoptReport unadoptTable(const std::string& path, const std::string& table) {
         report.done.push_back(adoption::notAdoptedNothingChanged(table));
         transaction.commit(what);
         return report;
+    }
+    // The rollback journal this adoption took the database out of: put back
+    // by the last adopted table to go, so that the others keep reading in
+    // the log meanwhile.
+    bool restoreJournal = false;
+    if (hasColumn(db, kAdoptedTable, kRestoreJournalColumn, what)) {
+        restoreJournal = number(db, std::string("SELECT count(*) FROM ") + kAdoptedTable + " WHERE table_name = " +
+                                        literal(table) + " AND " + kRestoreJournalColumn + " = 'delete'",
+                                what) > 0;
+        const int64_t others = number(db, std::string("SELECT count(*) FROM ") + kAdoptedTable + " WHERE table_name <> " +
+                                              literal(table),
+                                      what);
+        if (restoreJournal && others > 0) {
+            execute(db, std::string("UPDATE ") + kAdoptedTable + " SET " + kRestoreJournalColumn + " = 'delete'", what);
+            restoreJournal = false;
+        }
     }
     // Everything named after the table that the adoption made.
     std::vector<std::pair<std::string, std::string>> made;  // type, name
@@ -455,6 +556,15 @@ AdoptReport unadoptTable(const std::string& path, const std::string& table) {
     }
     transaction.commit(what);
     report.changed = true;
+    if (restoreJournal && journalMode(db, what) == "wal") {
+        if (const auto stopped = switchJournal(db, "delete")) {
+            report.done.push_back("left the database in write-ahead-log mode (" + *stopped +
+                                  "); put its rollback journal back once nothing else has it open: sqlite3 " +
+                                  shellWord(path) + " 'PRAGMA journal_mode = DELETE'");
+        } else {
+            report.done.push_back("put the database back in its rollback journal, as it was before adopt");
+        }
+    }
     return report;
 }
 

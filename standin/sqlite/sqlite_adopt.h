@@ -2,7 +2,9 @@
 // it as they read an imported one, while the application writes it as
 // before:
 // - `_record`, the record number: the row's rowid, a column of its own with
-//   a unique index, set by a trigger for each row the application adds;
+//   a unique index, set by a trigger for each row the application adds or
+//   renumbers, and put back when another program writes it: always equal
+//   to the rowid, by which a read of a record finds its row;
 // - per key a sort key column (`_sort_F`, `_sortnc_F`) and its index on
 //   (sort key, _record), filled from the rows as the runtime reads them and
 //   kept by the order triggers (sqlite_write_rules.h);
@@ -11,7 +13,10 @@
 // - a row in `_lookupfield_adopted`, which says what was added and lets it
 //   all be taken away again.
 // No row is copied: the columns are added to the table itself (ALTER
-// TABLE) and filled by one UPDATE.
+// TABLE) and filled by one UPDATE. A database in a rollback journal goes
+// into the write-ahead log (unless asked to keep its journal), where a
+// form's read takes no file lock; the last adopted table taken away puts
+// the journal back.
 //
 // Refused before anything changes: a view or a WITHOUT ROWID table (there
 // is no rowid to number its rows by); a table lookup-sim import made (it is

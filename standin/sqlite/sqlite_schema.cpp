@@ -150,6 +150,29 @@ std::string formerOrderColumn(const FieldSpec& field, bool nocase) {
     return "_order_" + field.name + (wouldMeet ? "_exact" : "");
 }
 
+// The name that reads the table's rowid: the first of SQLite's three that
+// no column of the table takes for itself; empty when the table has no
+// rowid (WITHOUT ROWID) or every name is a column's. A table with a
+// PRIMARY KEY of its own may be either kind: SQLite's table list says
+// which (an SQLite too old to have one says nothing, and the rowid goes
+// unused).
+std::string rowidName(sqlite3* db, const std::string& table, bool primaryKeyIndex,
+                      const std::map<std::string, std::string>& columns, const std::string& what) {
+    if (primaryKeyIndex) {
+        bool rowidTable = false;
+        forEachRow(db, "PRAGMA table_list(" + quoted(table) + ")", what, [&](sqlite3_stmt* listed) {
+            if (columnText(listed, 2) == "table" && sqlite3_column_int64(listed, 4) == 0) rowidTable = true;
+        });
+        if (!rowidTable) return {};
+    }
+    for (const char* name : {"rowid", "_rowid_", "oid"}) {
+        const bool taken = std::any_of(columns.begin(), columns.end(),
+                                       [&](const auto& column) { return layout::sameAsciiName(column.first, name); });
+        if (!taken) return name;
+    }
+    return {};
+}
+
 }  // namespace
 
 // Index names are the database's, not the table's: the table's length comes
@@ -278,8 +301,7 @@ void recordFieldTypes(sqlite3* db, const FileSchema& schema, const std::string& 
     }
 }
 
-std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const std::string& table,
-                                    const std::string& path) {
+CheckedTable checkTable(sqlite3* db, const FileSchema& schema, const std::string& table, const std::string& path) {
     const std::string unreadable = "cannot read database " + path;
     // The catalog is read with PRAGMA statements rather than their table-valued
     // functions: each of those builds a virtual table the first time a
@@ -289,8 +311,10 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
     if (table.find('\0') != std::string::npos) throw StoreError("no table " + table + " in database " + path);
     // The column names and their declared types.
     std::map<std::string, std::string> columns;
+    bool recordIsKey = false;  // _record is (part of) the table's primary key
     forEachRow(db, "PRAGMA table_info(" + quoted(table) + ")", unreadable, [&](sqlite3_stmt* info) {
         columns[columnText(info, 1)] = upper(columnText(info, 2));
+        if (columnText(info, 1) == kRecordColumn && sqlite3_column_int64(info, 5) > 0) recordIsKey = true;
     });
     if (columns.empty()) throw StoreError("no table " + table + " in database " + path);
     layout::TableFacts facts;
@@ -321,8 +345,10 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
     }
     // Plain indexes only, by name: a partial one does not hold every record.
     std::vector<std::string> indexNames;
+    bool primaryKeyIndex = false;  // a PRIMARY KEY other than the rowid's own, or a WITHOUT ROWID table's
     forEachRow(db, "PRAGMA index_list(" + quoted(table) + ")", unreadable, [&](sqlite3_stmt* listed) {
         if (sqlite3_column_int64(listed, 4) == 0) indexNames.push_back(columnText(listed, 1));
+        if (columnText(listed, 3) == "pk") primaryKeyIndex = true;
     });
     std::sort(indexNames.begin(), indexNames.end());
     for (const std::string& name : indexNames) {
@@ -354,7 +380,10 @@ std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const
 
     layout::KeyIndexes indexes = layout::checkKeyIndexes(kNames, schema, facts);
     if (indexes.error) throw *indexes.error;
-    return indexes.names;
+    CheckedTable checked;
+    checked.keyIndexes = std::move(indexes.names);
+    if (!recordIsKey) checked.rowid = rowidName(db, table, primaryKeyIndex, columns, unreadable);
+    return checked;
 }
 
 }  // namespace standin::sqlite

@@ -85,11 +85,21 @@ Statement keptCountQuery(sqlite3* db, const std::string& table, const std::strin
 bool tableExists(sqlite3* db, const std::string& table);
 void dropTable(sqlite3* db, const std::string& table);
 
+// What checkTable found that the reads are made from.
+struct CheckedTable {
+    std::vector<std::string> keyIndexes;  // each key's index, one per key
+    // The name the table's rowid answers to where the table keeps `_record`
+    // beside its rowid, equal to it (an adopted table): a read by record
+    // then finds its row by the rowid, in one seek, rather than through
+    // `_record`'s index and then the rowid. Empty where `_record` is the
+    // table's own key (an imported table) or no rowid can be named.
+    std::string rowid;
+};
+
 // Checks the table against the schema: a column of the right type for each
 // field (and width, where the fields table records it), and an index on
-// each key's order column. Returns those indexes' names, one per key.
-// Throws StoreError naming the field or key at fault.
-std::vector<std::string> checkTable(sqlite3* db, const FileSchema& schema, const std::string& table,
-                                    const std::string& path);
+// each key's order column. Throws StoreError naming the field or key at
+// fault.
+CheckedTable checkTable(sqlite3* db, const FileSchema& schema, const std::string& table, const std::string& path);
 
 }  // namespace standin::sqlite

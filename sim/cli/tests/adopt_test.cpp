@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,57 @@ TEST_F(Adopt, ASecondRunChangesNothingAndRemoveLeavesTheTableAsItWas) {
     EXPECT_NE(run("").err.find("lookup-sim adopt '"), std::string::npos) << run("").err;
 }
 
+// A database in a rollback journal goes into the write-ahead log, where a
+// form's read takes no file lock and the application's writer never waits
+// for forms; the last adoption taken away puts the journal back, and one
+// that found the database in the log, or was told to keep its journal,
+// leaves the mode alone.
+TEST_F(Adopt, TheDatabaseGoesIntoTheLogAndTheLastRemovalPutsItsJournalBack) {
+    ASSERT_EQ(sql("CREATE TABLE pets (name TEXT); INSERT INTO pets VALUES ('Rex');"), "");
+    const std::string before = schema();
+    ASSERT_EQ(rows("PRAGMA journal_mode"), "delete\n");
+    Outcome adopted = runArgs({"adopt", db, "people", "--key", "name"});
+    ASSERT_EQ(adopted.status, 0) << adopted.err;
+    EXPECT_NE(adopted.out.find("\n# put the database in write-ahead-log mode, from its rollback journal"),
+              std::string::npos)
+        << adopted.out;
+    EXPECT_EQ(rows("PRAGMA journal_mode"), "wal\n");
+    ASSERT_EQ(runArgs({"adopt", db, "pets", "--key", "name"}).status, 0);
+    ASSERT_EQ(runArgs({"adopt", db, "people", "--remove"}).status, 0);
+    EXPECT_EQ(rows("PRAGMA journal_mode"), "wal\n");  // pets still read
+    Outcome last = runArgs({"adopt", db, "pets", "--remove"});
+    ASSERT_EQ(last.status, 0) << last.err;
+    EXPECT_NE(last.out.find("\n# put the database back in its rollback journal, as it was before adopt\n"),
+              std::string::npos)
+        << last.out;
+    EXPECT_EQ(rows("PRAGMA journal_mode"), "delete\n");
+    EXPECT_EQ(schema(), before);
+    for (const char* beside : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(std::filesystem::exists(db + beside)) << beside;
+
+    struct Case {
+        const char* mode;  // the database's before adopt
+        std::vector<std::string> options;
+        const char* adopted;  // its mode while adopted
+    };
+    const Case cases[] = {
+        {"delete", {"--keep-journal-mode"}, "delete"},
+        {"wal", {}, "wal"},
+        {"wal", {"--keep-journal-mode"}, "wal"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(sql(std::string("PRAGMA journal_mode = ") + c.mode), "");
+        std::vector<std::string> args{"adopt", db, "people", "--key", "name"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Outcome kept = runArgs(args);
+        ASSERT_EQ(kept.status, 0) << kept.err;
+        EXPECT_EQ(kept.out.find("write-ahead-log mode"), std::string::npos) << kept.out;
+        EXPECT_EQ(rows("PRAGMA journal_mode"), std::string(c.adopted) + "\n") << c.mode;
+        ASSERT_EQ(runArgs({"adopt", db, "people", "--remove"}).status, 0);
+        EXPECT_EQ(rows("PRAGMA journal_mode"), std::string(c.mode) + "\n");
+    }
+    EXPECT_EQ(runArgs({"adopt", db, "people", "--remove", "--keep-journal-mode"}).status, 2);
+}
+
 // Adopted in UTF-8, the table is read by a form of that set (its widths in
 // bytes), refused by a form of the other with what to do, and taken away
 // whole again.
@@ -181,7 +233,8 @@ TEST_F(Adopt, InUtf8AFormOfThatSetReadsItAndTheOtherIsTold) {
 TEST_F(Adopt, WhatCannotBeAdoptedIsRefusedBeforeAnythingChanges) {
     ASSERT_EQ(sql("CREATE VIEW grown AS SELECT * FROM people;"
                   "CREATE TABLE codes (code TEXT PRIMARY KEY, label TEXT) WITHOUT ROWID;"
-                  "CREATE TABLE far (name TEXT); INSERT INTO far (rowid, name) VALUES (-4, 'x');"),
+                  "CREATE TABLE far (name TEXT); INSERT INTO far (rowid, name) VALUES (-4, 'x');"
+                  "CREATE TABLE hidden (RowId TEXT, name TEXT);"),
               "");
     ASSERT_EQ(runArgs({"import", folder.write("made.csv", "name\nx\n"), db, "made", "--key", "name"}).status, 0);
     const std::string before = schema();
@@ -194,6 +247,7 @@ TEST_F(Adopt, WhatCannotBeAdoptedIsRefusedBeforeAnythingChanges) {
         {{"adopt", db, "grown", "--key", "name"}, "it is a view"},
         {{"adopt", db, "codes", "--key", "label"}, "WITHOUT ROWID"},
         {{"adopt", db, "far", "--key", "name"}, "rowid outside 1..4294967295"},
+        {{"adopt", db, "hidden", "--key", "name"}, "its column RowId hides SQLite's rowid"},
         {{"adopt", db, "made", "--key", "name"}, "made by lookup-sim import"},
         {{"adopt", db, "people", "--key", "score"}, "a real's key order cannot be kept"},
         {{"adopt", db, "people", "--key", "photo"}, "the column is no field a form can read (BLOB)"},

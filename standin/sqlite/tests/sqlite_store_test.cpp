@@ -14,6 +14,7 @@
 #include "host/host_runtime.h"
 #include "standin/keyed/keyed_file.h"
 #include "standin/keyed/sort_key.h"
+#include "standin/sqlite/sqlite_adopt.h"
 #include "standin/sqlite/sqlite_file.h"
 #include "standin/sqlite/sqlite_schema.h"
 #include "standin/sqlite/sqlite_store.h"
@@ -142,6 +143,61 @@ TEST_F(SqliteFile, EveryReadIsOneIndexedSeek) {
                     details.find("USING PRIMARY KEY") != std::string::npos)
             << sql << " -> " << details;
         EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << sql << " -> " << details;
+    }
+}
+
+// A table the application made, adopted in place, keeps `_record` beside its
+// rowid: a read by record finds the row by the rowid, in one seek (not
+// _record's index and then the row), whatever the table's own primary key,
+// and gives the record asked for even after another program wrote _record.
+TEST_F(SqliteFile, AnAdoptedTableIsReadByItsRowidInOneSeek) {
+    const char* const tables[] = {
+        "CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT)",
+        "CREATE TABLE people (name TEXT PRIMARY KEY, id INTEGER)",  // a rowid table with a key of its own
+        "CREATE TABLE people (name TEXT, id INTEGER)",
+    };
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        const std::string path = folder.write("adopted.db", "");
+        std::filesystem::remove(path);
+        {
+            OtherConnection application(path);
+            ASSERT_EQ(application.exec(std::string(table) + "; INSERT INTO people (name, id) VALUES ('SMITH', 1), "
+                                                            "('ADAMS', 2), ('JONES', 3)"),
+                      SQLITE_OK);
+        }
+        standin::AdoptRequest request;
+        request.keys.push_back({"name", false});
+        request.widths.push_back({"name", 8});
+        ASSERT_TRUE(standin::sqlite::adoptTable(path, "people", request).changed);
+        OtherConnection application(path);
+        // Written by hand, the record number goes back to the rowid.
+        ASSERT_EQ(application.exec("UPDATE people SET _record = 99 WHERE name = 'ADAMS'"), SQLITE_OK);
+
+        People people;
+        auto store = standin::SqliteStore::open(people.file.schema(), path, "people");
+        for (const std::string& sql : store->readStatements()) {
+            sqlite3_stmt* plan = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(application.get(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr),
+                      SQLITE_OK);
+            std::string details;
+            while (sqlite3_step(plan) == SQLITE_ROW) details += reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)) + std::string(";");
+            sqlite3_finalize(plan);
+            const bool byRecord = sql.find("ORDER BY") == std::string::npos;
+            const std::string expected = byRecord ? "SEARCH people USING INTEGER PRIMARY KEY (rowid=?);"
+                                                  : "USING INDEX " + standin::sqlite::indexName("people", "_sort_name");
+            EXPECT_NE(details.find(expected), std::string::npos) << sql << " -> " << details;
+        }
+        const char* const names[] = {"SMITH", "ADAMS", "JONES"};
+        for (uint32_t record = 1; record <= 3; ++record) {
+            standin::StoreRow row = people.file.makeRow();
+            ASSERT_EQ(store->read(record, row), standin::StoreResult::Ok) << record;
+            EXPECT_EQ(row.record, record);
+            EXPECT_EQ(row.values[people.nameField].bytes.substr(0, 5), names[record - 1]);
+        }
+        standin::StoreRow row = people.file.makeRow();
+        EXPECT_EQ(store->read(99, row), standin::StoreResult::None);
+        EXPECT_EQ(store->read(4, row), standin::StoreResult::None);
     }
 }
 
