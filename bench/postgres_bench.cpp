@@ -16,6 +16,10 @@
 //   `\copy` into a plain table that also has the record number (the CSV
 //   carries the numbers, so the floor parses and sends them as the import
 //   does), the same `CREATE INDEX`, then the primary key on the number.
+// - the same keystrokes over an application's own table of the same names
+//   (id serial, name, code) adopted in place by `lookup-sim adopt`, against
+//   the same floor on that table and, in the same rounds, on the imported
+//   one; and the adoption's time.
 // The 50 forms at once are postgres_load_test's (make bench runs it too).
 //
 //   postgres_bench [--rows N] [--import-rows N]   (under with-server)
@@ -62,14 +66,14 @@ double seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 // cheapest way to do the work.
 class Floor {
   public:
-    Floor(const std::string& schema, const char* planCacheMode) {
+    Floor(const std::string& schema, const char* planCacheMode, const std::string& tableName = "names") {
         conn_ = PQconnectdb("");
         if (PQstatus(conn_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(conn_));
         PGresult* set = PQexec(conn_, (std::string("SET plan_cache_mode = ") + planCacheMode).c_str());
         const bool planned = PQresultStatus(set) == PGRES_COMMAND_OK;
         PQclear(set);
         if (!planned) throw std::runtime_error(PQerrorMessage(conn_));
-        const std::string table = quoteIdentifier(schema) + ".names";
+        const std::string table = quoteIdentifier(schema) + "." + quoteIdentifier(tableName);
         // The sort key as the key's index holds it.
         const std::string sortKey =
             "(" + TableLayout::sortKeyExpression({"name", standin::ValueType::String, pgtest::kNameWidth}, false) + ")";
@@ -221,13 +225,13 @@ int main(int argc, char** argv) {
     }
     Floor generic(schema, "force_generic_plan");
     Floor custom(schema, "force_custom_plan");
-    pgtest::LookupForm form(std::move(file));
+    auto form = std::make_unique<pgtest::LookupForm>(std::move(file));
     // Once round each, so that all have their statements prepared and the
     // table's pages in the server's cache.
     for (size_t i = 0; i < typed.size(); ++i) {
         generic.lookup(typedKeys[i]);
         custom.lookup(typedKeys[i]);
-        form.keystroke(typed[i].prefix, typed[i].byte);
+        form->keystroke(typed[i].prefix, typed[i].byte);
     }
     std::vector<double> genericUs, customUs, keystrokeUs;
     const auto floorRound = [&](Floor& floor, std::vector<double>& us) {
@@ -235,11 +239,12 @@ int main(int argc, char** argv) {
         for (const std::string& key : typedKeys) floor.lookup(key);
         us.push_back(seconds(t0) * 1e6 / static_cast<double>(typedKeys.size()));
     };
-    const auto keystrokeRound = [&] {
+    const auto keystrokesInto = [&](std::vector<double>& us) {
         const auto t0 = Clock::now();
-        for (const bench::TypedKey& t : typed) form.keystroke(t.prefix, t.byte);
-        keystrokeUs.push_back(seconds(t0) * 1e6 / static_cast<double>(typed.size()));
+        for (const bench::TypedKey& t : typed) form->keystroke(t.prefix, t.byte);
+        us.push_back(seconds(t0) * 1e6 / static_cast<double>(typed.size()));
     };
+    const auto keystrokeRound = [&] { keystrokesInto(keystrokeUs); };
     // Rounds in turn, each contender first in some, so that a change in the
     // machine's load falls on all three alike.
     for (int round = 0; round < kRounds; ++round) {
@@ -254,6 +259,58 @@ int main(int argc, char** argv) {
     const double floorMedian = std::min(genericMedian, customMedian);
     const double keystrokeMedian = median(keystrokeUs);
 
+    // The same names in a table of an application's own, adopted in place,
+    // read by the same keystrokes; its floor and the imported table's again
+    // in the same rounds.
+    double adoptSeconds = -1;
+    double adoptedFloor = -1, importedFloor = -1;
+    std::vector<double> adoptedUs;
+    {
+        const std::string app = quoteIdentifier(schema) + ".app_names";
+        const bool made = admin.run("CREATE TABLE " + app +
+                                    " (id serial PRIMARY KEY, name text NOT NULL, code text NOT NULL)") &&
+                          admin.run("INSERT INTO " + app + " (name, code) SELECT name, code FROM " +
+                                    quoteIdentifier(schema) + ".names ORDER BY _record") &&
+                          admin.run("VACUUM ANALYZE " + app);
+        std::ostringstream said, failed;
+        const auto adopting = Clock::now();
+        const int status = made ? sim::runCommandLine({"adopt", "options='-c search_path=" + schema + "'", "app_names",
+                                                       "--key", "name", "--type", "name:string:24", "--type",
+                                                       "code:string:8"},
+                                                      said, failed)
+                                : 2;
+        if (status != 0) {
+            std::fprintf(stderr, "postgres bench: adopt: %s%s\n", admin.lastError().c_str(), failed.str().c_str());
+        } else {
+            adoptSeconds = seconds(adopting);
+            Floor adoptedGeneric(schema, "force_generic_plan", "app_names");
+            Floor adoptedCustom(schema, "force_custom_plan", "app_names");
+            auto adoptedFile = std::make_unique<KeyedFile>("names");
+            pgtest::declareNames(*adoptedFile);
+            standin::openPostgresTable(*adoptedFile, standin::makePostgresConnections(), "", "app_names", schema);
+            form.reset();  // the host is one per process: one form at a time
+            form = std::make_unique<pgtest::LookupForm>(std::move(adoptedFile));
+            const auto adoptedRound = [&] { keystrokesInto(adoptedUs); };
+            std::vector<double> generic2, custom2, importedGeneric, importedCustom;
+            for (size_t i = 0; i < typed.size(); ++i) {
+                adoptedGeneric.lookup(typedKeys[i]);
+                adoptedCustom.lookup(typedKeys[i]);
+                form->keystroke(typed[i].prefix, typed[i].byte);
+            }
+            for (int round = 0; round < kRounds; ++round) {
+                switch (round % 3) {
+                    case 0: floorRound(adoptedGeneric, generic2); floorRound(adoptedCustom, custom2); adoptedRound(); break;
+                    case 1: floorRound(adoptedCustom, custom2); adoptedRound(); floorRound(adoptedGeneric, generic2); break;
+                    default: adoptedRound(); floorRound(adoptedGeneric, generic2); floorRound(adoptedCustom, custom2); break;
+                }
+                floorRound(generic, importedGeneric);
+                floorRound(custom, importedCustom);
+            }
+            adoptedFloor = std::min(median(generic2), median(custom2));
+            importedFloor = std::min(median(importedGeneric), median(importedCustom));
+        }
+    }
+
     const ImportFigures imported = importRows > 0 ? importFigures(importRows, schema, admin) : ImportFigures{};
     admin.run("DROP SCHEMA " + quoteIdentifier(schema) + " CASCADE");
 
@@ -266,6 +323,18 @@ int main(int argc, char** argv) {
     std::printf("%-52s %10.2f    (target <= 1.5)\n", "keystroke / floor", keystrokeMedian / floorMedian);
     std::printf("%-52s %10.1f s\n", ("table of " + std::to_string(rows) + " rows made by the store").c_str(),
                 makeSeconds);
+    if (!adoptedUs.empty()) {
+        const double adoptedMedian = median(adoptedUs);
+        std::printf("%-52s %10.1f s\n", ("lookup-sim adopt of an application's table of " + std::to_string(rows) + " rows").c_str(),
+                    adoptSeconds);
+        std::printf("%-52s %10.1f us\n", "adopted floor: one prepared index lookup through libpq", adoptedFloor);
+        std::printf("%-52s %10.1f us\n", "  the imported table's floor in the same rounds", importedFloor);
+        std::printf("%-52s %10.1f us\n", "adopted: keystroke (LOOKUPFIELD, the store's reads)", adoptedMedian);
+        std::printf("%-52s %10.2f    (target <= 1.5)\n", "adopted keystroke / its floor", adoptedMedian / adoptedFloor);
+        std::printf("%-52s %10.2f    (target <= 1.5)\n", "adopted keystroke / the imported table's floor",
+                    adoptedMedian / importedFloor);
+        std::printf("%-52s %10.2f\n", "adopted keystroke / imported keystroke", adoptedMedian / keystrokeMedian);
+    }
     if (importRows > 0) {
         const std::string n = std::to_string(importRows);
         std::printf("%-52s %10.1f s    (target <= 90)\n", ("lookup-sim import of " + n + " rows").c_str(),
