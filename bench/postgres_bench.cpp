@@ -267,7 +267,10 @@ int main(int argc, char** argv) {
     std::vector<double> adoptedUs;
     {
         const std::string app = quoteIdentifier(schema) + ".app_names";
-        const bool made = admin.run("CREATE TABLE " + app +
+        // Copying 10^7 rows takes longer than a form's read may.
+        admin.setAnswerLimit(std::chrono::hours(1));
+        const bool made = admin.run("SET statement_timeout = 0") &&
+                          admin.run("CREATE TABLE " + app +
                                     " (id serial PRIMARY KEY, name text NOT NULL, code text NOT NULL)") &&
                           admin.run("INSERT INTO " + app + " (name, code) SELECT name, code FROM " +
                                     quoteIdentifier(schema) + ".names ORDER BY _record") &&

@@ -176,6 +176,8 @@ TEST_F(PostgresAdopt, AFormThatStaysOpenFindsWhatTheApplicationWritesWithPsql) {
         {"INSERT INTO customers (name, code) VALUES ('Cole', 'AD') ON CONFLICT (code) DO UPDATE SET name = "
          "excluded.name;",
          "", 'C', "Cole|AD"},
+        // A column the application leaves NULL reads as the empty text.
+        {"INSERT INTO customers (name) VALUES ('Dahl');", "", 'D', "Dahl|"},
     };
     for (const Step& step : steps) {
         if (!step.sql.empty()) {
@@ -185,14 +187,14 @@ TEST_F(PostgresAdopt, AFormThatStaysOpenFindsWhatTheApplicationWritesWithPsql) {
     }
     // Every row numbered, once; the count kept through all of it, and what
     // the form is told.
-    EXPECT_EQ(rows("SELECT count(*), count(DISTINCT _record), min(_record) >= 1 FROM customers;"), "5|5|t\n");
-    EXPECT_EQ(rows("SELECT records FROM _lookupfield_counts WHERE table_name = 'customers';"), "5\n");
-    EXPECT_EQ(form.file().recordCount(), 5u);
+    EXPECT_EQ(rows("SELECT count(*), count(DISTINCT _record), min(_record) >= 1 FROM customers;"), "6|6|t\n");
+    EXPECT_EQ(rows("SELECT records FROM _lookupfield_counts WHERE table_name = 'customers';"), "6\n");
+    EXPECT_EQ(form.file().recordCount(), 6u);
     EXPECT_EQ(psql("INSERT INTO customers (name, code) SELECT 'Many' || n, 'M' || n FROM generate_series(1, 30) n;"
                    "DELETE FROM customers WHERE code IN ('M3', 'M4');"),
               "");
     EXPECT_EQ(rows("SELECT records = (SELECT count(*) FROM customers) FROM _lookupfield_counts;"), "t\n");
-    EXPECT_EQ(form.file().recordCount(), 33u);
+    EXPECT_EQ(form.file().recordCount(), 34u);
     // The application's own trigger goes on as before.
     EXPECT_EQ(rows("SELECT changed FROM customers WHERE code = 'AD';"), "1\n");
 
