@@ -5,8 +5,10 @@
 // Nothing may crash or hang, every walk ends (within four presses a record
 // and more), and every record a walk shows stands after the one
 // before it in the key's order (its sort key, then its number): a table
-// read wrongly says so, it never shows records out of order. A broken rule
-// traps.
+// read wrongly says so, it never shows records out of order. Half the
+// walks read each record again by its number before the next step, as the
+// form's Down and Up do; that read gives the record asked for or fails. A
+// broken rule traps.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -117,8 +119,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 if (got != standin::kNoError) break;
                 if (presses > 4 * kRecords) abort();  // a walk that does not end
-                const std::pair<std::string, uint32_t> here = placeOf(file, key);
+                std::pair<std::string, uint32_t> here = placeOf(file, key);
                 if (!first && (forward ? !(last < here) : !(here < last))) abort();  // out of order
+                // The form's Down and Up read the record it stands on again
+                // by its number before each step: that read gives the record
+                // asked for or fails, and the walk goes on from there.
+                if (which & 2) {
+                    const uint32_t record = here.second;
+                    int32_t again = 0;
+                    try {
+                        again = file.reget(std::to_string(record));
+                    } catch (const std::exception&) {
+                        again = -1;
+                    }
+                    if (again == standin::kNoError) {
+                        if (file.currentRecord() != record) abort();  // another record than the one asked for
+                        here = placeOf(file, key);
+                    }
+                }
                 last = here;
                 first = false;
             }

@@ -363,7 +363,17 @@ StoreResult SqliteStore::read(uint32_t record, StoreRow& row) {
     sqlite3_stmt* statement = prepared(reading_.byRecord);
     if (statement == nullptr) return StoreResult::Failed;
     sqlite3_bind_int64(statement, 1, record);
-    return run(statement, row);
+    const StoreResult got = run(statement, row);
+    // The query names the record, but a damaged page can make the search
+    // land on another row: taken, it would put the form on a record the
+    // key's order does not expect there, and a walk on from it could come
+    // back to where it started for ever.
+    if (got == StoreResult::Ok && row.record != record) {
+        failure_ = "table " + table_ + " of " + currentPath_ + " is damaged: a read of record " +
+                   std::to_string(record) + " gave record " + std::to_string(row.record) + "; " + rebuildAdvice();
+        return StoreResult::Failed;
+    }
+    return got;
 }
 
 std::optional<uint32_t> SqliteStore::recordCount() {

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -135,6 +137,50 @@ TEST_F(SqliteDamage, AKeptCountTheRecordsDoNotBearOutIsCountedAgain) {
     People people;
     standin::openSqliteTable(people.file, path, "people");
     EXPECT_EQ(people.file.recordCount(), 300u);
+}
+
+// A damaged page can make a read by record number come back with another
+// row: here record 2's number in the table's own tree reads 112, so that a
+// search for record 5 lands on it. A reget that took that row would leave
+// the form on record 112 with record 2's text, the next step from there
+// would come back to record 5, and a Down pressed again and again would
+// never end. A read by number gives the record asked for or fails saying
+// the table is damaged.
+TEST_F(SqliteDamage, AReadByRecordNeverGivesAnotherRecord) {
+    const std::string path = makePeople(100);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The table's cell of record 2: its number (one byte), its name, its
+    // id (2 again, one byte), then its sort key.
+    const std::string cell("\x02P0001\x02P0001", 12);
+    const size_t at = bytes.find(cell);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(cell, at + 1), std::string::npos);
+    {
+        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(at));
+        out.put(static_cast<char>(112));
+    }
+    People people;
+    standin::openSqliteTable(people.file, path, "people");
+    size_t refused = 0;
+    for (uint32_t record = 1; record <= 100; ++record) {
+        SCOPED_TRACE(record);
+        const std::string number = std::to_string(record);
+        ClaFileReget(&people.file, number.c_str(), static_cast<uint32_t>(number.size()));
+        if (ClaErrCode() == standin::kNoError) {
+            EXPECT_EQ(people.file.currentRecord(), record);
+        } else if (!people.file.storeTrouble().empty()) {
+            ++refused;
+            EXPECT_NE(people.file.storeTrouble().find("is damaged"), std::string::npos) << people.file.storeTrouble();
+            EXPECT_NE(people.file.storeTrouble().find("--replace"), std::string::npos) << people.file.storeTrouble();
+        }
+    }
+    // The search that lands on the damaged row says so.
+    EXPECT_GE(refused, 1u);
 }
 
 // A row numbered 0 (no record number the runtime can give) is named, not
