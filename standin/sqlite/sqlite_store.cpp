@@ -60,6 +60,14 @@ SqliteStore::~SqliteStore() {
     // journal.
     if (writer_) {
         sqlite3_exec(writer_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        // A write that failed (the disk full, the file past its size
+        // limit) leaves SQLite's pager in its error state: the transaction
+        // counts as rolled back, but the old pages are only played back
+        // from the journal by the next read. Closing without one would
+        // leave a hot journal and the grown file, which a reader without
+        // the right to write the folder cannot open. One read, here, puts
+        // the database back as it was and removes the journal.
+        sqlite3_exec(writer_.get(), "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
         batch_.reset();
         writer_ = {};
     }

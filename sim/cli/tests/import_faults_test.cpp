@@ -383,6 +383,41 @@ TEST_F(ImportLeftovers, AFailedReplaceLeavesTheDatabaseAndItsModeAsTheyWere) {
     }
 }
 
+// A --replace whose writes fail half-way (here the file grows past the
+// process's size limit, as a full disk stops it) leaves the database as it
+// was in either journal mode: the old table, its mode, its size, and no
+// hot journal beside it, which a reader that may not write the folder
+// could not roll back ("attempt to write a readonly database").
+TEST_F(ImportLeftovers, AReplaceThatRunsOutOfRoomLeavesNoJournal) {
+    const std::string small = csvOf("small.csv", "s", 50);
+    const std::string big = csvOf("big.csv", "b", 2000000);
+    for (const char* mode : {"delete", "wal"}) {
+        SCOPED_TRACE(mode);
+        const std::string db = dir() + "/full.db";
+        std::filesystem::remove(db);
+        ASSERT_EQ(runArgs({"import", small, db, "cust", "--key", "name"}).status, 0);
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
+        sqlite3_exec(handle, (std::string("PRAGMA journal_mode = ") + mode).c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+        ASSERT_EQ(journalModeOf(db), mode);
+        const auto size = std::filesystem::file_size(db);
+        // 4096 blocks of 512 bytes (of 1024 in some shells): room for the
+        // database and its journal, far from room for the new table. A
+        // write past the limit fails (EFBIG) rather than stop the process.
+        const std::string err = dir() + "/full.err";
+        Child limited({"-c", "ulimit -f 4096 && trap '' XFSZ && exec \"$0\" \"$@\"", "import", big, db, "cust",
+                       "--key", "name", "--replace"},
+                      err, "/bin/sh");
+        EXPECT_EQ(limited.wait(std::chrono::seconds(60)), 2) << contentOf(err);
+        EXPECT_NE(contentOf(err).find("cannot write table cust"), std::string::npos) << contentOf(err);
+        EXPECT_EQ(besideFiles(db).find("-journal"), std::string::npos);
+        EXPECT_EQ(std::filesystem::file_size(db), size);
+        EXPECT_EQ(journalModeOf(db), mode);
+        EXPECT_EQ(rowsOf(db, "cust"), 50);
+    }
+}
+
 // The names in the folder that begin with `prefix`, in order.
 std::vector<std::string> namedFrom(const std::string& dir, const std::string& prefix) {
     std::vector<std::string> names;
