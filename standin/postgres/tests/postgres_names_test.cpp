@@ -146,7 +146,7 @@ TEST_F(SearchPaths, AnotherSchemasFunctionsAndOperatorsChangeNothing) {
         shadows.push_back("CREATE VIEW " + s + "." + catalog + " AS SELECT " + columns + " FROM pg_catalog." + catalog +
                           " WHERE false");
     }
-    for (const char* type : {"text", "oid", "name", "\"char\"", "regclass"}) {
+    for (const char* type : {"text", "oid", "name", "\"char\"", "regclass", "int2", "int4", "int8"}) {
         shadows.push_back("CREATE DOMAIN " + s + "." + type + " AS pg_catalog." + type + " CHECK (false)");
     }
     for (const std::string& sql : shadows) ASSERT_TRUE(admin->run(sql)) << sql << ": " << admin->lastError();
