@@ -229,10 +229,13 @@ int main(int argc, char** argv) {
     const auto adopting = Clock::now();
     double adoptSeconds = -1;
     std::unique_ptr<KeyedFile> adopted;
-    if (admin.run("CREATE TABLE " + quoteIdentifier(schema) + ".app_names (name varchar(40) NOT NULL, code text)") &&
-        admin.run("INSERT INTO " + quoteIdentifier(schema) + ".app_names SELECT name, code FROM " +
-                  quoteIdentifier(schema) + ".names ORDER BY _record") &&
-        admin.run("VACUUM ANALYZE " + quoteIdentifier(schema) + ".app_names")) {
+    // Copying 10^7 rows takes longer than a form's statements may.
+    Connection bulk("", standin::postgres::Timeouts{5, 0, std::chrono::hours(1)});
+    if (bulk.connect() &&
+        bulk.run("CREATE TABLE " + quoteIdentifier(schema) + ".app_names (name varchar(40) NOT NULL, code text)") &&
+        bulk.run("INSERT INTO " + quoteIdentifier(schema) + ".app_names SELECT name, code FROM " +
+                 quoteIdentifier(schema) + ".names ORDER BY _record") &&
+        bulk.run("VACUUM ANALYZE " + quoteIdentifier(schema) + ".app_names")) {
         std::ostringstream said, failed;
         const auto adoptStart = Clock::now();
         if (sim::runCommandLine({"adopt", conninfo, "app_names", "--key", "name", "--type", "name:string:24", "--type",
@@ -241,7 +244,7 @@ int main(int argc, char** argv) {
             adoptSeconds = seconds(adoptStart);
             // What a server's autovacuum does in time: the UPDATE that
             // numbered the rows left their old versions behind.
-            admin.run("VACUUM ANALYZE " + quoteIdentifier(schema) + ".app_names");
+            bulk.run("VACUUM ANALYZE " + quoteIdentifier(schema) + ".app_names");
             adopted = std::make_unique<KeyedFile>("app_names");
             pgtest::declareNames(*adopted);
             standin::openPostgresTable(*adopted, standin::makePostgresConnections(), "", "app_names", schema);
@@ -249,7 +252,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "postgres bench: adopt failed: %s\n", failed.str().c_str());
         }
     } else {
-        std::fprintf(stderr, "postgres bench: %s\n", admin.lastError().c_str());
+        std::fprintf(stderr, "postgres bench: %s\n", bulk.lastError().c_str());
     }
     const double adoptTotalSeconds = seconds(adopting);
 
