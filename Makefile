@@ -113,14 +113,15 @@ test-no-stores:
 # sent, 50 to 500 forms back to back and at a typist's pace (a key every
 # 100 ms), through one PgBouncer and through PG_POOLERS of them sharing the
 # same 20 server connections; and a primary with a hot standby through
-# their stops.
+# their stops; and forms started while imports replace their table, one at
+# set moments into an import and then beside imports back to back.
 # Skipped (not failed) where no PostgreSQL server is installed.
 PG_POOLERS ?= 4
 PG_LOAD_FORMS = --forms 50,100,200,500
 PG_PACED_LOAD = $(PG_LOAD_FORMS) --keystrokes 1000 --pace-ms 100
 bench-postgres: bench-configure
 	cmake --build build-bench -j $(JOBS) --target postgres_bench postgres_load_test postgres_pooler_bench \
-	  postgres_replica_test
+	  postgres_replica_test lookup-sim
 	tests/pg/with-server build-bench/bin/postgres_bench $(PG_BENCH_ARGS) || [ $$? -eq 77 ]
 	tests/pg/with-server build-bench/bin/postgres_load_test || [ $$? -eq 77 ]
 	tests/pg/with-server tests/pg/with-pooler build-bench/bin/postgres_pooler_bench || [ $$? -eq 77 ]
@@ -132,6 +133,7 @@ bench-postgres: bench-configure
 	  $(PG_PACED_LOAD) || [ $$? -eq 77 ]
 	tests/pg/with-server tests/pg/with-standby build-bench/bin/postgres_replica_test --rows 1000000 \
 	  --keys 2000 || [ $$? -eq 77 ]
+	tests/pg/with-server tests/pg/replace_race.sh build-bench/bin/lookup-sim || [ $$? -eq 77 ]
 
 # The libFuzzer targets, built with clang into build-fuzz/ and run for
 # FUZZ_SECONDS each; the corpora grow in build-fuzz/corpus/.

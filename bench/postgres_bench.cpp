@@ -16,9 +16,12 @@
 //   `\copy` into a plain table that also has the record number (the CSV
 //   carries the numbers, so the floor parses and sends them as the import
 //   does), the same `CREATE INDEX`, then the primary key on the number.
-// - the same keystroke and floor on a table an application made (name,
-//   code; the same rows in the same order) and `lookup-sim adopt` adopted
-//   in place, the two forms taking turns round by round with the floors.
+// - the same keystrokes over an application's own table of the same names
+//   (id serial, name, code; the same rows in the same order) adopted in
+//   place by `lookup-sim adopt`, against the same floor on that table; the
+//   two forms and the four floors take turns round by round, so that the
+//   adopted keystroke and the imported one are measured alike; and the
+//   adoption's time.
 // The 50 forms at once are postgres_load_test's (make bench runs it too).
 //
 //   postgres_bench [--rows N] [--import-rows N]   (under with-server)
@@ -224,18 +227,20 @@ int main(int argc, char** argv) {
             standin::ValueType::String, standin::sortKeyOfPrefix(t.prefix + t.byte, false, pgtest::kNameWidth)));
     }
     // The application's own table of the same rows, in the same order, as
-    // it would have it (no record number, no sort key), adopted in place.
+    // it would have it (its own key, no record number, no sort key),
+    // adopted in place.
     const std::string conninfo = "options='-c search_path=" + schema + "'";
+    const std::string app = quoteIdentifier(schema) + ".app_names";
     const auto adopting = Clock::now();
     double adoptSeconds = -1;
     std::unique_ptr<KeyedFile> adopted;
-    // Copying 10^7 rows takes longer than a form's statements may.
-    Connection bulk("", standin::postgres::Timeouts{5, 0, std::chrono::hours(1)});
-    if (bulk.connect() &&
-        bulk.run("CREATE TABLE " + quoteIdentifier(schema) + ".app_names (name varchar(40) NOT NULL, code text)") &&
-        bulk.run("INSERT INTO " + quoteIdentifier(schema) + ".app_names SELECT name, code FROM " +
-                 quoteIdentifier(schema) + ".names ORDER BY _record") &&
-        bulk.run("VACUUM ANALYZE " + quoteIdentifier(schema) + ".app_names")) {
+    // Copying 10^7 rows takes longer than a form's read may.
+    admin.setAnswerLimit(std::chrono::hours(1));
+    if (admin.run("SET statement_timeout = 0") &&
+        admin.run("CREATE TABLE " + app + " (id serial PRIMARY KEY, name text NOT NULL, code text NOT NULL)") &&
+        admin.run("INSERT INTO " + app + " (name, code) SELECT name, code FROM " + quoteIdentifier(schema) +
+                  ".names ORDER BY _record") &&
+        admin.run("VACUUM ANALYZE " + app)) {
         std::ostringstream said, failed;
         const auto adoptStart = Clock::now();
         if (sim::runCommandLine({"adopt", conninfo, "app_names", "--key", "name", "--type", "name:string:24", "--type",
@@ -244,7 +249,7 @@ int main(int argc, char** argv) {
             adoptSeconds = seconds(adoptStart);
             // What a server's autovacuum does in time: the UPDATE that
             // numbered the rows left their old versions behind.
-            bulk.run("VACUUM ANALYZE " + quoteIdentifier(schema) + ".app_names");
+            admin.run("VACUUM ANALYZE " + app);
             adopted = std::make_unique<KeyedFile>("app_names");
             pgtest::declareNames(*adopted);
             standin::openPostgresTable(*adopted, standin::makePostgresConnections(), "", "app_names", schema);
@@ -252,7 +257,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "postgres bench: adopt failed: %s\n", failed.str().c_str());
         }
     } else {
-        std::fprintf(stderr, "postgres bench: %s\n", bulk.lastError().c_str());
+        std::fprintf(stderr, "postgres bench: %s\n", admin.lastError().c_str());
     }
     const double adoptTotalSeconds = seconds(adopting);
 

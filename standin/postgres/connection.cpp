@@ -192,10 +192,6 @@ bool Connection::alive() {
 }
 
 void Connection::fail(const std::string& what, std::string message) {
-    // What a statement that waited for a table's lock says when the table
-    // it had found was dropped meanwhile (PostgreSQL gives it no SQLSTATE
-    // of its own).
-    tableGone_ = message.find("could not open relation with OID") != std::string::npos;
     lastError_ = what + " on " + described_ + ": " + redacted(oneLine(std::move(message)), secret_);
     if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_BAD) drop();
 }
@@ -301,7 +297,6 @@ Result Connection::awaitSuccess(const std::string& what) {
 }
 
 Result Connection::execute(const std::string& sql, const std::vector<Param>& params) {
-    tableGone_ = false;
     if (conn_ == nullptr) {
         lastError_ = "not connected to " + described_;
         return {};
@@ -340,7 +335,6 @@ Result Connection::execute(const std::string& sql, const std::vector<Param>& par
 }
 
 Result Connection::run(const std::string& sql, const std::vector<std::string>& textParams) {
-    tableGone_ = false;
     if (conn_ == nullptr) {
         lastError_ = "not connected to " + described_;
         return {};

@@ -100,10 +100,6 @@ class Connection {
     bool stopRequested() const { return stopNow(); }
 
     const std::string& lastError() const { return lastError_; }
-    // Whether the last failure was a table's going while the call waited
-    // for it (another session dropped or replaced it and committed): the
-    // same call made again reads what stands now.
-    bool lastFailureWasTableGone() const { return tableGone_; }
     // The connection string described for messages, without secrets.
     const std::string& described() const { return described_; }
     // How long a call may wait for its answer (making a big table waits
@@ -152,7 +148,6 @@ class Connection {
     std::map<std::string, std::string> prepared_;  // SQL -> statement name, this connection's
     std::string namePart_;  // in every statement name: random, made at each connect
     std::string lastError_;
-    bool tableGone_ = false;
     int connectCount_ = 0;
 };
 

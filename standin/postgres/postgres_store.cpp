@@ -15,21 +15,14 @@ ValueType keyType(const FileSchema& schema, size_t key) { return schema.fields.a
 
 std::vector<Param> noParams() { return {}; }
 
-// How many times a call that met a replaced table is made again: once is
-// enough but for replaces back to back.
-constexpr int kSwapRetries = 3;
-
 // How table `table` lies on the connection's database, checked against the
 // file's declaration. Throws PostgresError naming what does not fit.
 TableLayout existingLayout(Connection& connection, const FileSchema& schema, TableName table) {
     table.schema = schemaOf(connection, table, true);
     TableLayout layout(schema, std::move(table));
+    // The check holds the table while it reads the catalog (HeldTable):
+    // one that an import is replacing is checked once the import is done.
     std::optional<StoreError> wrong = checkTable(connection, layout);
-    // A check that met the table's going (an import replacing it just
-    // committed) checks again, on the table that stands now.
-    for (int again = 0; wrong && again < kSwapRetries && connection.lastFailureWasTableGone(); ++again) {
-        wrong = checkTable(connection, layout);
-    }
     if (wrong) throw PostgresError(wrong->what(), wrong->part, wrong->index);
     return layout;
 }
@@ -127,17 +120,11 @@ StoreResult PostgresStore::failed(std::string reason) {
 StoreResult PostgresStore::fetch(const std::string& sql, const std::vector<Param>& params, StoreRow& row) {
     if (!ready()) return StoreResult::Failed;
     Connection& connection = *source_->connection;
+    // A read that waits while an import replaces the table reads the new
+    // one once the import commits: the server finds the table again by its
+    // name, for a statement prepared before as for a new one.
     Result result = connection.execute(sql, params);
-    // A read that waited while an import replaced the table finds the old
-    // one gone once the import commits: read again, from the new one.
-    for (int again = 0; !result && again < kSwapRetries && connection.lastFailureWasTableGone(); ++again) {
-        result = connection.execute(sql, params);
-    }
-    if (!result && connection.lastFailureWasTableGone()) {
-        return failed("table " + tableName_ + " was being replaced while it was read; the next key reads it again (" +
-                      connection.lastError() + ")");
-    }
-    if (!result) return failed(source_->connection->lastError());
+    if (!result) return failed(connection.lastError());
     if (result.rows() == 0) return StoreResult::None;
     if (decodeRow(source_->layout, result, 0, row)) return StoreResult::Ok;
     return failed("a row of table " + tableName_ + " does not fit its fields");

@@ -25,32 +25,82 @@ int64_t wholeNumber(const std::string& text) {
     return failed == std::errc() && end == text.data() + text.size() ? n : -1;
 }
 
+// A read of the catalog whose answer the server writes with names
+// (format_type, pg_get_indexdef), inside a transaction (HeldTable): made
+// where the search path is the catalog alone, so that a name of another
+// schema is written with its schema and a catalog's name without, whatever
+// the connection's path holds. The path is given back after it.
+Result readWritingNames(Connection& connection, const std::string& sql, const std::vector<std::string>& params,
+                        std::string& error) {
+    Result read;
+    if (connection.run("SAVEPOINT lookup_names") && connection.run("SET LOCAL search_path = pg_catalog, pg_temp")) {
+        read = connection.run(sql, params);
+    }
+    if (!read) error = connection.lastError();
+    const bool back =
+        connection.run("ROLLBACK TO SAVEPOINT lookup_names") && connection.run("RELEASE SAVEPOINT lookup_names");
+    if (read && !back) {
+        error = connection.lastError();
+        return {};
+    }
+    return read;
+}
+
 }  // namespace
+
+HeldTable::HeldTable(Connection& connection, const std::string& table) : connection_(connection) {
+    begun_ = static_cast<bool>(connection_.run("BEGIN"));
+    if (!begun_) return;
+    // The kinds of relation a table of this layout can be that LOCK takes
+    // in this mode.
+    const auto find = [&] {
+        return connection_.run(
+            "SELECT c.oid::pg_catalog.text, c.relkind OPERATOR(pg_catalog.=) ANY"
+            " (ARRAY['r', 'p', 'v']::pg_catalog.\"char\"[]) FROM pg_catalog.pg_class c"
+            " WHERE c.oid OPERATOR(pg_catalog.=) pg_catalog.to_regclass($1::pg_catalog.text)::pg_catalog.oid",
+            {table});
+    };
+    Result found = find();
+    if (!found) return;
+    ok_ = true;
+    if (found.rows() == 0) return;  // no table of that name
+    oid_ = found.text(0, 0);
+    if (found.text(0, 1) != "t") return;
+    ok_ = false;
+    if (!connection_.run("LOCK TABLE " + table + " IN ACCESS SHARE MODE")) return;
+    // Looked for again: another number when an import replaced the table
+    // while the lock waited.
+    Result held = find();
+    if (!held) return;
+    oid_ = held.rows() == 0 ? std::string() : held.text(0, 0);
+    ok_ = true;
+}
+
+HeldTable::~HeldTable() {
+    // Nothing was written: the end is the same either way.
+    if (begun_ && connection_.connected()) connection_.run("ROLLBACK");
+}
 
 std::optional<std::vector<layout::TableIndex>> indexesOf(Connection& connection, const std::string& oid,
                                                          const std::vector<FieldSpec>& fields, std::string& error) {
     // One row per key column of each valid B-tree index, in order: the
     // column's number (0 for an expression) and the column as the server
-    // writes it.
-    // Written back where the search path is the catalog alone: a function
-    // of any other schema is written with its schema, and so never taken
-    // for the catalog's (TableLayout::isSortKeyExpression).
-    const bool own = connection.run("BEGIN") && connection.run("SET LOCAL search_path = pg_catalog, pg_temp");
-    if (!own) {
-        error = connection.lastError();
-        connection.run("ROLLBACK");
-        return std::nullopt;
-    }
-    Result listed = connection.run(
-        "SELECT c.relname, i.indkey[k - 1]::text, pg_get_indexdef(i.indexrelid, k, false),"
-        " (SELECT attname FROM pg_attribute WHERE attrelid = i.indrelid AND attnum = i.indkey[k - 1])"
-        " FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_am am ON am.oid = c.relam"
-        " CROSS JOIN LATERAL generate_series(1, i.indnkeyatts) AS k"
-        " WHERE i.indrelid = $1::oid AND am.amname = 'btree' AND i.indisvalid AND i.indpred IS NULL"
+    // writes it (a function of any other schema than the catalog's with its
+    // schema, and so never taken for the catalog's:
+    // TableLayout::isSortKeyExpression).
+    Result listed = readWritingNames(
+        connection,
+        "SELECT c.relname, i.indkey[k OPERATOR(pg_catalog.-) 1]::pg_catalog.text,"
+        " pg_catalog.pg_get_indexdef(i.indexrelid, k, false),"
+        " (SELECT a.attname FROM pg_catalog.pg_attribute a WHERE a.attrelid OPERATOR(pg_catalog.=) i.indrelid"
+        " AND a.attnum OPERATOR(pg_catalog.=) i.indkey[k OPERATOR(pg_catalog.-) 1])"
+        " FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid OPERATOR(pg_catalog.=) i.indexrelid"
+        " JOIN pg_catalog.pg_am am ON am.oid OPERATOR(pg_catalog.=) c.relam"
+        " CROSS JOIN LATERAL pg_catalog.generate_series(1, i.indnkeyatts::pg_catalog.int4) AS k"
+        " WHERE i.indrelid OPERATOR(pg_catalog.=) $1::pg_catalog.oid"
+        " AND am.amname OPERATOR(pg_catalog.=) 'btree'::pg_catalog.name AND i.indisvalid AND i.indpred IS NULL"
         " ORDER BY c.relname, k",
-        {oid});
-    if (!listed) error = connection.lastError();
-    connection.run(listed ? "COMMIT" : "ROLLBACK");
+        {oid}, error);
     if (!listed) return std::nullopt;
     auto nameOf = [&](int r) -> std::string {
         if (listed.text(r, 1) != "0") {
@@ -90,10 +140,10 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     const std::string where = " on " + connection.described();
     if (!connection.connect()) return wrongFile(connection.lastError());
 
-    Result found = connection.run("SELECT to_regclass($1)::oid::text", {layout.table()});
-    if (!found) return wrongFile(connection.lastError());
-    if (found.isNull(0, 0)) return wrongFile("table " + table + " does not exist" + where);
-    const std::string oid = found.text(0, 0);
+    const HeldTable held(connection, layout.table());
+    if (!held.ok()) return wrongFile(connection.lastError());
+    if (held.oid().empty()) return wrongFile("table " + table + " does not exist" + where);
+    const std::string& oid = held.oid();
 
     // Widths and sort keys are the character set's: a table of the other
     // one is not looked at further.
@@ -110,11 +160,15 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
         if (auto wrong = layout::checkCharset(recorded, layout.charset(), facts)) return wrong;
     }
 
-    Result columns = connection.run(
-        "SELECT attname, format_type(atttypid, atttypmod), attnum::text, attnotnull::text FROM pg_attribute"
-        " WHERE attrelid = $1::oid AND attnum > 0 AND NOT attisdropped",
-        {oid});
-    if (!columns) return wrongFile(connection.lastError());
+    std::string error;
+    Result columns = readWritingNames(
+        connection,
+        "SELECT attname, pg_catalog.format_type(atttypid, atttypmod), attnum::pg_catalog.text,"
+        " attnotnull::pg_catalog.text FROM pg_catalog.pg_attribute"
+        " WHERE attrelid OPERATOR(pg_catalog.=) $1::pg_catalog.oid AND attnum OPERATOR(pg_catalog.>) 0::pg_catalog.int2"
+        " AND NOT attisdropped",
+        {oid}, error);
+    if (!columns) return wrongFile(error);
     std::map<std::string, Column> byName;
     for (int r = 0; r < columns.rows(); ++r) {
         byName[columns.text(r, 0)] = {columns.text(r, 1), std::stoi(columns.text(r, 2)), columns.text(r, 3) == "true"};
@@ -148,7 +202,8 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     }
     if (auto wrong = has(TableLayout::recordColumn(), "bigint"); !wrong.empty()) return wrongFile(wrong);
 
-    Result recorded = connection.run("SELECT to_regclass($1) IS NOT NULL", {layout.fieldsTable()});
+    Result recorded =
+        connection.run("SELECT pg_catalog.to_regclass($1::pg_catalog.text) IS NOT NULL", {layout.fieldsTable()});
     if (!recorded) return wrongFile(connection.lastError());
     if (recorded.text(0, 0) != "t") {
         return wrongFile("no lookup_fields table beside table " + table + " records its fields' types and widths" +
@@ -160,8 +215,8 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     // Every table this store makes records each of its fields.
     facts.everyFieldRecorded = true;
     for (const auto& [name, column] : byName) facts.columns.insert(name);
-    Result widths = connection.run("SELECT field, type, width::text FROM " + layout.fieldsTable() +
-                                       " WHERE table_name = $1",
+    Result widths = connection.run("SELECT field, type, width::pg_catalog.text FROM " + layout.fieldsTable() +
+                                       " WHERE table_name OPERATOR(pg_catalog.=) $1::pg_catalog.text",
                                    {table});
     if (!widths) return wrongFile(connection.lastError());
     for (int r = 0; r < widths.rows(); ++r) {
@@ -169,7 +224,6 @@ std::optional<StoreError> checkTable(Connection& connection, const TableLayout& 
     }
     if (auto wrong = layout::checkRecordedFields(TableLayout::kNames, schema, facts)) return wrong;
 
-    std::string error;
     std::optional<std::vector<layout::TableIndex>> indexes = indexesOf(connection, oid, schema.fields, error);
     if (!indexes) return wrongFile(error);
     facts.indexes = std::move(*indexes);
@@ -207,7 +261,8 @@ std::string notAdoptedMessage(const Connection& connection, const std::string& t
 }
 
 std::optional<std::string> tableCharset(Connection& connection, const TableLayout& layout) {
-    Result there = connection.run("SELECT to_regclass($1) IS NOT NULL", {layout.charsetsTable()});
+    Result there =
+        connection.run("SELECT pg_catalog.to_regclass($1::pg_catalog.text) IS NOT NULL", {layout.charsetsTable()});
     if (!there || there.rows() != 1) return std::nullopt;
     if (there.text(0, 0) != "t") return std::string();
     Result row = connection.run(layout.selectCharset());
@@ -218,8 +273,11 @@ std::optional<std::string> tableCharset(Connection& connection, const TableLayou
 bool countIsKept(Connection& connection, const TableLayout& layout) {
     const std::vector<std::string> names = TableLayout::countTriggers();
     Result kept = connection.run(
-        "SELECT (SELECT count(*) FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgenabled <> 'D'"
-        " AND tgname IN ($3, $4, $5)) = 3 AND to_regclass($2) IS NOT NULL",
+        "SELECT (SELECT pg_catalog.count(*) FROM pg_catalog.pg_trigger"
+        " WHERE tgrelid OPERATOR(pg_catalog.=) pg_catalog.to_regclass($1::pg_catalog.text)::pg_catalog.oid"
+        " AND tgenabled OPERATOR(pg_catalog.<>) 'D'::pg_catalog.\"char\""
+        " AND tgname OPERATOR(pg_catalog.=) ANY (ARRAY[$3, $4, $5]::pg_catalog.name[]))"
+        " OPERATOR(pg_catalog.=) 3::pg_catalog.int8 AND pg_catalog.to_regclass($2::pg_catalog.text) IS NOT NULL",
         {layout.table(), layout.countsTable(), names[0], names[1], names[2]});
     if (!kept || kept.rows() != 1 || kept.text(0, 0) != "t") return false;
     Result row = connection.run(layout.selectKeptCount());

@@ -16,11 +16,41 @@
 
 namespace standin::postgres {
 
+// A transaction of reads in which a table is held (ACCESS SHARE, which
+// only dropping or altering it waits for) while the catalog is read about
+// it. An import replacing the table holds it from its DROP to its COMMIT:
+// a read of the catalog by the table's number meanwhile finds the old
+// table's rows, and whatever then opens the table by that number (the
+// server's pg_get_indexdef does) waits for the import and finds no table
+// ("could not open relation with OID"). Held by its name, the table is
+// the one that stands once the import has done, and no import can drop it
+// until the transaction ends.
+class HeldTable {
+  public:
+    // `table` quoted and with its schema (TableLayout::table()). A
+    // materialized view or a foreign table, which no import replaces and
+    // which cannot be locked so, is read without being held.
+    HeldTable(Connection& connection, const std::string& table);
+    ~HeldTable();
+    HeldTable(const HeldTable&) = delete;
+    HeldTable& operator=(const HeldTable&) = delete;
+    // False when the server failed (its message is the connection's).
+    bool ok() const { return ok_; }
+    // The table's number (oid, as text); empty when no table has the name.
+    const std::string& oid() const { return oid_; }
+
+  private:
+    Connection& connection_;
+    bool begun_ = false;
+    bool ok_ = false;
+    std::string oid_;
+};
+
 // Nothing when the table is fit to read; else what is wrong, in a sentence,
 // naming the field or key at fault. A failing connection is said as such.
 std::optional<StoreError> checkTable(Connection& connection, const TableLayout& layout);
 
-// Each valid B-tree index of table `oid`, by name, with its key columns
+// Each valid B-tree index of table `oid` (held: HeldTable), by name, with its key columns
 // named: a column by its name, a string key's sort key expression
 // (TableLayout::sortKeyExpression) of one of `fields` by its sort key
 // column's name, a string's sort key column indexed as it is, or any other

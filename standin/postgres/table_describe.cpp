@@ -17,23 +17,31 @@ FileSchema describeTable(Connection& connection, const TableName& name) {
     const std::string table = quoteIdentifier(found.schema) + "." + quoteIdentifier(found.table);
     const std::string fieldsTable = quoteIdentifier(found.schema) + ".lookup_fields";
 
+    // The table held from now on: an import replacing it meanwhile is
+    // waited for, and what follows reads the table that then stands.
+    const HeldTable held(connection, table);
+    if (!held.ok()) throw StoreError(connection.lastError());
+    if (held.oid().empty()) throw StoreError("table " + found.table + " does not exist" + where);
     // A table of an application's, neither imported nor adopted, says so
     // and what to do.
     Result numbered = connection.run(
-        "SELECT count(*) FROM pg_catalog.pg_attribute WHERE attrelid OPERATOR(pg_catalog.=) pg_catalog.to_regclass($1)"
+        "SELECT pg_catalog.count(*) FROM pg_catalog.pg_attribute WHERE attrelid OPERATOR(pg_catalog.=) $1::pg_catalog.oid"
         " AND attname OPERATOR(pg_catalog.=) $2::pg_catalog.name AND NOT attisdropped",
-        {table, TableLayout::recordColumn()});
+        {held.oid(), TableLayout::recordColumn()});
     if (!numbered || numbered.rows() != 1) throw StoreError(connection.lastError());
     if (numbered.text(0, 0) == "0") throw StoreError(notAdoptedMessage(connection, found.table));
 
-    Result recorded = connection.run("SELECT to_regclass($1) IS NOT NULL", {fieldsTable});
+    Result recorded =
+        connection.run("SELECT pg_catalog.to_regclass($1::pg_catalog.text) IS NOT NULL", {fieldsTable});
     if (!recorded) throw StoreError(connection.lastError());
     if (recorded.text(0, 0) != "t") {
         throw StoreError("no lookup_fields table beside table " + found.table + " records its fields' types and widths" +
                          where + " (lookup-sim import makes it)");
     }
     Result fields = connection.run(
-        "SELECT field, type, width::text FROM " + fieldsTable + " WHERE table_name = $1 ORDER BY position", {found.table});
+        "SELECT field, type, width::pg_catalog.text FROM " + fieldsTable +
+            " WHERE table_name OPERATOR(pg_catalog.=) $1::pg_catalog.text ORDER BY position",
+        {found.table});
     if (!fields) throw StoreError(connection.lastError());
     FileSchema schema;
     for (int r = 0; r < fields.rows(); ++r) {
@@ -61,11 +69,8 @@ FileSchema describeTable(Connection& connection, const TableName& name) {
     // The leading columns of each valid B-tree index: a key is there when
     // an index begins (sort key, _record), as the check of a declared file
     // wants it.
-    Result foundOid = connection.run("SELECT to_regclass($1)::oid::text", {table});
-    if (!foundOid || foundOid.rows() != 1 || foundOid.isNull(0, 0)) throw StoreError(connection.lastError());
     std::string error;
-    const std::optional<std::vector<layout::TableIndex>> indexes =
-        indexesOf(connection, foundOid.text(0, 0), schema.fields, error);
+    const std::optional<std::vector<layout::TableIndex>> indexes = indexesOf(connection, held.oid(), schema.fields, error);
     if (!indexes) throw StoreError(error);
     for (size_t f = 0; f < schema.fields.size(); ++f) {
         const FieldSpec& field = schema.fields[f];

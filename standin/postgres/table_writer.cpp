@@ -23,14 +23,19 @@ std::string schemaOf(Connection& connection, const TableName& name, bool existin
     // catalog's own schemas that PostgreSQL searches first (pg_catalog
     // holds pg_class, pg_type, ...): a table named so is then read as the
     // one that was made.
+    // Run where the caller's search path is in force, so every name is the
+    // catalog's own, with its schema.
     Result found = existing ? connection.run(
-                                  "SELECT s.name FROM unnest(current_schemas(false)) WITH ORDINALITY AS s(name, place)"
-                                  " JOIN pg_namespace n ON n.nspname = s.name"
-                                  " JOIN pg_class c ON c.relnamespace = n.oid AND c.relname = $1"
-                                  " AND c.relkind IN ('r', 'p', 'v', 'm', 'f')"
+                                  "SELECT s.name FROM pg_catalog.unnest(pg_catalog.current_schemas(false))"
+                                  " WITH ORDINALITY AS s(name, place)"
+                                  " JOIN pg_catalog.pg_namespace n ON n.nspname OPERATOR(pg_catalog.=) s.name"
+                                  " JOIN pg_catalog.pg_class c ON c.relnamespace OPERATOR(pg_catalog.=) n.oid"
+                                  " AND c.relname OPERATOR(pg_catalog.=) $1::pg_catalog.name"
+                                  " AND c.relkind OPERATOR(pg_catalog.=) ANY"
+                                  " (ARRAY['r', 'p', 'v', 'm', 'f']::pg_catalog.\"char\"[])"
                                   " ORDER BY s.place LIMIT 1",
                                   {name.table})
-                            : connection.run("SELECT current_schema()");
+                            : connection.run("SELECT pg_catalog.current_schema()");
     if (!found) throw PostgresError(connection.lastError());
     if (found.rows() == 0 || found.isNull(0, 0)) {
         if (existing) throw PostgresError("table " + name.table + " does not exist on " + connection.described());
@@ -54,10 +59,11 @@ TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool
     // Two imports making the same table take turns: the second waits for
     // the first to commit or give up, then finds the table there (or not),
     // rather than fail on the catalog's own unique index.
-    require(static_cast<bool>(connection_.run("SELECT pg_advisory_xact_lock(hashtext('lookupfield table'), hashtext($1))",
+    require(static_cast<bool>(connection_.run("SELECT pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext('lookupfield table'),"
+                                              " pg_catalog.hashtext($1::pg_catalog.text))",
                                               {layout_.table()})),
             "waiting for another import of the table");
-    Result exists = connection_.run("SELECT to_regclass($1) IS NOT NULL", {layout_.table()});
+    Result exists = connection_.run("SELECT pg_catalog.to_regclass($1::pg_catalog.text) IS NOT NULL", {layout_.table()});
     require(static_cast<bool>(exists), "looking for the table");
     if (exists.text(0, 0) == "t") {
         if (!replace) {

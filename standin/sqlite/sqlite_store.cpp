@@ -12,6 +12,7 @@
 #include "standin/values/charset.h"
 #include "standin/keyed/sort_key.h"
 #include "standin/keyed/database_layout.h"
+#include "standin/sqlite/sqlite_new_file.h"
 #include "standin/sqlite/sqlite_row_batch.h"
 #include "standin/sqlite/sqlite_schema.h"
 #include "standin/sqlite/sqlite_write_rules.h"
@@ -47,29 +48,6 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
-// Makes an empty file at the path when there is none; the file made, or
-// nothing when one was there (made by someone else, perhaps just now).
-std::optional<FileIdentity> makeFileIfAbsent(const std::string& path) {
-    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return std::nullopt;  // there already, or not to be made: the open says why
-    struct stat status {};
-    const bool known = ::fstat(fd, &status) == 0;
-    ::close(fd);
-    if (!known) return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
-}
-
-// Whether the database holds no table, index or view at all.
-bool holdsNothing(sqlite3* db) {
-    sqlite::Statement any = sqlite::prepare(db, "SELECT 1 FROM sqlite_schema LIMIT 1", "cannot read the database");
-    return sqlite3_step(any.get()) == SQLITE_DONE;
-}
-
-void removeIfStill(const std::string& path, const FileIdentity& file) {
-    if (identityOf(path) == file) ::unlink(path.c_str());
-}
-
 }  // namespace
 
 SqliteStore::SqliteStore(const FileSchema& schema, std::string path, std::string table)
@@ -78,19 +56,14 @@ SqliteStore::SqliteStore(const FileSchema& schema, std::string path, std::string
 SqliteStore::~SqliteStore() {
     endReading();
     // A fill that never finished is rolled back: the database stays as it
-    // was. One that this store made, and still holds, goes again; it is
-    // removed before the lock is let go, so that nobody else can have
-    // written into it.
+    // was. One made beside the path goes again, once closed, with its
+    // journal.
     if (writer_) {
-        if (madeFile_) removeIfStill(declaredPath_, *madeFile_);
         sqlite3_exec(writer_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        batch_.reset();
         writer_ = {};
-        // The rollback went into the file removed; what SQLite keeps beside
-        // a database is stray once no database is at the path.
-        if (madeFile_ && !identityOf(declaredPath_)) {
-            for (const char* beside : {"-journal", "-wal", "-shm"}) ::unlink((declaredPath_ + beside).c_str());
-        }
     }
+    fresh_.reset();
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const FileSchema& schema, std::string path, std::string table) {
@@ -131,11 +104,12 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
     if (::lstat(where.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && !identityOf(where)) {
         throw StoreError("cannot write database " + where + ": it is a symbolic link to a file that does not exist");
     }
-    // Two imports may make the same new database at once: the file is made
-    // here, by exactly one of them, so that each knows whether it made it.
-    const std::optional<FileIdentity> made = makeFileIfAbsent(where);
-    const std::optional<FileIdentity> opened = made ? made : identityOf(where);
-    store->writer_ = sqlite::openDatabase(where, true);
+    // A new database is made beside the path and put there once whole;
+    // two imports making the same one at once take turns (claim).
+    if (!identityOf(where)) store->fresh_ = sqlite::NewDatabaseFile::claim(where, sqlite::kBusyLimitMilliseconds);
+    const std::string& building = store->fresh_ ? store->fresh_->buildingPath() : where;
+    const std::optional<FileIdentity> opened = identityOf(building);
+    store->writer_ = sqlite::openDatabase(building, true);
     sqlite3* db = store->writer_.get();
     const std::string& name = store->table_;
     // A database this import makes is made through a rollback journal: its
@@ -146,19 +120,19 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
     // made: an import that fails, or is killed, then leaves it exactly as
     // it was, mode included (a write-ahead-log database left in rollback
     // mode would have its readers and writers block each other again).
-    if (made) sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    const bool fresh = static_cast<bool>(store->fresh_);
+    if (fresh) sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     // A file this import makes holds nothing else: only an operating system
     // that fails before it wrote the pages back can lose them, and then the
     // import is simply run again. Syncing them costs as much as writing.
-    if (made) sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    if (fresh) sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite::execute(db, "BEGIN IMMEDIATE", "cannot write database " + where);
-    // The file locked must still be the one at the path: an import that
-    // made it may have failed and removed it while this one waited.
-    if (!opened || identityOf(where) != opened) {
+    // The file locked must still be the one at the path: another program
+    // may have removed or replaced it while this import waited for it.
+    if (!opened || identityOf(building) != opened) {
         throw StoreError("cannot write database " + where +
                          ": the file was removed or replaced while the import waited for it; nothing was written");
     }
-    if (made && holdsNothing(db)) store->madeFile_ = made;
     if (sqlite::tableExists(db, name)) {
         if (!replace) throw StoreError("table " + name + " already exists in " + store->declaredPath_);
         sqlite::dropTable(db, name);
@@ -520,7 +494,14 @@ void SqliteStore::filled(const std::function<void()>& beforeCommit) {
     // with it). Where another connection holds it, it keeps its mode.
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     batch_.reset();
+    // Closed, the last connection folds its log back and removes it: a
+    // database made beside the path is whole in its one file, and goes
+    // there.
     writer_ = {};
+    if (fresh_) {
+        fresh_->putInPlace();
+        fresh_.reset();
+    }
     reading_ = openReading(declaredPath_);
 }
 

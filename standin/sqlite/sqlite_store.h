@@ -16,6 +16,7 @@
 
 #include "standin/keyed/record_store.h"
 #include "standin/sqlite/sqlite_handles.h"
+#include "standin/sqlite/sqlite_new_file.h"
 #include "standin/sqlite/sqlite_row_batch.h"
 
 namespace standin {
@@ -130,9 +131,8 @@ class SqliteStore final : public RecordReader {
     bool damaged_ = false;
     // While filling.
     sqlite::Connection writer_;
-    // The database file this store made and found empty under its lock:
-    // removed again when the table is not finished.
-    std::optional<FileIdentity> madeFile_;
+    // A new database, made beside its path until it is whole.
+    std::optional<sqlite::NewDatabaseFile> fresh_;
     std::unique_ptr<sqlite::RowBatch> batch_;
     int64_t appended_ = 0;
     // Scratch reused by every read.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -382,26 +383,98 @@ TEST_F(ImportLeftovers, AFailedReplaceLeavesTheDatabaseAndItsModeAsTheyWere) {
     }
 }
 
-// A failed or interrupted import into a new file leaves no file at all:
-// neither the database it made nor a journal beside it.
+// The names in the folder that begin with `prefix`, in order.
+std::vector<std::string> namedFrom(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A failed or interrupted import into a new file leaves no file at all at
+// the path: the database is made beside it, under a name of its own, and
+// put there only once whole. SIGKILL leaves only that file (and its
+// journal), which the next import into the path removes.
 TEST_F(ImportLeftovers, AFailedImportIntoANewFileLeavesNothing) {
     const std::string failing = failingCsv("failing.csv", 20000);
     const std::string big = csvOf("big.csv", "b", 3000000);
+    const std::string small = csvOf("small.csv", "s", 50);
     struct Case {
         const char* what;
         std::string csv;
         int signal;
     };
-    for (const Case& c : {Case{"a bad row", failing, 0}, Case{"Ctrl+C", big, SIGINT}, Case{"SIGTERM", big, SIGTERM}}) {
+    for (const Case& c : {Case{"a bad row", failing, 0}, Case{"Ctrl+C", big, SIGINT}, Case{"SIGTERM", big, SIGTERM},
+                          Case{"SIGKILL", big, SIGKILL}}) {
         SCOPED_TRACE(c.what);
         const std::string db = dir() + "/new.db";
+        std::filesystem::remove(db);
+        const std::string building = db + ".lookup-import";
         const std::vector<std::string> import{"import", c.csv, db, "cust", "--key", "name",
                                               "--type", "name:string:12", "--type", "code:long"};
-        EXPECT_EQ(importSignalled(import, c.signal, db), 2) << lastErr;
+        EXPECT_EQ(importSignalled(import, c.signal, building), c.signal == SIGKILL ? -1 : 2) << lastErr;
         EXPECT_FALSE(std::filesystem::exists(db));
         EXPECT_EQ(besideFiles(db), "");
+        if (c.signal != SIGKILL) {
+            EXPECT_EQ(namedFrom(dir(), "new.db"), std::vector<std::string>{});
+            continue;
+        }
+        const std::vector<std::string> left = namedFrom(dir(), "new.db");
+        ASSERT_FALSE(left.empty());
+        EXPECT_EQ(left.front(), "new.db.lookup-import");
+        for (const std::string& name : left) EXPECT_EQ(name.rfind("new.db.lookup-import", 0), 0u) << name;
+        ASSERT_EQ(runArgs({"import", small, db, "cust", "--key", "name"}).status, 0);
+        EXPECT_EQ(namedFrom(dir(), "new.db"), std::vector<std::string>{"new.db"});
+        EXPECT_EQ(rowsOf(db, "cust"), 50);
     }
 }
 
+// Whether the folder holds an entry whose name begins with `prefix`.
+bool anyNamedFrom(const std::string& dir, const std::string& prefix) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
+// An import into a new file that fails at its last row, and another into
+// the same file started once the first has begun: the second waits for
+// the first and then makes the file itself, or says the database is
+// locked. It never fails on the file going from under it ("disk I/O
+// error", as when the first removed the file it made while the second
+// waited on it), and nothing but the second's whole database is left.
+TEST_F(ImportLeftovers, AnImportBesideOneThatFailsIntoTheSameNewFileMakesItOrSaysLocked) {
+    const std::string failing = failingCsv("failing.csv", 100000);
+    const std::string small = csvOf("small.csv", "s", 50);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string name = "raced" + std::to_string(round) + ".db";
+        const std::string db = dir() + "/" + name;
+        Child first({"import", failing, db, "cust", "--key", "name", "--type", "name:string:12", "--type", "code:long"},
+                    dir() + "/first.err");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!anyNamedFrom(dir(), name) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        Child second({"import", small, db, "other", "--key", "name"}, dir() + "/second.err");
+        EXPECT_EQ(first.wait(), 2);
+        EXPECT_NE(contentOf(dir() + "/first.err").find("row has 3 values, expected 2"), std::string::npos)
+            << contentOf(dir() + "/first.err");
+        const int secondStatus = second.wait();
+        const std::string secondErr = contentOf(dir() + "/second.err");
+        EXPECT_EQ(besideFiles(db), "");  // before a read-only look leaves the log's files
+        EXPECT_FALSE(anyNamedFrom(dir(), name + "."));
+        if (secondStatus == 0) {
+            EXPECT_EQ(rowsOf(db, "other"), 50);
+        } else {
+            EXPECT_EQ(secondStatus, 2);
+            EXPECT_NE(secondErr.find("database is locked"), std::string::npos) << secondErr;
+            EXPECT_FALSE(std::filesystem::exists(db));
+        }
+    }
+}
 }  // namespace
 }  // namespace sim

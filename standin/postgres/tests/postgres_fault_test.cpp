@@ -9,6 +9,7 @@
 #include <thread>
 #include <future>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "standin/postgres/conninfo.h"
 #include "standin/postgres/table_writer.h"
 #include "standin/postgres/postgres_file.h"
+#include "standin/postgres/table_describe.h"
 
 namespace postgres_test {
 namespace {
@@ -451,53 +453,115 @@ class ReplacedWhileRead : public ServerTest {
             file.appendBuffer();
         }
     }
+    // A keystroke as the library makes it: reopen, start at the text, read;
+    // what it found, or why it failed.
+    static std::string keystroke(KeyedFile& file, const char* text) {
+        file.close();
+        if (const int32_t opened = file.open(0); opened != kNoError) return "open: " + std::to_string(opened);
+        file.field(0).assignText(text);
+        file.setKey(file.keys[0].get());
+        if (const int32_t read = file.next(); read != kNoError) return "read " + std::to_string(read) + ": " + file.storeTrouble();
+        return file.field(0).bytes;
+    }
+    // Whether a session waits for a lock on the table of number `oid`.
+    bool someoneWaitsFor(const std::string& oid) {
+        standin::postgres::Result waiting = admin->run("SELECT count(*) FROM pg_catalog.pg_locks WHERE NOT granted AND relation = $1::oid", {oid});
+        return waiting && waiting.text(0, 0) != "0";
+    }
 };
 
-// A form's first read waits for the table while an import replaces it;
-// when the import commits, the table the read had found is gone. The read
-// is made again and finds the new table's record, rather than fail with
-// "could not open relation with OID".
-TEST_F(ReplacedWhileRead, AReadWaitingOnAReplaceReadsTheNewTable) {
-    KeyedFile old("people");
-    declare(old);
-    makeTable(old, "people", [&] { add(old, {"ADAMS", "BROWN", "JONES"}); });
-    KeyedFile reader("people");
-    declare(reader);
-    standin::openPostgresTable(reader, std::make_shared<Connections>(), "", "people", schema);
+// What a form does while an import replacing its table has dropped the old
+// one and made the new one but not yet committed: each waits for the
+// import and, once it commits, goes on with the new table. The catalog
+// read by the old table's number (the open's check, describe) would find
+// it gone then ("could not open relation with OID"); the reads find the
+// table by its name.
+TEST_F(ReplacedWhileRead, WhatWaitsOnAReplaceGoesOnWithTheNewTable) {
+    const std::string conninfo = "options='-csearch_path=" + schema + "'";
+    struct Case {
+        const char* what;
+        // Done before the import starts: the form opened (and read), or not.
+        std::function<void(KeyedFile&)> before;
+        // Done while the import waits to commit.
+        std::function<std::string(KeyedFile&)> during;
+        std::string wanted;
+    };
+    const auto open = [&](KeyedFile& form) { standin::openPostgresTable(form, std::make_shared<Connections>(), conninfo, "people"); };
+    const std::vector<Case> cases{
+        {"a form starting: its open and first read", [](KeyedFile&) {},
+         [&](KeyedFile& form) {
+             try {
+                 open(form);
+             } catch (const std::exception& e) {
+                 return std::string("open: ") + e.what();
+             }
+             return keystroke(form, "S");
+         },
+         "SMITH     "},
+        {"describe", [](KeyedFile&) {},
+         [&](KeyedFile&) {
+             try {
+                 const standin::FileSchema described = standin::describePostgresTable(conninfo, "people");
+                 return described.fields.at(0).name + " " + std::to_string(described.fields.at(0).width) + " keys " +
+                        std::to_string(described.keys.size());
+             } catch (const std::exception& e) {
+                 return std::string("describe: ") + e.what();
+             }
+         },
+         "name 10 keys 1"},
+        {"a form opened before: its first read", open, [](KeyedFile& form) { return keystroke(form, "S"); },
+         "SMITH     "},
+        {"a form that read before: its prepared read", [&](KeyedFile& form) {
+             open(form);
+             EXPECT_EQ(keystroke(form, "B"), "BROWN     ");
+         },
+         [](KeyedFile& form) { return keystroke(form, "S"); }, "SMITH     "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyedFile old("people");
+        declare(old);
+        makeTable(old, "people", [&] { add(old, {"ADAMS", "BROWN", "JONES"}); });
+        standin::postgres::Result number = admin->run("SELECT to_regclass($1)::oid::text", {standin::postgres::quoteIdentifier(schema) + ".people"});
+        ASSERT_TRUE(number) << admin->lastError();
+        const std::string oldTable = number.text(0, 0);
+        KeyedFile form("people");
+        declare(form);
+        c.before(form);
 
-    std::promise<void> holding, commit;
-    std::shared_future<void> go = commit.get_future().share();
-    auto replace = std::async(std::launch::async, [&]() -> std::string {
-        try {
-            KeyedFile made("people");
-            declare(made);
-            made.fillStore(PostgresStore::create(made.schema(), std::make_shared<Connections>(), "", table("people"), true));
-            add(made, {"SMITH", "TAYLOR"});
-            made.finishFilling([&] {
-                holding.set_value();
-                go.wait();
-            });
-            return "";
-        } catch (const std::exception& e) {
-            return e.what();
+        std::promise<void> holding, commit;
+        std::shared_future<void> go = commit.get_future().share();
+        auto replace = std::async(std::launch::async, [&]() -> std::string {
+            bool held = false;
+            try {
+                KeyedFile made("people");
+                declare(made);
+                made.fillStore(PostgresStore::create(made.schema(), std::make_shared<Connections>(), "", table("people"), true));
+                add(made, {"SMITH", "TAYLOR"});
+                made.finishFilling([&] {
+                    held = true;
+                    holding.set_value();
+                    go.wait();
+                });
+                return "";
+            } catch (const std::exception& e) {
+                if (!held) holding.set_value();
+                return e.what();
+            }
+        });
+        holding.get_future().wait();  // the old table dropped, the new one made, not committed
+        auto during = std::async(std::launch::async, [&] { return c.during(form); });
+        // It comes to wait for the import's hold on the old table.
+        bool waits = false;
+        for (int i = 0; i < 3000 && !waits; ++i) {
+            if (during.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) break;
+            waits = someoneWaitsFor(oldTable);
         }
-    });
-    holding.get_future().wait();  // the old table dropped, the new one made, not committed
-    auto keystroke = std::async(std::launch::async, [&] {
-        reader.close();
-        const int32_t opened = reader.open(0);
-        reader.field(0).assignText("S");
-        reader.setKey(reader.keys[0].get());
-        return std::pair<int32_t, int32_t>{opened, reader.next()};
-    });
-    // The read waits for the import's lock on the table.
-    EXPECT_EQ(keystroke.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
-    commit.set_value();
-    EXPECT_EQ(replace.get(), "");
-    const auto [opened, read] = keystroke.get();
-    EXPECT_EQ(opened, kNoError);
-    EXPECT_EQ(read, kNoError) << reader.storeTrouble();
-    EXPECT_EQ(reader.field(0).bytes, "SMITH     ");
+        EXPECT_TRUE(waits);
+        commit.set_value();
+        EXPECT_EQ(replace.get(), "");
+        EXPECT_EQ(during.get(), c.wanted);
+    }
 }
 
 }  // namespace
