@@ -142,10 +142,10 @@ AdoptReport adoptPostgresTable(const std::string& conninfo, const std::string& t
     // --- what the table is -----------------------------------------------
     Result found = adoption.run(
         "SELECT c.oid::pg_catalog.text, c.relkind::pg_catalog.text, c.relpersistence::pg_catalog.text,"
-        " (c.relrowsecurity OR c.relforcerowsecurity)::pg_catalog.text,"
+        " c.relrowsecurity OR c.relforcerowsecurity,"
         " EXISTS (SELECT FROM pg_catalog.pg_inherits WHERE inhrelid OPERATOR(pg_catalog.=) c.oid"
-        " OR inhparent OPERATOR(pg_catalog.=) c.oid)::pg_catalog.text,"
-        " EXISTS (SELECT FROM pg_catalog.pg_rewrite WHERE ev_class OPERATOR(pg_catalog.=) c.oid)::pg_catalog.text"
+        " OR inhparent OPERATOR(pg_catalog.=) c.oid),"
+        " EXISTS (SELECT FROM pg_catalog.pg_rewrite WHERE ev_class OPERATOR(pg_catalog.=) c.oid)"
         " FROM pg_catalog.pg_class c WHERE c.oid OPERATOR(pg_catalog.=) pg_catalog.to_regclass($1)",
         {adoption.qualified()});
     if (found.rows() != 1) throw PostgresError("table " + table + " does not exist" + where);
@@ -194,7 +194,7 @@ AdoptReport adoptPostgresTable(const std::string& conninfo, const std::string& t
     {
         Result listed = adoption.run(
             "SELECT attname::pg_catalog.text, pg_catalog.format_type(atttypid, atttypmod),"
-            " (attgenerated OPERATOR(pg_catalog.<>) '')::pg_catalog.text FROM pg_catalog.pg_attribute"
+            " attgenerated OPERATOR(pg_catalog.<>) '' FROM pg_catalog.pg_attribute"
             " WHERE attrelid OPERATOR(pg_catalog.=) $1::pg_catalog.oid AND attnum OPERATOR(pg_catalog.>) 0"
             " AND NOT attisdropped ORDER BY attnum",
             {oid});
@@ -202,12 +202,12 @@ AdoptReport adoptPostgresTable(const std::string& conninfo, const std::string& t
             columns.push_back({listed.text(r, 0), listed.text(r, 1), listed.text(r, 2) == "t"});
         }
     }
+    if (std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.name == TableLayout::recordColumn(); })) {
+        throw PostgresError("table " + table + where +
+                            " has a _record column: it was made by lookup-sim import (or is some other program's "
+                            "with that name), and is read as it is; nothing to adopt");
+    }
     for (const Column& column : columns) {
-        if (column.name == TableLayout::recordColumn()) {
-            throw PostgresError("table " + table + where +
-                                " has a _record column: it was made by lookup-sim import (or is some other program's "
-                                "with that name), and is read as it is; nothing to adopt");
-        }
         if (addedName(column.name)) {
             throw refuse("it has a column " + column.name + " already, of a name the adoption would add");
         }
@@ -229,22 +229,22 @@ AdoptReport adoptPostgresTable(const std::string& conninfo, const std::string& t
 
     // --- its fields ----------------------------------------------------------
     FileSchema& schema = report.schema;
-    std::vector<std::string> skipped;
+    std::vector<std::pair<std::string, std::string>> skipped;  // a column, why it is no field
     std::set<std::string> generated;
     for (const Column& column : columns) {
         if (!adoption::scenarioName(column.name)) {
-            skipped.push_back(column.name + " (a name a scenario cannot write)");
+            skipped.emplace_back(column.name, "a name a scenario cannot write");
             continue;
         }
         if (column.name.size() > kLongestFieldName) {
-            skipped.push_back(column.name + " (a name longer than the " + std::to_string(kLongestFieldName) +
-                              " bytes a field's sort key column name leaves)");
+            skipped.emplace_back(column.name, "a name longer than the " + std::to_string(kLongestFieldName) +
+                                                  " bytes a field's sort key column name leaves");
             continue;
         }
         const std::optional<ValueType> type = fieldType(column.type);
         if (!type) {
-            skipped.push_back(column.name + " (" + column.type +
-                              ": a field is text, varchar or char, integer or double precision)");
+            skipped.emplace_back(column.name,
+                                 column.type + ": a field is text, varchar or char, integer or double precision");
             continue;
         }
         if (column.generated) generated.insert(column.name);
@@ -266,10 +266,10 @@ AdoptReport adoptPostgresTable(const std::string& conninfo, const std::string& t
     for (const auto& [name, nocase] : request.keys) {
         auto field = fieldNamed(name);
         if (field == schema.fields.end()) {
-            const auto column = std::find_if(columns.begin(), columns.end(), [&, &name = name](const Column& c) { return c.name == name; });
+            const auto left = std::find_if(skipped.begin(), skipped.end(), [&, &name = name](const auto& s) { return s.first == name; });
             throw refuse("a key on " + name + ": " +
-                         (column == columns.end() ? "the table has no such column"
-                                                  : "the column is no field a form can read (" + column->type + ")"));
+                         (left == skipped.end() ? "the table has no such column"
+                                                : "the column is no field a form can read (" + left->second + ")"));
         }
         if (generated.contains(name)) {
             throw refuse("a key on " + name + ": it is a generated column, whose value the order trigger cannot see");
@@ -384,7 +384,7 @@ AdoptReport adoptPostgresTable(const std::string& conninfo, const std::string& t
                  " (table_name pg_catalog.text NOT NULL PRIMARY KEY, keys pg_catalog.text NOT NULL)");
     adoption.run("INSERT INTO " + adoption.inSchema(kAdoptedTable) + " (table_name, keys) VALUES ($1, $2)", {table, keys});
     report.done.push_back(std::string("recorded the adoption in ") + kAdoptedTable);
-    for (const std::string& s : skipped) report.done.push_back("left out column " + s);
+    for (const auto& [column, why] : skipped) report.done.push_back("left out column " + column + " (" + why + ")");
     adoption.run("ANALYZE " + t);
     adoption.commit();
     report.changed = true;

@@ -187,6 +187,12 @@ void NewDatabaseFile::putInPlace() {
         }
     }
     ::unlink((building_ + "-shm").c_str());  // no connection is left to need it
+    // A journal or a log at the path with no database there is another
+    // database's, removed without them: SQLite would play it into this
+    // one's pages (it ignores such files only beside an empty database).
+    if (!somethingAt(path_)) {
+        for (const char* beside : kBeside) ::unlink((path_ + beside).c_str());
+    }
     if (!renameNoReplace(building_, path_)) {
         if (errno == EEXIST) {
             throw StoreError(why(path_, "a file was made at the path while the import made the database there; "

@@ -474,6 +474,49 @@ void LookupFieldTest::adoptedTable() {
     QCOMPARE(edit.text(), QStringLiteral("Zo\u00eb"));
 }
 
+// The same on PostgreSQL: a table psql made is refused with the command
+// that adopts it (never with the password the application gave), and read
+// once adopted.
+void LookupFieldTest::adoptedPostgresTable() {
+    const QString host = qEnvironmentVariable("PGHOST");
+    if (host.isEmpty()) QSKIP("no PostgreSQL server (run under tests/pg/with-server)");
+    const QString conninfo = QStringLiteral("host=") + host;
+    QProcess shell;
+    shell.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                                         QStringLiteral("DROP TABLE IF EXISTS guests; CREATE TABLE guests (id serial"
+                                                        " PRIMARY KEY, name text); INSERT INTO guests (name) VALUES"
+                                                        " ('Ada'), ('Zo\u00eb')")});
+    QVERIFY(shell.waitForFinished());
+    QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().constData());
+    QLineEdit edit;
+    {
+        LookupField refused(&edit, LookupData::postgres(conninfo + QStringLiteral(" password=hunter2"), QStringLiteral("guests")),
+                            LookupOptions{});
+        QVERIFY(!refused.isValid());
+        const QString said = refused.errorString();
+        QVERIFY2(said.contains(QStringLiteral("not one a form reads")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("lookup-sim adopt '") + conninfo + "' guests --key FIELD"), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("hunter2")), qPrintable(said));
+    }
+    QProcess adopt;
+    adopt.start(QStringLiteral(LOOKUP_SIM), {QStringLiteral("adopt"), conninfo, QStringLiteral("guests"),
+                                             QStringLiteral("--key"), QStringLiteral("name:nocase")});
+    QVERIFY(adopt.waitForFinished(60000));
+    QVERIFY2(adopt.exitCode() == 0, adopt.readAllStandardError().constData());
+    LookupOptions options;
+    options.setKey(QStringLiteral("name"));
+    options.setIgnoreCase(true);
+    LookupField adopted(&edit, LookupData::postgres(conninfo, QStringLiteral("guests")), options);
+    QVERIFY2(adopted.isValid(), qPrintable(adopted.errorString()));
+    QCOMPARE(adopted.fieldNames(), (QStringList{"id", "name"}));
+    edit.show();
+    edit.setFocus();
+    QTRY_VERIFY(edit.hasFocus());
+    typeInto(&edit, QStringLiteral("z"));
+    QCOMPARE(edit.text(), QStringLiteral("Zo\u00eb"));
+}
+
 // The same CSV file imported in each character set: the table of the
 // field's own set opens, the other is refused with the import that makes
 // it again in the field's set in errorString().

@@ -22,6 +22,7 @@ class LookupFieldTest : public QObject {
     void storeUnavailableAndBack();
     void accessibilityEvents();
     void adoptedTable();
+    void adoptedPostgresTable();
     void tableOfTheOtherCharset();
 
   private:

@@ -3,6 +3,7 @@
 // a file there, and the name fits in the folder however long the path's.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +112,45 @@ TEST_F(SqliteNewFile, AFileMadeAtThePathMeanwhileIsLeftAlone) {
     std::ifstream in(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
     EXPECT_EQ(names(), std::vector<std::string>{"shop.db"});
+}
+
+}  // namespace
+
+namespace {
+
+int exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+// A log or a journal at a path where no database is any more (its database
+// removed without them) belongs to no database: a new database put there
+// must not have it played into its pages.
+TEST_F(SqliteNewFile, AJournalOrLogLeftAtThePathIsNotPlayedIntoTheNewDatabase) {
+    for (const char* beside : {"-wal", "-journal"}) {
+        SCOPED_TRACE(beside);
+        // Another database, its changes still only in its log or journal.
+        const std::string other = dir() + "/other.db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+        const bool wal = std::string(beside) == "-wal";
+        ASSERT_EQ(exec(db, wal ? "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0"
+                               : "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 2"),
+                  SQLITE_OK);
+        ASSERT_EQ(exec(db, "CREATE TABLE junk (x); INSERT INTO junk VALUES (zeroblob(3000))"), SQLITE_OK);
+        ASSERT_EQ(exec(db, "BEGIN; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                           "INSERT INTO junk SELECT randomblob(3000) FROM n;" + std::string(wal ? " COMMIT" : "")),
+                  SQLITE_OK);
+        const std::string path = dir() + "/shop.db";
+        std::filesystem::copy_file(other + beside, path + beside);
+        if (!wal) exec(db, "ROLLBACK");
+        sqlite3_close(db);
+        std::filesystem::remove(other);
+
+        makeDatabase("shop.db", {"ANN", "BOB", "CID"});
+        EXPECT_EQ(names(), std::vector<std::string>{"shop.db"});
+        sqlite_tests::People people;
+        ASSERT_NO_THROW(standin::openSqliteTable(people.file, path, "people"));
+        EXPECT_EQ(people.file.recordCount(), 3u);
+        EXPECT_EQ(people.first("B"), sqlite_tests::Read(standin::kNoError, 2u));
+    }
 }
 
 }  // namespace
