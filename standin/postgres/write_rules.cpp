@@ -282,6 +282,21 @@ std::string sortKeyCall(const TableLayout& layout, const TableLayout::SortColumn
     return {};
 }
 
+std::string derivedSortKeyCondition(const TableLayout& layout, const TableLayout::SortColumn& column,
+                                    const std::string& row) {
+    const FieldSpec& field = layout.schema().fields[column.field];
+    if (field.type != ValueType::String) return {};
+    // What the key functions' last test finds, without them: each byte a
+    // printable ASCII character but the backslash (convert_to and the upper
+    // case change none of them but a to z, which upper under "C" changes
+    // alike), none cut off, no trailing blank the key would drop.
+    const std::string value = row + quoteIdentifier(field.name);
+    return value + " IS NOT NULL AND pg_catalog.strpos(" + value + ", '\\') OPERATOR(pg_catalog.=) 0 AND " + value +
+           " OPERATOR(pg_catalog.~) '^[ -~]*$' AND pg_catalog.\"right\"(" + value +
+           ", 1) OPERATOR(pg_catalog.<>) ' ' AND pg_catalog.length(" + value + ") OPERATOR(pg_catalog.<=) " +
+           std::to_string(field.width);
+}
+
 std::vector<std::string> orderRules(const TableLayout& layout) {
     const bool utf8 = layout.charset() == Charset::Utf8;
     std::vector<std::string> made = keyFunctions(layout);

@@ -292,6 +292,39 @@ TEST_F(PostgresAdopt, InUtf8AFormOfThatSetReadsItAndTheOtherIsTold) {
     EXPECT_EQ(dump(), before);
 }
 
+// The UPDATE that fills the rows' sort keys leaves the key's index to derive
+// what it can from the text, and calls the order trigger's function for the
+// rest: each row then has the sort key the trigger would give it, in either
+// character set.
+TEST_F(PostgresAdopt, TheFillGivesEachRowTheSortKeyTheOrderTriggerWould) {
+    ASSERT_EQ(psql("CREATE TABLE words (name text);"
+                   "INSERT INTO words VALUES (''), ('abc'), ('abc '), ('a  b'), ('a\\b'), ('Abc'), ('x~y'),"
+                   " (E'tab\there'), (E'\x1e\x1f'), ('\xc3\x84ngel'), ('a\xc3\xa9'), ('longer than ten'),"
+                   " ('exactly10!'), ('\xe2\x82\xac uro'), (NULL);"),
+              "");
+    struct Case {
+        std::string charset;
+        std::string function;  // the trigger's, less its last argument
+        std::string rule;      // that argument
+    };
+    for (const Case& c : {Case{"windows-1252", "_lookupfield_text_key", ""},
+                          Case{"utf-8", "_lookupfield_utf8_key", ", 'the rule'"}}) {
+        Outcome adopted = runArgs({"adopt", conninfo, "words", "--key", "name", "--key", "name:nocase", "--type",
+                                   "name:string:10", "--charset", c.charset});
+        ASSERT_EQ(adopted.status, 0) << adopted.err;
+        const std::string key = c.function + "(name, NULL, 10, ";
+        EXPECT_EQ(rows("SELECT count(*) FROM words WHERE _sort_name IS DISTINCT FROM " + key + "false" + c.rule +
+                       ") OR _sortnc_name IS DISTINCT FROM " + key + "true" + c.rule + ");"),
+                  "0\n")
+            << c.charset;
+        // Both kinds are there: derived (NULL) and stored.
+        EXPECT_EQ(rows("SELECT count(*) FILTER (WHERE _sort_name IS NULL) > 0, count(_sort_name) > 0 FROM words;"),
+                  "t|t\n")
+            << c.charset;
+        ASSERT_EQ(runArgs({"adopt", conninfo, "words", "--remove"}).status, 0);
+    }
+}
+
 TEST_F(PostgresAdopt, WhatCannotBeAdoptedIsRefusedBeforeAnythingChanges) {
     ASSERT_EQ(psql("CREATE VIEW grown AS SELECT * FROM customers;"
                    "CREATE MATERIALIZED VIEW frozen AS SELECT * FROM customers;"
