@@ -256,8 +256,9 @@ std::vector<std::string> keyFunctions(const TableLayout& layout) {
 
 std::vector<std::string> keyFunctionSignatures(const TableLayout& layout) {
     const KeyFunctions names = keyFunctionNames(layout);
-    return {names.utf8 + "(text, bytea, integer, boolean, text)", names.text + "(text, bytea, integer, boolean)",
-            names.longs + "(integer)", names.real + "(double precision)"};
+    return {names.utf8 + "(pg_catalog.text, pg_catalog.bytea, integer, boolean, pg_catalog.text)",
+            names.text + "(pg_catalog.text, pg_catalog.bytea, integer, boolean)", names.longs + "(integer)",
+            names.real + "(double precision)"};
 }
 
 std::string sortKeyCall(const TableLayout& layout, const TableLayout::SortColumn& column, const std::string& row) {

@@ -222,6 +222,20 @@ TEST_F(PostgresAdopt, ASecondRunChangesNothingAndRemoveLeavesTheSchemaAsItWas) {
               std::string::npos)
         << again.out;
     EXPECT_EQ(dump(), adopted);
+    // Neither an import nor a scenario's records replace it: the rows are
+    // the application's.
+    const std::string names = folder.write("names.csv", "name,code\nX,X\n");
+    Outcome replaced = runArgs({"import", names, conninfo, "customers", "--key", "name", "--replace"});
+    EXPECT_EQ(replaced.status, 2);
+    EXPECT_NE(replaced.err.find("is an application's own, adopted in place (lookup-sim adopt): replacing it would drop"),
+              std::string::npos)
+        << replaced.err;
+    Outcome recorded = run("file customers postgres \"" + conninfo + "\"\nfield name string 1\nkey byName name\n"
+                           "record \"X\"\n", "");
+    EXPECT_EQ(recorded.status, 2);
+    EXPECT_NE(recorded.err.find("replacing it would drop the application's rows"), std::string::npos) << recorded.err;
+    EXPECT_EQ(rows("SELECT string_agg(name, ',' ORDER BY id) FROM customers;"), "Adams,\xc3\x84ngelholm,Baker,Zo\xc3\xab\n");
+    EXPECT_EQ(dump(), adopted);
     Outcome other = adopt({"--key", "code"});
     EXPECT_EQ(other.status, 2);
     EXPECT_NE(other.err.find("is adopted with the keys name:nocase, not code; take that away first"), std::string::npos)
