@@ -81,10 +81,7 @@ TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool
                                          {layout_.name().table});
             require(static_cast<bool>(row) && row.rows() == 1, "looking for the table");
             if (row.text(0, 0) != "0") {
-                abandon("table " + layout_.name().table + " on " + connection_.described() +
-                        " is an application's own, adopted in place (lookup-sim adopt): replacing it would drop the "
-                        "application's rows; it is left as it is (take the adoption away with lookup-sim adopt "
-                        "--remove first, should the table really go)");
+                abandon(adoption::adoptedNotReplaced("table " + layout_.name().table + " on " + connection_.described()));
             }
         }
         require(static_cast<bool>(connection_.run("DROP TABLE " + layout_.table())), "dropping the old table");
