@@ -114,7 +114,8 @@ test-no-stores:
 # 100 ms), through one PgBouncer and through PG_POOLERS of them sharing the
 # same 20 server connections; and a primary with a hot standby through
 # their stops; and forms started while imports replace their table, one at
-# set moments into an import and then beside imports back to back.
+# set moments into an import and then beside imports back to back, on the
+# server and through a PgBouncer.
 # Skipped (not failed) where no PostgreSQL server is installed.
 PG_POOLERS ?= 4
 PG_LOAD_FORMS = --forms 50,100,200,500
@@ -134,6 +135,7 @@ bench-postgres: bench-configure
 	tests/pg/with-server tests/pg/with-standby build-bench/bin/postgres_replica_test --rows 1000000 \
 	  --keys 2000 || [ $$? -eq 77 ]
 	tests/pg/with-server tests/pg/replace_race.sh build-bench/bin/lookup-sim || [ $$? -eq 77 ]
+	tests/pg/with-server tests/pg/with-pooler tests/pg/replace_race.sh build-bench/bin/lookup-sim || [ $$? -eq 77 ]
 
 # The libFuzzer targets, built with clang into build-fuzz/ and run for
 # FUZZ_SECONDS each; the corpora grow in build-fuzz/corpus/.

@@ -17,9 +17,11 @@
 //   carries the numbers, so the floor parses and sends them as the import
 //   does), the same `CREATE INDEX`, then the primary key on the number.
 // - the same keystrokes over an application's own table of the same names
-//   (id serial, name, code) adopted in place by `lookup-sim adopt`, against
-//   the same floor on that table and, in the same rounds, on the imported
-//   one; and the adoption's time.
+//   (id serial, name, code; the same rows in the same order) adopted in
+//   place by `lookup-sim adopt`, against the same floor on that table; the
+//   two forms and the four floors take turns round by round, so that the
+//   adopted keystroke and the imported one are measured alike; and the
+//   adoption's time.
 // The 50 forms at once are postgres_load_test's (make bench runs it too).
 //
 //   postgres_bench [--rows N] [--import-rows N]   (under with-server)
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -223,96 +226,89 @@ int main(int argc, char** argv) {
         typedKeys.push_back(standin::storedSortKey(
             standin::ValueType::String, standin::sortKeyOfPrefix(t.prefix + t.byte, false, pgtest::kNameWidth)));
     }
+    // The application's own table of the same rows, in the same order, as
+    // it would have it (its own key, no record number, no sort key),
+    // adopted in place.
+    const std::string conninfo = "options='-c search_path=" + schema + "'";
+    const std::string app = quoteIdentifier(schema) + ".app_names";
+    const auto adopting = Clock::now();
+    double adoptSeconds = -1;
+    std::unique_ptr<KeyedFile> adopted;
+    // Copying 10^7 rows takes longer than a form's read may.
+    admin.setAnswerLimit(std::chrono::hours(1));
+    if (admin.run("SET statement_timeout = 0") &&
+        admin.run("CREATE TABLE " + app + " (id serial PRIMARY KEY, name text NOT NULL, code text NOT NULL)") &&
+        admin.run("INSERT INTO " + app + " (name, code) SELECT name, code FROM " + quoteIdentifier(schema) +
+                  ".names ORDER BY _record") &&
+        admin.run("VACUUM ANALYZE " + app)) {
+        std::ostringstream said, failed;
+        const auto adoptStart = Clock::now();
+        if (sim::runCommandLine({"adopt", conninfo, "app_names", "--key", "name", "--type", "name:string:24", "--type",
+                                 "code:string:8"},
+                                said, failed) == 0) {
+            adoptSeconds = seconds(adoptStart);
+            // What a server's autovacuum does in time: the UPDATE that
+            // numbered the rows left their old versions behind.
+            admin.run("VACUUM ANALYZE " + app);
+            adopted = std::make_unique<KeyedFile>("app_names");
+            pgtest::declareNames(*adopted);
+            standin::openPostgresTable(*adopted, standin::makePostgresConnections(), "", "app_names", schema);
+        } else {
+            std::fprintf(stderr, "postgres bench: adopt failed: %s\n", failed.str().c_str());
+        }
+    } else {
+        std::fprintf(stderr, "postgres bench: %s\n", admin.lastError().c_str());
+    }
+    const double adoptTotalSeconds = seconds(adopting);
+
     Floor generic(schema, "force_generic_plan");
     Floor custom(schema, "force_custom_plan");
-    auto form = std::make_unique<pgtest::LookupForm>(std::move(file));
-    // Once round each, so that all have their statements prepared and the
-    // table's pages in the server's cache.
-    for (size_t i = 0; i < typed.size(); ++i) {
-        generic.lookup(typedKeys[i]);
-        custom.lookup(typedKeys[i]);
-        form->keystroke(typed[i].prefix, typed[i].byte);
+    std::unique_ptr<Floor> adoptedGeneric, adoptedCustom;
+    if (adopted) {
+        adoptedGeneric = std::make_unique<Floor>(schema, "force_generic_plan", "app_names");
+        adoptedCustom = std::make_unique<Floor>(schema, "force_custom_plan", "app_names");
     }
-    std::vector<double> genericUs, customUs, keystrokeUs;
-    const auto floorRound = [&](Floor& floor, std::vector<double>& us) {
+    std::vector<double> genericUs, customUs, keystrokeUs, adoptedGenericUs, adoptedCustomUs, adoptedKeystrokeUs;
+    const auto floorRound = [&](Floor& floor, std::vector<double>* us) {
         const auto t0 = Clock::now();
         for (const std::string& key : typedKeys) floor.lookup(key);
-        us.push_back(seconds(t0) * 1e6 / static_cast<double>(typedKeys.size()));
+        if (us != nullptr) us->push_back(seconds(t0) * 1e6 / static_cast<double>(typedKeys.size()));
     };
-    const auto keystrokesInto = [&](std::vector<double>& us) {
+    // A form over the file for one round (the host is one per process, so
+    // the two files' forms take turns), and the file back after it.
+    const auto keystrokeRound = [&](std::unique_ptr<KeyedFile>& over, std::vector<double>* us) {
+        pgtest::LookupForm form(std::move(over));
         const auto t0 = Clock::now();
-        for (const bench::TypedKey& t : typed) form->keystroke(t.prefix, t.byte);
-        us.push_back(seconds(t0) * 1e6 / static_cast<double>(typed.size()));
+        for (const bench::TypedKey& t : typed) form.keystroke(t.prefix, t.byte);
+        if (us != nullptr) us->push_back(seconds(t0) * 1e6 / static_cast<double>(typed.size()));
+        over = form.release();
     };
-    const auto keystrokeRound = [&] { keystrokesInto(keystrokeUs); };
-    // Rounds in turn, each contender first in some, so that a change in the
-    // machine's load falls on all three alike.
+    std::vector<std::function<void(bool)>> contenders{
+        [&](bool timed) { floorRound(generic, timed ? &genericUs : nullptr); },
+        [&](bool timed) { floorRound(custom, timed ? &customUs : nullptr); },
+        [&](bool timed) { keystrokeRound(file, timed ? &keystrokeUs : nullptr); },
+    };
+    if (adopted) {
+        contenders.push_back([&](bool timed) { floorRound(*adoptedGeneric, timed ? &adoptedGenericUs : nullptr); });
+        contenders.push_back([&](bool timed) { floorRound(*adoptedCustom, timed ? &adoptedCustomUs : nullptr); });
+        contenders.push_back([&](bool timed) { keystrokeRound(adopted, timed ? &adoptedKeystrokeUs : nullptr); });
+    }
+    // Once round each, so that all have their statements prepared and the
+    // tables' pages in the server's cache; then rounds in turn, each
+    // contender first in some, so that a change in the machine's load
+    // falls on all alike.
+    for (auto& contender : contenders) contender(false);
     for (int round = 0; round < kRounds; ++round) {
-        switch (round % 3) {
-            case 0: floorRound(generic, genericUs); floorRound(custom, customUs); keystrokeRound(); break;
-            case 1: floorRound(custom, customUs); keystrokeRound(); floorRound(generic, genericUs); break;
-            default: keystrokeRound(); floorRound(generic, genericUs); floorRound(custom, customUs); break;
-        }
+        for (size_t i = 0; i < contenders.size(); ++i) contenders[(i + static_cast<size_t>(round)) % contenders.size()](true);
     }
     const double genericMedian = median(genericUs);
     const double customMedian = median(customUs);
     const double floorMedian = std::min(genericMedian, customMedian);
     const double keystrokeMedian = median(keystrokeUs);
-
-    // The same names in a table of an application's own, adopted in place,
-    // read by the same keystrokes; its floor and the imported table's again
-    // in the same rounds.
-    double adoptSeconds = -1;
-    double adoptedFloor = -1, importedFloor = -1;
-    std::vector<double> adoptedUs;
-    {
-        const std::string app = quoteIdentifier(schema) + ".app_names";
-        // Copying 10^7 rows takes longer than a form's read may.
-        admin.setAnswerLimit(std::chrono::hours(1));
-        const bool made = admin.run("SET statement_timeout = 0") &&
-                          admin.run("CREATE TABLE " + app +
-                                    " (id serial PRIMARY KEY, name text NOT NULL, code text NOT NULL)") &&
-                          admin.run("INSERT INTO " + app + " (name, code) SELECT name, code FROM " +
-                                    quoteIdentifier(schema) + ".names ORDER BY _record") &&
-                          admin.run("VACUUM ANALYZE " + app);
-        std::ostringstream said, failed;
-        const auto adopting = Clock::now();
-        const int status = made ? sim::runCommandLine({"adopt", "options='-c search_path=" + schema + "'", "app_names",
-                                                       "--key", "name", "--type", "name:string:24", "--type",
-                                                       "code:string:8"},
-                                                      said, failed)
-                                : 2;
-        if (status != 0) {
-            std::fprintf(stderr, "postgres bench: adopt: %s%s\n", admin.lastError().c_str(), failed.str().c_str());
-        } else {
-            adoptSeconds = seconds(adopting);
-            Floor adoptedGeneric(schema, "force_generic_plan", "app_names");
-            Floor adoptedCustom(schema, "force_custom_plan", "app_names");
-            auto adoptedFile = std::make_unique<KeyedFile>("names");
-            pgtest::declareNames(*adoptedFile);
-            standin::openPostgresTable(*adoptedFile, standin::makePostgresConnections(), "", "app_names", schema);
-            form.reset();  // the host is one per process: one form at a time
-            form = std::make_unique<pgtest::LookupForm>(std::move(adoptedFile));
-            const auto adoptedRound = [&] { keystrokesInto(adoptedUs); };
-            std::vector<double> generic2, custom2, importedGeneric, importedCustom;
-            for (size_t i = 0; i < typed.size(); ++i) {
-                adoptedGeneric.lookup(typedKeys[i]);
-                adoptedCustom.lookup(typedKeys[i]);
-                form->keystroke(typed[i].prefix, typed[i].byte);
-            }
-            for (int round = 0; round < kRounds; ++round) {
-                switch (round % 3) {
-                    case 0: floorRound(adoptedGeneric, generic2); floorRound(adoptedCustom, custom2); adoptedRound(); break;
-                    case 1: floorRound(adoptedCustom, custom2); adoptedRound(); floorRound(adoptedGeneric, generic2); break;
-                    default: adoptedRound(); floorRound(adoptedGeneric, generic2); floorRound(adoptedCustom, custom2); break;
-                }
-                floorRound(generic, importedGeneric);
-                floorRound(custom, importedCustom);
-            }
-            adoptedFloor = std::min(median(generic2), median(custom2));
-            importedFloor = std::min(median(importedGeneric), median(importedCustom));
-        }
-    }
+    const double adoptedFloorMedian = adopted ? std::min(median(adoptedGenericUs), median(adoptedCustomUs)) : -1;
+    const double adoptedKeystrokeMedian = adopted ? median(adoptedKeystrokeUs) : -1;
+    adopted.reset();
+    file.reset();
 
     const ImportFigures imported = importRows > 0 ? importFigures(importRows, schema, admin) : ImportFigures{};
     admin.run("DROP SCHEMA " + quoteIdentifier(schema) + " CASCADE");
@@ -326,17 +322,16 @@ int main(int argc, char** argv) {
     std::printf("%-52s %10.2f    (target <= 1.5)\n", "keystroke / floor", keystrokeMedian / floorMedian);
     std::printf("%-52s %10.1f s\n", ("table of " + std::to_string(rows) + " rows made by the store").c_str(),
                 makeSeconds);
-    if (!adoptedUs.empty()) {
-        const double adoptedMedian = median(adoptedUs);
-        std::printf("%-52s %10.1f s\n", ("lookup-sim adopt of an application's table of " + std::to_string(rows) + " rows").c_str(),
-                    adoptSeconds);
-        std::printf("%-52s %10.1f us\n", "adopted floor: one prepared index lookup through libpq", adoptedFloor);
-        std::printf("%-52s %10.1f us\n", "  the imported table's floor in the same rounds", importedFloor);
-        std::printf("%-52s %10.1f us\n", "adopted: keystroke (LOOKUPFIELD, the store's reads)", adoptedMedian);
-        std::printf("%-52s %10.2f    (target <= 1.5)\n", "adopted keystroke / its floor", adoptedMedian / adoptedFloor);
-        std::printf("%-52s %10.2f    (target <= 1.5)\n", "adopted keystroke / the imported table's floor",
-                    adoptedMedian / importedFloor);
-        std::printf("%-52s %10.2f\n", "adopted keystroke / imported keystroke", adoptedMedian / keystrokeMedian);
+    if (adoptedKeystrokeMedian > 0) {
+        std::printf("%-52s %10.1f s    (the table made, filled, vacuumed: %.1f s)\n",
+                    "lookup-sim adopt of the application's table", adoptSeconds, adoptTotalSeconds);
+        std::printf("%-52s %10.1f us\n", "adopted: floor, the same lookup on its table", adoptedFloorMedian);
+        std::printf("%-52s %10.1f us\n", "adopted: keystroke", adoptedKeystrokeMedian);
+        std::printf("%-52s %10.2f    (target <= 1.5)\n", "adopted: keystroke / its floor",
+                    adoptedKeystrokeMedian / adoptedFloorMedian);
+        std::printf("%-52s %10.2f    (target <= 1.05)\n", "adopted keystroke / imported keystroke",
+                    adoptedKeystrokeMedian / keystrokeMedian);
+        std::printf("%-52s %10.2f\n", "adopted keystroke / imported table's floor", adoptedKeystrokeMedian / floorMedian);
     }
     if (importRows > 0) {
         const std::string n = std::to_string(importRows);

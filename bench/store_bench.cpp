@@ -20,8 +20,11 @@
 // `>=` seek (COLLATE NOCASE) against the same seek on the import's order
 // column: what the layout costs a read.
 // The same reads again on that plain table adopted in place (`lookup-sim
-// adopt`), against the same floor on it, and the adoption's time.
-// No figure is asserted; the summary gives the ratios against the targets.
+// adopt`), against the same floor on it, and the adoption's time; and on
+// another copy adopted with its rollback journal kept.
+// The three tables' reads take turns, three processes each, the best of
+// each figure kept. No figure is asserted; the summary gives the ratios
+// against the targets.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -441,24 +444,41 @@ int run(size_t largest) {
             sqlite3_exec(w, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
             sqlite3_close(w);
         }
-        for (const auto& [name, value] : measured("--sqlite", db, typed)) f[name] = value;
         // The shell's plain table adopted in place (lookup-sim adopt): the
         // same reads on a table an application made, against the same
-        // floor on it.
-        if (std::filesystem::exists(plain)) {
-            const std::string adopted = where + "/adopted.db";
+        // floor on it; once as adopt leaves it (in the write-ahead log, as
+        // an import's database is), once with the shell's rollback journal
+        // kept (--keep-journal-mode), which costs each read transaction a
+        // lock of the file.
+        std::vector<std::pair<std::string, std::string>> tables{{"", db}};  // figure prefix, database
+        for (const bool keepJournal : {false, true}) {
+            if (!std::filesystem::exists(plain)) break;
+            const std::string adopted = where + (keepJournal ? "/adopted_journal.db" : "/adopted.db");
+            const std::string prefix = keepJournal ? "journal_" : "adopted_";
             std::filesystem::copy_file(plain, adopted, std::filesystem::copy_options::overwrite_existing);
             const auto adopting = Clock::now();
             std::ostringstream out, err;
-            const int status = sim::runCommandLine({"adopt", adopted, "names", "--key", "name:nocase", "--type",
-                                                    "name:string:64", "--type", "code:string:8"},
-                                                   out, err);
-            f["adopt_s"] = seconds(adopting);
+            std::vector<std::string> args{"adopt", adopted, "names", "--key", "name:nocase", "--type",
+                                          "name:string:64", "--type", "code:string:8"};
+            if (keepJournal) args.push_back("--keep-journal-mode");
+            const int status = sim::runCommandLine(args, out, err);
+            f[prefix + "adopt_s"] = seconds(adopting);
             if (status != 0) {
                 std::fprintf(stderr, "adopt failed: %s\n", err.str().c_str());
-                f["adopt_s"] = -1;
+                f[prefix + "adopt_s"] = -1;
             } else {
-                for (const auto& [name, value] : measured("--sqlite", adopted, typed)) f["adopted_" + name] = value;
+                tables.push_back({prefix, adopted});
+            }
+        }
+        // The tables' reads in turn, three rounds of a process each, the
+        // best of each figure kept: a change in the machine's load falls on
+        // all of them alike.
+        for (int round = 0; round < 3; ++round) {
+            for (const auto& [prefix, database] : tables) {
+                for (const auto& [name, value] : measured("--sqlite", database, typed)) {
+                    const auto known = f.find(prefix + name);
+                    f[prefix + name] = known == f.end() ? value : std::min(known->second, value);
+                }
             }
         }
         for (const auto& [name, value] : measured("--memory", where, typed)) f[name] = value;
@@ -486,12 +506,16 @@ int run(size_t largest) {
         {"pick_first_open_ms", "SQLite: pick list, first open (ms)"},
         {"pick_open_ms", "SQLite: pick list open + count (ms)"},
         {"count_scan_ms", "SQLite: count(*) of the table (ms)"},
-        {"adopt_s", "adopt the plain table in place (s)"},
+        {"adopted_adopt_s", "adopt the plain table in place (s)"},
         {"adopted_floor_us", "adopted floor: one >= seek (us)"},
         {"adopted_key_us", "adopted: keystroke (us)"},
         {"adopted_down_us", "adopted: Down (us)"},
         {"adopted_up_us", "adopted: Up (us)"},
         {"adopted_open_ms", "adopted: open + first keystroke (ms)"},
+        {"journal_floor_us", "adopted, journal kept: floor (us)"},
+        {"journal_key_us", "adopted, journal kept: keystroke (us)"},
+        {"journal_down_us", "adopted, journal kept: Down (us)"},
+        {"journal_up_us", "adopted, journal kept: Up (us)"},
         {"mem_load_s", "memory: load (s)"},
         {"mem_key_us", "memory: keystroke (us)"},
         {"mem_rss_MiB", "memory: resident memory (MiB)"},
@@ -533,9 +557,13 @@ int run(size_t largest) {
         {"database / plain table + index at " + std::to_string(big), ratio(get(big, "db_MiB"), get(big, "plain_MiB")), 1.5},
         {"order column seek / plain seek at " + std::to_string(big), ratio(get(big, "floor_us"), get(big, "plain_floor_us")), 1.2},
         {"adopted keystroke / its floor at " + std::to_string(big), ratio(get(big, "adopted_key_us"), get(big, "adopted_floor_us")), 1.5},
-        {"adopted keystroke / imported's at " + std::to_string(big), ratio(get(big, "adopted_key_us"), get(big, "key_us")), -1},
+        {"adopted keystroke / imported's at " + std::to_string(big), ratio(get(big, "adopted_key_us"), get(big, "key_us")), 1.05},
         {"adopted step / imported's at " + std::to_string(big),
          ratio(std::max(get(big, "adopted_down_us"), get(big, "adopted_up_us")), stepBig), -1},
+        {"adopted keystroke / imported's floor at " + std::to_string(big),
+         ratio(get(big, "adopted_key_us"), get(big, "floor_us")), -1},
+        {"adopted, journal kept: keystroke / imported's at " + std::to_string(big),
+         ratio(get(big, "journal_key_us"), get(big, "key_us")), -1},
     };
     std::printf("\n%-50s %10s %10s\n", "target", "measured", "limit");
     for (const Target& t : targets) {

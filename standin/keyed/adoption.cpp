@@ -50,6 +50,12 @@ std::string adoptedInOtherCharset(const std::string& table, std::string_view mad
            "; take that away first (lookup-sim adopt --remove)";
 }
 
+std::string adoptedNotReplaced(const std::string& table) {
+    return table + " is an application's own, adopted in place (lookup-sim adopt): replacing it would drop the "
+                   "application's rows; it is left as it is (take the adoption away with lookup-sim adopt --remove "
+                   "first, should the table really go)";
+}
+
 std::string notAdoptedMessage(const std::string& table, const std::string& location, const std::string& name) {
     // In single quotes, as a shell takes it whatever it holds.
     std::string shown = "'";

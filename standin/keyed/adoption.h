@@ -35,6 +35,10 @@ std::string notAdoptedNothingChanged(const std::string& table);
 std::string adoptedWithOtherKeys(const std::string& table, const std::string& keys, const std::string& wanted);
 std::string adoptedInOtherCharset(const std::string& table, std::string_view madeIn, std::string_view wanted);
 
+// Why an import's --replace (or a scenario's records) leaves an adopted
+// table as it is: its rows are the application's.
+std::string adoptedNotReplaced(const std::string& table);
+
 // What a table a form cannot read, being neither imported nor adopted,
 // says, with the command that adopts it. `table` names it as the store's
 // messages do; `location` is the DB argument that command takes (never

@@ -336,7 +336,10 @@ AdoptReport adoptPostgresTable(const std::string& conninfo, const std::string& t
     const std::string next = "pg_catalog.nextval(" + literal(sequenceName) + "::pg_catalog.regclass)";
     std::string fill = "UPDATE " + t + " SET " + record + " = " + next;
     for (const TableLayout::SortColumn& column : layout.sortColumns()) {
-        fill += ", " + quoteIdentifier(column.name) + " = " + sortKeyCall(layout, column, "");
+        const std::string derived = derivedSortKeyCondition(layout, column, "");
+        const std::string key = sortKeyCall(layout, column, "");
+        fill += ", " + quoteIdentifier(column.name) + " = " +
+                (derived.empty() ? key : "CASE WHEN " + derived + " THEN NULL ELSE " + key + " END");
     }
     adoption.run(fill);
     for (const auto& [trigger, how] : paused) {

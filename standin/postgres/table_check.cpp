@@ -51,12 +51,9 @@ Result readWritingNames(Connection& connection, const std::string& sql, const st
 HeldTable::HeldTable(Connection& connection, const std::string& table) : connection_(connection) {
     begun_ = static_cast<bool>(connection_.run("BEGIN"));
     if (!begun_) return;
-    // The kinds of relation a table of this layout can be that LOCK takes
-    // in this mode.
     const auto find = [&] {
         return connection_.run(
-            "SELECT c.oid::pg_catalog.text, c.relkind OPERATOR(pg_catalog.=) ANY"
-            " (ARRAY['r', 'p', 'v']::pg_catalog.\"char\"[]) FROM pg_catalog.pg_class c"
+            "SELECT c.oid::pg_catalog.text, c.relkind::pg_catalog.text FROM pg_catalog.pg_class c"
             " WHERE c.oid OPERATOR(pg_catalog.=) pg_catalog.to_regclass($1::pg_catalog.text)::pg_catalog.oid",
             {table});
     };
@@ -65,7 +62,9 @@ HeldTable::HeldTable(Connection& connection, const std::string& table) : connect
     ok_ = true;
     if (found.rows() == 0) return;  // no table of that name
     oid_ = found.text(0, 0);
-    if (found.text(0, 1) != "t") return;
+    // LOCK takes a table, a partitioned table or a view in this mode.
+    const std::string kind = found.text(0, 1);
+    if (kind != "r" && kind != "p" && kind != "v") return;
     ok_ = false;
     if (!connection_.run("LOCK TABLE " + table + " IN ACCESS SHARE MODE")) return;
     // Looked for again: another number when an import replaced the table

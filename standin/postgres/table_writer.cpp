@@ -3,6 +3,7 @@
 #include <limits>
 #include <thread>
 
+#include "standin/keyed/adoption.h"
 #include "standin/postgres/row_codec.h"
 #include "standin/postgres/write_rules.h"
 #include "standin/values/charset.h"
@@ -68,6 +69,20 @@ TableWriter::TableWriter(Connection& connection, const TableLayout& layout, bool
     if (exists.text(0, 0) == "t") {
         if (!replace) {
             abandon("table " + layout_.name().table + " already exists on " + connection_.described());
+        }
+        // An application's own table, adopted in place, holds the
+        // application's rows: a replace would drop them with it.
+        const std::string adopted = quoteIdentifier(layout_.name().schema) + "." + quoteIdentifier(adoption::kAdoptedTable);
+        Result bookkept = connection_.run("SELECT pg_catalog.to_regclass($1::pg_catalog.text) IS NOT NULL", {adopted});
+        require(static_cast<bool>(bookkept), "looking for the table");
+        if (bookkept.text(0, 0) == "t") {
+            Result row = connection_.run("SELECT pg_catalog.count(*) FROM " + adopted +
+                                             " WHERE table_name OPERATOR(pg_catalog.=) $1::pg_catalog.text",
+                                         {layout_.name().table});
+            require(static_cast<bool>(row) && row.rows() == 1, "looking for the table");
+            if (row.text(0, 0) != "0") {
+                abandon(adoption::adoptedNotReplaced("table " + layout_.name().table + " on " + connection_.described()));
+            }
         }
         require(static_cast<bool>(connection_.run("DROP TABLE " + layout_.table())), "dropping the old table");
     }

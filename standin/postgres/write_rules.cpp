@@ -256,8 +256,9 @@ std::vector<std::string> keyFunctions(const TableLayout& layout) {
 
 std::vector<std::string> keyFunctionSignatures(const TableLayout& layout) {
     const KeyFunctions names = keyFunctionNames(layout);
-    return {names.utf8 + "(text, bytea, integer, boolean, text)", names.text + "(text, bytea, integer, boolean)",
-            names.longs + "(integer)", names.real + "(double precision)"};
+    return {names.utf8 + "(pg_catalog.text, pg_catalog.bytea, integer, boolean, pg_catalog.text)",
+            names.text + "(pg_catalog.text, pg_catalog.bytea, integer, boolean)", names.longs + "(integer)",
+            names.real + "(double precision)"};
 }
 
 std::string sortKeyCall(const TableLayout& layout, const TableLayout::SortColumn& column, const std::string& row) {
@@ -279,6 +280,21 @@ std::string sortKeyCall(const TableLayout& layout, const TableLayout::SortColumn
         case ValueType::Real: return names.real + "(" + value + ")";
     }
     return {};
+}
+
+std::string derivedSortKeyCondition(const TableLayout& layout, const TableLayout::SortColumn& column,
+                                    const std::string& row) {
+    const FieldSpec& field = layout.schema().fields[column.field];
+    if (field.type != ValueType::String) return {};
+    // What the key functions' last test finds, without them: each byte a
+    // printable ASCII character but the backslash (convert_to and the upper
+    // case change none of them but a to z, which upper under "C" changes
+    // alike), none cut off, no trailing blank the key would drop.
+    const std::string value = row + quoteIdentifier(field.name);
+    return value + " IS NOT NULL AND pg_catalog.strpos(" + value + ", '\\') OPERATOR(pg_catalog.=) 0 AND " + value +
+           " OPERATOR(pg_catalog.~) '^[ -~]*$' AND pg_catalog.\"right\"(" + value +
+           ", 1) OPERATOR(pg_catalog.<>) ' ' AND pg_catalog.length(" + value + ") OPERATOR(pg_catalog.<=) " +
+           std::to_string(field.width);
 }
 
 std::vector<std::string> orderRules(const TableLayout& layout) {

@@ -35,6 +35,13 @@ std::vector<std::string> keyFunctionSignatures(const TableLayout& layout);
 // trigger sets it: `row` is "NEW." in the trigger, "" in an UPDATE of the
 // table's own rows.
 std::string sortKeyCall(const TableLayout& layout, const TableLayout::SortColumn& column, const std::string& row);
+// Where that call gives NULL (the key's index derives the sort key from
+// the text itself: printable ASCII without a backslash, no trailing blank,
+// within the width), said with built-in functions only, so that an UPDATE
+// of many rows calls the function only for the others. Empty for a number's
+// column, whose sort key is always stored.
+std::string derivedSortKeyCondition(const TableLayout& layout, const TableLayout::SortColumn& column,
+                                    const std::string& row);
 // PostgreSQL's names are at most 63 bytes: a longer one is cut (at a
 // character's start) and told apart from others cut the same by a hash of
 // the whole.

@@ -11,6 +11,7 @@
 
 #include "standin/values/charset.h"
 #include "standin/keyed/sort_key.h"
+#include "standin/keyed/adoption.h"
 #include "standin/keyed/database_layout.h"
 #include "standin/sqlite/sqlite_new_file.h"
 #include "standin/sqlite/sqlite_row_batch.h"
@@ -143,6 +144,17 @@ std::unique_ptr<RecordFiller> SqliteStore::create(const FileSchema& schema, std:
     }
     if (sqlite::tableExists(db, name)) {
         if (!replace) throw StoreError("table " + name + " already exists in " + store->declaredPath_);
+        // An application's own table, adopted in place, holds the
+        // application's rows: a replace would drop them with it.
+        if (sqlite::tableExists(db, adoption::kAdoptedTable)) {
+            sqlite::Statement adopted = sqlite::prepare(
+                db, std::string("SELECT 1 FROM ") + adoption::kAdoptedTable + " WHERE table_name = ?1 COLLATE NOCASE",
+                "cannot write database " + where);
+            sqlite3_bind_text(adopted.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(adopted.get()) == SQLITE_ROW) {
+                throw StoreError(adoption::adoptedNotReplaced("table " + name + " of " + store->declaredPath_));
+            }
+        }
         sqlite::dropTable(db, name);
     }
     sqlite::createTable(db, schema, name);

@@ -110,6 +110,9 @@ class LookupForm {
     }
 
     KeyedFile& file() { return *file_; }
+    // The file back, still open, for a form made after this one (the host
+    // is one per process: forms over two files take turns).
+    std::unique_ptr<KeyedFile> release() { return std::move(file_); }
 
   private:
     std::unique_ptr<KeyedFile> file_;

@@ -11,13 +11,16 @@
 # (20) imports of ROWS rows (10^5) back to back while forms start four at a
 # time. Prints "timed: F of N failed" and "back-to-back: F of N forms
 # failed", each failure's message once with its count, and the server's
-# errors; exits 1 when a form failed.
+# errors; exits 1 when a form failed. Under with-pooler too (the forms
+# through the pooler).
 set -uo pipefail
 sim=$1 seconds=${2:-20} rows=${3:-100000} big_rows=${4:-1000000}
 if [ -z "${PGHOST:-}" ]; then
     echo "SKIP: runs under tests/pg/with-server"
     exit 77
 fi
+# Under with-pooler the forms go through the pooler, as it says they do.
+form_conninfo=${LOOKUP_PG_STORE_CONNINFO:-dbname=$PGDATABASE}
 work=$(mktemp -d)
 replacing=""
 trap '[ -n "$replacing" ] && kill "$replacing" 2>/dev/null; wait; rm -rf "$work"' EXIT
@@ -26,7 +29,7 @@ csv() { seq 0 $(($1 - 1)) | awk 'BEGIN { print "name,town" } { printf "N%07d,T%0
 csv "$rows" >"$work/rows.csv"
 csv "$big_rows" >"$work/big.csv"
 cat >"$work/form.scenario" <<EOS
-file people postgres "dbname=$PGDATABASE" cust
+file people postgres "$form_conninfo" cust
 field name string 8
 field town string 5
 key byname name nocase

@@ -126,6 +126,15 @@ TEST_F(Adopt, ASecondRunChangesNothingAndRemoveLeavesTheTableAsItWas) {
     Outcome other = runArgs({"adopt", db, "people", "--key", "code"});
     EXPECT_EQ(other.status, 2);
     EXPECT_NE(other.err.find("is adopted with the keys name:nocase, not code"), std::string::npos) << other.err;
+    // Nor does an import's --replace drop it: the rows are the application's.
+    const std::string kept = rows("SELECT id, name, code FROM people ORDER BY id");
+    Outcome replaced = runArgs({"import", folder.write("x.csv", "name\nX\n"), db, "people", "--key", "name", "--replace"});
+    EXPECT_EQ(replaced.status, 2);
+    EXPECT_NE(replaced.err.find("is an application's own, adopted in place (lookup-sim adopt): replacing it would drop"),
+              std::string::npos)
+        << replaced.err;
+    EXPECT_EQ(schema(), adopted);
+    EXPECT_EQ(rows("SELECT id, name, code FROM people ORDER BY id"), kept);
 
     Outcome removed = runArgs({"adopt", db, "people", "--remove"});
     ASSERT_EQ(removed.status, 0) << removed.err;

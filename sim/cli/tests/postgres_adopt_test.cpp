@@ -222,6 +222,20 @@ TEST_F(PostgresAdopt, ASecondRunChangesNothingAndRemoveLeavesTheSchemaAsItWas) {
               std::string::npos)
         << again.out;
     EXPECT_EQ(dump(), adopted);
+    // Neither an import nor a scenario's records replace it: the rows are
+    // the application's.
+    const std::string names = folder.write("names.csv", "name,code\nX,X\n");
+    Outcome replaced = runArgs({"import", names, conninfo, "customers", "--key", "name", "--replace"});
+    EXPECT_EQ(replaced.status, 2);
+    EXPECT_NE(replaced.err.find("is an application's own, adopted in place (lookup-sim adopt): replacing it would drop"),
+              std::string::npos)
+        << replaced.err;
+    Outcome recorded = run("file customers postgres \"" + conninfo + "\"\nfield name string 1\nkey byName name\n"
+                           "record \"X\"\n", "");
+    EXPECT_EQ(recorded.status, 2);
+    EXPECT_NE(recorded.err.find("replacing it would drop the application's rows"), std::string::npos) << recorded.err;
+    EXPECT_EQ(rows("SELECT string_agg(name, ',' ORDER BY id) FROM customers;"), "Adams,\xc3\x84ngelholm,Baker,Zo\xc3\xab\n");
+    EXPECT_EQ(dump(), adopted);
     Outcome other = adopt({"--key", "code"});
     EXPECT_EQ(other.status, 2);
     EXPECT_NE(other.err.find("is adopted with the keys name:nocase, not code; take that away first"), std::string::npos)
@@ -276,6 +290,39 @@ TEST_F(PostgresAdopt, InUtf8AFormOfThatSetReadsItAndTheOtherIsTold) {
     EXPECT_NE(other.err.find("is adopted in utf-8, not windows-1252"), std::string::npos) << other.err;
     ASSERT_EQ(adopt({"--remove"}).status, 0);
     EXPECT_EQ(dump(), before);
+}
+
+// The UPDATE that fills the rows' sort keys leaves the key's index to derive
+// what it can from the text, and calls the order trigger's function for the
+// rest: each row then has the sort key the trigger would give it, in either
+// character set.
+TEST_F(PostgresAdopt, TheFillGivesEachRowTheSortKeyTheOrderTriggerWould) {
+    ASSERT_EQ(psql("CREATE TABLE words (name text);"
+                   "INSERT INTO words VALUES (''), ('abc'), ('abc '), ('a  b'), ('a\\b'), ('Abc'), ('x~y'),"
+                   " (E'tab\there'), (E'\x1e\x1f'), ('\xc3\x84ngel'), ('a\xc3\xa9'), ('longer than ten'),"
+                   " ('exactly10!'), ('\xe2\x82\xac uro'), (NULL);"),
+              "");
+    struct Case {
+        std::string charset;
+        std::string function;  // the trigger's, less its last argument
+        std::string rule;      // that argument
+    };
+    for (const Case& c : {Case{"windows-1252", "_lookupfield_text_key", ""},
+                          Case{"utf-8", "_lookupfield_utf8_key", ", 'the rule'"}}) {
+        Outcome adopted = runArgs({"adopt", conninfo, "words", "--key", "name", "--key", "name:nocase", "--type",
+                                   "name:string:10", "--charset", c.charset});
+        ASSERT_EQ(adopted.status, 0) << adopted.err;
+        const std::string key = c.function + "(name, NULL, 10, ";
+        EXPECT_EQ(rows("SELECT count(*) FROM words WHERE _sort_name IS DISTINCT FROM " + key + "false" + c.rule +
+                       ") OR _sortnc_name IS DISTINCT FROM " + key + "true" + c.rule + ");"),
+                  "0\n")
+            << c.charset;
+        // Both kinds are there: derived (NULL) and stored.
+        EXPECT_EQ(rows("SELECT count(*) FILTER (WHERE _sort_name IS NULL) > 0, count(_sort_name) > 0 FROM words;"),
+                  "t|t\n")
+            << c.charset;
+        ASSERT_EQ(runArgs({"adopt", conninfo, "words", "--remove"}).status, 0);
+    }
 }
 
 TEST_F(PostgresAdopt, WhatCannotBeAdoptedIsRefusedBeforeAnythingChanges) {

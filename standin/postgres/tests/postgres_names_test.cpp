@@ -12,6 +12,7 @@
 
 #include "standin/keyed/keyed_file.h"
 #include "standin/postgres/postgres_file.h"
+#include "standin/postgres/table_describe.h"
 #include "standin/postgres/tests/server_fixture.h"
 
 namespace postgres_test {
@@ -87,23 +88,69 @@ namespace {
 
 class SearchPaths : public ServerTest {};
 
-// Functions and operators of the catalog's names in a schema the search
-// path puts before the catalog: an `upper` that lower-cases, a `decode` of
-// the lower-cased text, comparisons of bytea that answer the other way.
-// Neither the import nor the reads use any of them: every lookup finds
-// what it finds with the catalog's own.
+// A schema the search path puts before the catalog, holding what the
+// catalog's names would find there if they were written without their
+// schema: an `upper` that lower-cases, a `decode` of the lower-cased text,
+// comparisons of bytea that answer the other way; functions that give the
+// catalog's answers wrong (no table, no schema, no type, no count, no
+// index); equalities that never hold; catalog tables without rows; types
+// that refuse every value. Neither the import, the open's check of the
+// table, the reads nor describe use any of them: each finds what it finds
+// with the catalog's own.
 TEST_F(SearchPaths, AnotherSchemasFunctionsAndOperatorsChangeNothing) {
     const std::string s = standin::postgres::quoteIdentifier(schema);
-    for (const std::string& sql : {
-             "CREATE FUNCTION " + s + ".upper(text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT pg_catalog.lower($1)'",
-             "CREATE FUNCTION " + s + ".decode(text, text) RETURNS bytea LANGUAGE sql IMMUTABLE"
-                 " AS 'SELECT pg_catalog.decode(pg_catalog.lower($1), $2)'",
-             "CREATE OPERATOR " + s + ".>= (LEFTARG = bytea, RIGHTARG = bytea, FUNCTION = pg_catalog.bytealt)",
-             "CREATE OPERATOR " + s + ".<= (LEFTARG = bytea, RIGHTARG = bytea, FUNCTION = pg_catalog.byteagt)",
-             "CREATE OPERATOR " + s + ".= (LEFTARG = bigint, RIGHTARG = bigint, FUNCTION = pg_catalog.int8ne)",
-         }) {
-        ASSERT_TRUE(admin->run(sql)) << admin->lastError();
+    std::vector<std::string> shadows{
+        // What the key's sort key and the reads compute.
+        "CREATE FUNCTION " + s + ".upper(text) RETURNS text LANGUAGE sql IMMUTABLE AS 'SELECT pg_catalog.lower($1)'",
+        "CREATE FUNCTION " + s + ".decode(text, text) RETURNS bytea LANGUAGE sql IMMUTABLE"
+            " AS 'SELECT pg_catalog.decode(pg_catalog.lower($1), $2)'",
+        "CREATE OPERATOR " + s + ".>= (LEFTARG = bytea, RIGHTARG = bytea, FUNCTION = pg_catalog.bytealt)",
+        "CREATE OPERATOR " + s + ".<= (LEFTARG = bytea, RIGHTARG = bytea, FUNCTION = pg_catalog.byteagt)",
+        "CREATE OPERATOR " + s + ".= (LEFTARG = bigint, RIGHTARG = bigint, FUNCTION = pg_catalog.int8ne)",
+        // What finds the table and reads the catalog about it.
+        "CREATE FUNCTION " + s + ".to_regclass(text) RETURNS regclass LANGUAGE sql STABLE"
+            " AS 'SELECT CASE WHEN pg_catalog.to_regclass($1) IS NULL THEN ''pg_catalog.pg_class''::regclass END'",
+        "CREATE FUNCTION " + s + ".current_schemas(boolean) RETURNS name[] LANGUAGE sql STABLE"
+            " AS 'SELECT ARRAY[''pg_catalog'']::name[]'",
+        "CREATE FUNCTION " + s + ".unnest(name[]) RETURNS SETOF name LANGUAGE sql STABLE AS 'SELECT ''pg_catalog''::name'",
+        "CREATE FUNCTION " + s + ".current_schema() RETURNS name LANGUAGE sql STABLE AS 'SELECT ''nowhere''::name'",
+        "CREATE FUNCTION " + s + ".format_type(oid, integer) RETURNS text LANGUAGE sql STABLE AS 'SELECT ''integer'''",
+        "CREATE FUNCTION " + s + ".pg_get_indexdef(oid, integer, boolean) RETURNS text LANGUAGE sql STABLE"
+            " AS 'SELECT ''nothing'''",
+        "CREATE FUNCTION " + s + ".generate_series(integer, integer) RETURNS SETOF integer LANGUAGE sql STABLE"
+            " AS 'SELECT 1 WHERE false'",
+        "CREATE FUNCTION " + s + ".kept(bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS 'SELECT $1'",
+        "CREATE AGGREGATE " + s + ".count(*) (SFUNC = " + s + ".kept, STYPE = bigint, INITCOND = '0')",
+        "CREATE OPERATOR " + s + ".- (LEFTARG = integer, RIGHTARG = integer, FUNCTION = pg_catalog.int4pl)",
+    };
+    // Comparisons that never hold.
+    const std::vector<std::pair<std::string, std::string>> never{
+        {"=", "name"}, {"=", "oid"}, {"=", "\"char\""}, {"<>", "\"char\""}, {"=", "text"}, {">", "smallint"}};
+    for (size_t i = 0; i < never.size(); ++i) {
+        const auto& [op, type] = never[i];
+        const std::string function = s + ".never_" + std::to_string(i);
+        shadows.push_back("CREATE FUNCTION " + function + "(" + type + ", " + type +
+                          ") RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT false'");
+        shadows.push_back("CREATE OPERATOR " + s + "." + op + " (LEFTARG = " + type + ", RIGHTARG = " + type +
+                          ", FUNCTION = " + function + ")");
     }
+    // Catalog tables without rows (pg_attribute's columns but one that no
+    // view can hold).
+    for (const auto& [catalog, columns] : std::vector<std::pair<std::string, std::string>>{
+             {"pg_class", "*"},
+             {"pg_namespace", "*"},
+             {"pg_attribute", "attrelid, attname, atttypid, attnum, atttypmod, attnotnull, attisdropped"},
+             {"pg_index", "*"},
+             {"pg_am", "*"},
+             {"pg_trigger", "*"}}) {
+        shadows.push_back("CREATE VIEW " + s + "." + catalog + " AS SELECT " + columns + " FROM pg_catalog." + catalog +
+                          " WHERE false");
+    }
+    for (const char* type : {"text", "oid", "name", "\"char\"", "regclass", "int2", "int4", "int8"}) {
+        shadows.push_back("CREATE DOMAIN " + s + "." + type + " AS pg_catalog." + type + " CHECK (false)");
+    }
+    for (const std::string& sql : shadows) ASSERT_TRUE(admin->run(sql)) << sql << ": " << admin->lastError();
+
     const std::string conninfo = "options='-csearch_path=" + schema + ",pg_catalog'";
     const std::vector<std::string> names{"Adams", "alpha", "Brown", "beta", "Cole", "Zed"};
     const auto declare = [](KeyedFile& file) {
@@ -134,6 +181,21 @@ TEST_F(SearchPaths, AnotherSchemasFunctionsAndOperatorsChangeNothing) {
     }
     EXPECT_EQ(read.recordValue(2, 0).bytes, "alpha   ");
     EXPECT_EQ(read.recordCount(), names.size());
+    // The count is the one the triggers keep, found so in the catalog.
+    PostgresStore store(read.schema(), std::make_shared<Connections>(), conninfo, TableName{{}, "people"});
+    EXPECT_EQ(store.readStatements().back(), store.layout().selectKeptCount());
+
+    try {
+        const standin::FileSchema described = standin::describePostgresTable(conninfo, "people");
+        ASSERT_EQ(described.fields.size(), 1u);
+        EXPECT_EQ(described.fields[0].name, "name");
+        EXPECT_EQ(described.fields[0].width, 8u);
+        ASSERT_EQ(described.keys.size(), 1u);
+        EXPECT_TRUE(described.keys[0].nocase);
+        EXPECT_EQ(standin::describedPostgresCharset(conninfo, "people"), "windows-1252");
+    } catch (const std::exception& e) {
+        FAIL() << "describe: " << e.what();
+    }
 }
 
 }  // namespace
