@@ -26,6 +26,10 @@ forms=(
     'host=127.0.0.1 port=1 dbname=shop password=hunter2'
     "host=127.0.0.1 port=1 password = 'hunter2'"
     'u:hunter2@localhost/shop'
+    'postgresql://u%3Ahunter2@localhost/shop'
+    'host=localhost user=u:hunter2 dbname=shop'
+    'host=localhost dbname=shop passwd=hunter2'
+    'password:hunter2 host=localhost'
 )
 failed=0
 check() {  # what it was, the file holding all it printed
@@ -44,6 +48,10 @@ for db in "${forms[@]}"; do
         check "import --replace $target" out
         timeout 20 "$sim" describe "$target" cust >out 2>&1 </dev/null
         check "describe $target" out
+        timeout 20 "$sim" adopt "$target" cust --key name >out 2>&1 </dev/null
+        check "adopt $target" out
+        timeout 20 "$sim" adopt "$target" cust --remove >out 2>&1 </dev/null
+        check "adopt --remove $target" out
     done
     for store in "$db" "postgres=$db" "sqlite=$db"; do
         printf 'file cust\nfield name string 8\nkey byName name nocase\nrecord "Alpha"\n' >plain.scenario

@@ -10,34 +10,49 @@ bool endsToken(char c) {
            c == '<' || c == '>' || c == ',' || c == ';' || c == '`' || c == '[' || c == ']';
 }
 
-// `text` from `at` begins with a password keyword (at a word's start).
-size_t keywordLength(std::string_view text, size_t at) {
-    for (const std::string_view keyword : {std::string_view("sslpassword"), std::string_view("password")}) {
-        if (text.size() - at < keyword.size()) continue;
+// A keyword whose value is hidden: libpq's password keywords, and the ones
+// other drivers' connection strings use, which a person may give ours.
+// `user` is hidden only where its value holds a colon: `user:password`
+// given as the user name, or a URI's user-info with its colon written %3A,
+// which libpq hands back as the user name.
+struct Keyword {
+    std::string_view name;
+    bool colonAlone;  // the value is hidden only when it holds a colon
+    bool colonSeparates;  // `password:value` as well as `password=value`
+};
+constexpr Keyword kKeywords[] = {
+    {"sslpassword", false, true}, {"password", false, true}, {"passwd", false, true},
+    {"pwd", false, false},        {"user", true, false},
+};
+
+// The keyword `text` from `at` begins with (at a word's start), if any.
+const Keyword* keywordAt(std::string_view text, size_t at) {
+    for (const Keyword& keyword : kKeywords) {
+        if (text.size() - at < keyword.name.size()) continue;
         bool same = true;
-        for (size_t i = 0; i < keyword.size() && same; ++i) {
-            same = std::tolower(static_cast<unsigned char>(text[at + i])) == keyword[i];
+        for (size_t i = 0; i < keyword.name.size() && same; ++i) {
+            same = std::tolower(static_cast<unsigned char>(text[at + i])) == keyword.name[i];
         }
-        if (same) return keyword.size();
+        if (same) return &keyword;
     }
-    return 0;
+    return nullptr;
 }
 
-// Hides each `password = value`.
+// Hides each `password = value` (and the other keywords' values).
 std::string hideKeywordValues(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
         const bool wordStart = i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_');
-        const size_t length = wordStart ? keywordLength(text, i) : 0;
-        if (length == 0) {
+        const Keyword* keyword = wordStart ? keywordAt(text, i) : nullptr;
+        if (keyword == nullptr) {
             out += text[i++];
             continue;
         }
-        size_t at = i + length;
+        size_t at = i + keyword->name.size();
         while (at < text.size() && text[at] == ' ') ++at;
-        if (at >= text.size() || text[at] != '=') {
+        if (at >= text.size() || !(text[at] == '=' || (text[at] == ':' && keyword->colonSeparates))) {
             out += text[i++];
             continue;
         }
@@ -51,9 +66,17 @@ std::string hideKeywordValues(std::string_view text) {
             while (end < text.size() && text[end] != quote) end += text[end] == '\\' ? 2 : 1;
             end = end < text.size() ? end + 1 : text.size();
         } else {
-            while (end < text.size() && !endsToken(text[end]) && text[end] != '&') ++end;
+            // A colon before a blank is the message's own ("PATH: reason").
+            while (end < text.size() && !endsToken(text[end]) && text[end] != '&' &&
+                   !(text[end] == ':' && (end + 1 == text.size() || text[end + 1] == ' '))) {
+                ++end;
+            }
         }
-        out += "***";
+        if (keyword->colonAlone && text.substr(at, end - at).find(':') == std::string_view::npos) {
+            out.append(text.substr(at, end - at));
+        } else {
+            out += "***";
+        }
         i = end;
     }
     return out;

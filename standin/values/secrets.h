@@ -4,8 +4,11 @@
 // a URI's user-info (`scheme://user:password@`, `scheme:/user@`, or any
 // `name:secret@` after a slash), written `***@`; and the value of a
 // `password=` or `sslpassword=` keyword (any case, blanks around the `=`,
-// quoted or not), written `***`. An e-mail address (`name@host`, no colon
-// and no scheme before it) is left as it is.
+// quoted or not), written `***`, as are those of `passwd=` and `pwd=` (other
+// drivers' keywords), of `password:` and `passwd:`, and of a `user=` whose
+// value holds a colon (`user:password` given as the user name, or a URI's
+// user-info with its colon written %3A). An e-mail address (`name@host`, no
+// colon and no scheme before it) is left as it is.
 #pragma once
 
 #include <ostream>
