@@ -167,6 +167,9 @@ QString FormWindow::stateText() const { return state_->text(); }
 QString FormWindow::hintsText() const { return hints_->isVisible() ? hints_->text() : QString(); }
 
 void FormWindow::refresh() {
+    // Reads may have run outside an input since the last look (the
+    // scenario's actions, when the window was made before them).
+    driver_.checkStores();
     const int16_t focus = session_.focus();
     QWidget* focusWidget = nullptr;
     for (const auto& [number, control] : session_.controls()) {

@@ -1022,6 +1022,29 @@ focus 1
         }
     }
 
+    // A screenshot's window is made before the scenario's actions run (so
+    // that a pick list they open can be drawn over it): a read that failed
+    // in those actions is said once the window is refreshed after them, as
+    // the window a person opens says it.
+    void aReadThatFailedInTheScenariosActionsIsSaidInTheWindowMadeBefore() {
+        const std::string scenario =
+            write(QStringLiteral("failed_before.scenario"),
+                  "file languages sqlite \"" + folder_.filePath(QStringLiteral("languages.db")).toStdString() + "\"\n"
+                  "field language string 58\nfield code string 3\nkey bylanguage language nocase\n"
+                  "var n string 58\nlookupfield 1 n language - languages bylanguage - \"not_there/none.db\" - -\n"
+                  "focus 1\ntype \"b\"\n");
+        std::unique_ptr<FormWindow> window;
+        std::ostringstream err;
+        const std::unique_ptr<engine::Session> session = sim::startSession(
+            scenario, "lookup-gui", err, [&](engine::Session& started) { window = std::make_unique<FormWindow>(started, false); });
+        QVERIFY2(session != nullptr, err.str().c_str());
+        window->refresh();
+        const QString said = window->statusText();
+        QVERIFY2(said.startsWith(QStringLiteral("The lookup file languages cannot be read: cannot open database ")) &&
+                     said.contains(QStringLiteral("not_there/none.db")),
+                 qPrintable(said));
+    }
+
     void theScreenshotShowsTheWindowAndAnOpenPickList() {
         std::ostringstream err;
         const std::optional<QImage> plain = sim::screenshotOf(formPath_, err);
