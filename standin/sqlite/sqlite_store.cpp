@@ -376,7 +376,16 @@ StoreResult SqliteStore::step(size_t key, const KeyPlace& from, bool forward, St
     sqlite3_bind_blob(statement, 1, bound_.data(), static_cast<int>(bound_.size()), SQLITE_STATIC);
     sqlite3_bind_int64(statement, 2, from.record);
     const OrderCheck check{key, &bound_, forward, true, from.record};
-    return run(statement, row, &check);
+    const StoreResult got = run(statement, row, &check);
+    // A step moves past the record it starts from: the same record again
+    // means its place is not the one its row gives (a damaged page holding
+    // a second row of that number), and a walk on would never end.
+    if (got == StoreResult::Ok && row.record == from.record) {
+        failure_ = "table " + table_ + " of " + currentPath_ + " is damaged: a step from record " +
+                   std::to_string(from.record) + " came back to it; " + rebuildAdvice();
+        return StoreResult::Failed;
+    }
+    return got;
 }
 
 StoreResult SqliteStore::read(uint32_t record, StoreRow& row) {

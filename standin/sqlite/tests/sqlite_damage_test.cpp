@@ -183,6 +183,57 @@ TEST_F(SqliteDamage, AReadByRecordNeverGivesAnotherRecord) {
     EXPECT_GE(refused, 1u);
 }
 
+// The other way round: record 3's number in the table's own tree reads 5
+// (3 000 rows, so that the tree's pages put the two where this happens),
+// so that the table holds two rows numbered 5 and a search for record 5
+// may land on record 3's text. A form's Down regets its current record and
+// steps past it: from that row's place the step comes back to record 5, and
+// Down pressed again and again showed record 5 for ever. The walk ends,
+// saying the table is damaged.
+TEST_F(SqliteDamage, AWalkThatRegetsEachRecordEnds) {
+    const std::string path = makePeople(3000);
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string cell("\x03P0002\x03P0002", 12);
+    const size_t at = bytes.find(cell);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(cell, at + 1), std::string::npos);
+    {
+        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(at));
+        out.put(static_cast<char>(5));
+    }
+    People people;
+    standin::openSqliteTable(people.file, path, "people");
+    people.startAt("");
+    std::vector<uint32_t> shown;
+    std::string trouble;
+    for (size_t press = 0; press < 300 && trouble.empty(); ++press) {
+        if (!shown.empty()) {
+            const std::string number = std::to_string(shown.back());
+            ClaFileReget(&people.file, number.c_str(), static_cast<uint32_t>(number.size()));
+            if (ClaErrCode() != standin::kNoError) {
+                trouble = people.file.storeTrouble();
+                break;
+            }
+        }
+        const Read got = people.read(true);
+        if (got.first != standin::kNoError) {
+            trouble = people.file.storeTrouble();
+            break;
+        }
+        shown.push_back(got.second);
+    }
+    ASSERT_LT(shown.size(), 300u) << "the walk did not end";
+    // It ends at the damage, not at the key's end, and says what it is.
+    EXPECT_NE(trouble.find("is damaged"), std::string::npos) << trouble;
+    EXPECT_NE(trouble.find("--replace"), std::string::npos) << trouble;
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "record shown twice in a row";
+}
+
 // A row numbered 0 (no record number the runtime can give) is named, not
 // "the store did not answer".
 TEST_F(SqliteDamage, ARowNumberedZeroIsNamed) {
