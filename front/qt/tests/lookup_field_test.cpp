@@ -440,6 +440,26 @@ void LookupFieldTest::plainWidgetsAndTabOrder() {
     QCOMPARE(app.field->text(), QStringLiteral("Ghana"));
 }
 
+namespace {
+
+// An adopted table of ids and names ('Ada', 'Zoë'), keyed by name without
+// case, read in place by a field on `edit`: `z` completes Zoë.
+void readsAdoptedTable(QLineEdit& edit, const LookupData& data) {
+    LookupOptions options;
+    options.setKey(QStringLiteral("name"));
+    options.setIgnoreCase(true);
+    LookupField adopted(&edit, data, options);
+    QVERIFY2(adopted.isValid(), qPrintable(adopted.errorString()));
+    QCOMPARE(adopted.fieldNames(), (QStringList{"id", "name"}));
+    edit.show();
+    edit.setFocus();
+    QTRY_VERIFY(edit.hasFocus());
+    typeInto(&edit, QStringLiteral("z"));
+    QCOMPARE(edit.text(), QStringLiteral("Zo\u00eb"));
+}
+
+}  // namespace
+
 // A table an application made itself: refused until adopted, with the
 // command that adopts it in errorString(); then read in place.
 void LookupFieldTest::adoptedTable() {
@@ -461,17 +481,7 @@ void LookupFieldTest::adoptedTable() {
                                              QStringLiteral("--key"), QStringLiteral("name:nocase")});
     QVERIFY(adopt.waitForFinished());
     QCOMPARE(adopt.exitCode(), 0);
-    LookupOptions options;
-    options.setKey(QStringLiteral("name"));
-    options.setIgnoreCase(true);
-    LookupField adopted(&edit, LookupData::sqlite(path, QStringLiteral("people")), options);
-    QVERIFY2(adopted.isValid(), qPrintable(adopted.errorString()));
-    QCOMPARE(adopted.fieldNames(), (QStringList{"id", "name"}));
-    edit.show();
-    edit.setFocus();
-    QTRY_VERIFY(edit.hasFocus());
-    typeInto(&edit, QStringLiteral("z"));
-    QCOMPARE(edit.text(), QStringLiteral("Zo\u00eb"));
+    readsAdoptedTable(edit, LookupData::sqlite(path, QStringLiteral("people")));
 }
 
 // The same on PostgreSQL: a table psql made is refused with the command
@@ -504,17 +514,7 @@ void LookupFieldTest::adoptedPostgresTable() {
                                              QStringLiteral("--key"), QStringLiteral("name:nocase")});
     QVERIFY(adopt.waitForFinished(60000));
     QVERIFY2(adopt.exitCode() == 0, adopt.readAllStandardError().constData());
-    LookupOptions options;
-    options.setKey(QStringLiteral("name"));
-    options.setIgnoreCase(true);
-    LookupField adopted(&edit, LookupData::postgres(conninfo, QStringLiteral("guests")), options);
-    QVERIFY2(adopted.isValid(), qPrintable(adopted.errorString()));
-    QCOMPARE(adopted.fieldNames(), (QStringList{"id", "name"}));
-    edit.show();
-    edit.setFocus();
-    QTRY_VERIFY(edit.hasFocus());
-    typeInto(&edit, QStringLiteral("z"));
-    QCOMPARE(edit.text(), QStringLiteral("Zo\u00eb"));
+    readsAdoptedTable(edit, LookupData::postgres(conninfo, QStringLiteral("guests")));
 }
 
 // The same CSV file imported in each character set: the table of the

@@ -46,6 +46,22 @@ class SqliteDamage : public sqlite_tests::PeopleDatabaseTest {
         return makeDatabase("people.db", names);
     }
 
+    // Overwrites the first byte (a one-byte record number) of the one place
+    // in the file that holds `cell` with `number`.
+    static void renumberCell(const std::string& path, const std::string& cell, uint8_t number) {
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const size_t at = bytes.find(cell);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find(cell, at + 1), std::string::npos);
+        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(at));
+        out.put(static_cast<char>(number));
+    }
+
     // Walks the whole key one way from its end; the records read, and the
     // error the walk ended with. Never more presses than `limit`.
     struct Walk {
@@ -148,22 +164,9 @@ TEST_F(SqliteDamage, AKeptCountTheRecordsDoNotBearOutIsCountedAgain) {
 // the table is damaged.
 TEST_F(SqliteDamage, AReadByRecordNeverGivesAnotherRecord) {
     const std::string path = makePeople(100);
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     // The table's cell of record 2: its number (one byte), its name, its
     // id (2 again, one byte), then its sort key.
-    const std::string cell("\x02P0001\x02P0001", 12);
-    const size_t at = bytes.find(cell);
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(bytes.find(cell, at + 1), std::string::npos);
-    {
-        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-        out.seekp(static_cast<std::streamoff>(at));
-        out.put(static_cast<char>(112));
-    }
+    ASSERT_NO_FATAL_FAILURE(renumberCell(path, std::string("\x02P0001\x02P0001", 12), 112));
     People people;
     standin::openSqliteTable(people.file, path, "people");
     size_t refused = 0;
@@ -192,20 +195,7 @@ TEST_F(SqliteDamage, AReadByRecordNeverGivesAnotherRecord) {
 // saying the table is damaged.
 TEST_F(SqliteDamage, AWalkThatRegetsEachRecordEnds) {
     const std::string path = makePeople(3000);
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    const std::string cell("\x03P0002\x03P0002", 12);
-    const size_t at = bytes.find(cell);
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(bytes.find(cell, at + 1), std::string::npos);
-    {
-        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-        out.seekp(static_cast<std::streamoff>(at));
-        out.put(static_cast<char>(5));
-    }
+    ASSERT_NO_FATAL_FAILURE(renumberCell(path, std::string("\x03P0002\x03P0002", 12), 5));
     People people;
     standin::openSqliteTable(people.file, path, "people");
     people.startAt("");
