@@ -126,7 +126,13 @@ StoreResult PostgresStore::fetch(const std::string& sql, const std::vector<Param
     Result result = connection.execute(sql, params);
     if (!result) return failed(connection.lastError());
     if (result.rows() == 0) return StoreResult::None;
-    if (decodeRow(source_->layout, result, 0, row)) return StoreResult::Ok;
+    switch (decodeRow(source_->layout, result, 0, row)) {
+        case RowFit::Fits: return StoreResult::Ok;
+        case RowFit::NoRecordNumber:
+            return failed("a row of table " + tableName_ +
+                          " has no record number from 1 to 4294967295 in _record; the table is damaged");
+        case RowFit::Unfit: break;
+    }
     return failed("a row of table " + tableName_ + " does not fit its fields");
 }
 

@@ -151,9 +151,9 @@ void appendCopyRow(const TableLayout& layout, RecordValues values, uint32_t reco
     }
 }
 
-bool decodeRow(const TableLayout& layout, const Result& result, int at, StoreRow& row) {
+RowFit decodeRow(const TableLayout& layout, const Result& result, int at, StoreRow& row) {
     const FileSchema& schema = layout.schema();
-    if (row.values.size() != schema.fields.size()) return false;
+    if (row.values.size() != schema.fields.size()) return RowFit::Unfit;
     int exact = static_cast<int>(schema.fields.size());  // the first exact-bytes column
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const FieldSpec& field = schema.fields[i];
@@ -182,27 +182,27 @@ bool decodeRow(const TableLayout& layout, const Result& result, int at, StoreRow
                     // Text the server holds is UTF-8; a character Windows-1252
                     // lacks reads as `?`, as a CSV load reads it.
                     const std::optional<std::string> text = utf8ToWindows1252(bytes);
-                    if (!text) return false;
+                    if (!text) return RowFit::Unfit;
                     assignBytes(*text, value, Charset::Windows1252);
                 }
                 ++exact;
                 break;
             }
             case ValueType::Long:
-                if (bytes.size() != 4) return false;
+                if (bytes.size() != 4) return RowFit::Unfit;
                 value.longValue = static_cast<int32_t>(static_cast<uint32_t>(readBigEndian(bytes)));
                 break;
             case ValueType::Real:
-                if (bytes.size() != 8) return false;
+                if (bytes.size() != 8) return RowFit::Unfit;
                 value.realValue = std::bit_cast<double>(readBigEndian(bytes));
                 break;
         }
     }
-    if (result.isNull(at, exact)) return false;
+    if (result.isNull(at, exact)) return RowFit::NoRecordNumber;
     const int64_t record = result.int64At(at, exact);
-    if (record < 1 || record > std::numeric_limits<uint32_t>::max()) return false;
+    if (record < 1 || record > std::numeric_limits<uint32_t>::max()) return RowFit::NoRecordNumber;
     row.record = static_cast<uint32_t>(record);
-    return true;
+    return RowFit::Fits;
 }
 
 }  // namespace standin::postgres

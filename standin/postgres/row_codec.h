@@ -32,9 +32,12 @@ struct CopyRowScratch {
 void appendCopyRow(const TableLayout& layout, RecordValues values, uint32_t record, CopyRowScratch& scratch,
                    std::string& out);
 
-// Fills `row` (shaped as the file's records) from result row `at`. False when
-// the row is not what the layout reads (a wrong width, a record number out
-// of range).
-bool decodeRow(const TableLayout& layout, const Result& result, int at, StoreRow& row);
+// What reading a row found.
+enum class RowFit { Fits, Unfit, NoRecordNumber };
+// Fills `row` (shaped as the file's records) from result row `at`. Unfit
+// when a value is not what the layout reads (a wrong width), NoRecordNumber
+// when its `_record` is none the runtime can give (NULL, or outside 1 to
+// 4294967295).
+RowFit decodeRow(const TableLayout& layout, const Result& result, int at, StoreRow& row);
 
 }  // namespace standin::postgres

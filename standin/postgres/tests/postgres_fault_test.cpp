@@ -606,3 +606,36 @@ TEST_F(ServerTest, AConnectToAFullBacklogIsTriedAgainWithinItsTime) {
 
 }  // namespace
 }  // namespace postgres_test
+
+namespace postgres_test {
+namespace {
+
+// A row whose record number is none the runtime can give (another program
+// set `_record` to 0, say) fails the read naming the column, as a
+// SQLite table's does, rather than say the row does not fit its fields.
+TEST_F(ServerTest, ARowWithoutARecordNumberIsNamed) {
+    for (const char* number : {"0", "-1", "4294967296"}) {
+        SCOPED_TRACE(number);
+        KeyedFile made("rz");
+        made.addField("name", BoundValue::makeString(10));
+        made.addKey("byName", 0, false);
+        makeTable(made, "rz", [&] {
+            made.field(0).assignText("ADAMS");
+            made.appendBuffer();
+        });
+        const std::string name = standin::postgres::quoteIdentifier(schema) + ".rz";
+        ASSERT_TRUE(admin->run(std::string("UPDATE ") + name + " SET _record = " + number)) << admin->lastError();
+        KeyedFile reader("rz");
+        reader.addField("name", BoundValue::makeString(10));
+        reader.addKey("byName", 0, false);
+        standin::openPostgresTable(reader, std::make_shared<Connections>(), "", "rz", schema);
+        reader.field(0).assignText("A");
+        reader.setKey(reader.keys[0].get());
+        EXPECT_NE(reader.next(), kNoError);
+        EXPECT_NE(reader.storeTrouble().find("has no record number from 1 to 4294967295 in _record"), std::string::npos)
+            << reader.storeTrouble();
+    }
+}
+
+}  // namespace
+}  // namespace postgres_test
