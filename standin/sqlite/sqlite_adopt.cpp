@@ -24,23 +24,6 @@ using adoption::keysText;
 using adoption::scenarioName;
 using layout::literal;
 
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
-}
-
-void bindText(sqlite3_stmt* statement, int at, const std::string& text) {
-    sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-template <typename OnRow>
-void forEachRow(sqlite3* db, const std::string& sql, const std::string& what, OnRow row) {
-    Statement statement = prepare(db, sql, what);
-    int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) row(statement.get());
-    if (rc != SQLITE_DONE) throw StoreError(what + ": " + lastError(db));
-}
-
 int64_t number(sqlite3* db, const std::string& sql, const std::string& what) {
     int64_t n = 0;
     forEachRow(db, sql, what, [&](sqlite3_stmt* s) { n = sqlite3_column_int64(s, 0); });

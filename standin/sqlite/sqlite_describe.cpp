@@ -4,19 +4,6 @@
 #include "standin/sqlite/sqlite_schema.h"
 
 namespace standin::sqlite {
-namespace {
-
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
-}
-
-void bindText(sqlite3_stmt* statement, int at, const std::string& text) {
-    sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-}  // namespace
-
 FileSchema describeTable(const std::string& path, const std::string& table) {
     Connection connection = openDatabase(path, false);
     sqlite3* db = connection.get();

@@ -127,4 +127,21 @@ void execute(sqlite3* db, const std::string& sql, const std::string& what) {
     }
 }
 
+void forEachRow(sqlite3* db, const std::string& sql, const std::string& what,
+                const std::function<void(sqlite3_stmt*)>& row) {
+    Statement statement = prepare(db, sql, what);
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) row(statement.get());
+    if (rc != SQLITE_DONE) throw StoreError(what + ": " + lastError(db));
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+}
+
+void bindText(sqlite3_stmt* statement, int at, const std::string& text) {
+    sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace standin::sqlite

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -81,5 +82,13 @@ Connection openDatabase(const std::string& path, bool writable);
 Statement prepare(sqlite3* db, const std::string& sql, const std::string& what);
 void execute(sqlite3* db, const std::string& sql, const std::string& what);
 std::string lastError(sqlite3* db);
+// Runs the statement, handing each row to `row`; throws StoreError, `what`
+// first, when it cannot be run to its end.
+void forEachRow(sqlite3* db, const std::string& sql, const std::string& what,
+                const std::function<void(sqlite3_stmt*)>& row);
+// A column's text, empty for NULL.
+std::string columnText(sqlite3_stmt* statement, int column);
+// Binds a copy of `text` to parameter `at`.
+void bindText(sqlite3_stmt* statement, int at, const std::string& text);
 
 }  // namespace standin::sqlite

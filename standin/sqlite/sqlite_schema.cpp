@@ -46,11 +46,6 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
-}
-
 }  // namespace
 
 // What SQLite tables call things; the rest of the layout is every
@@ -66,20 +61,6 @@ using layout::literal;
 
 std::string countTrigger(const std::string& table, bool insert) {
     return "_lookupfield_count_" + table + (insert ? "_insert" : "_delete");
-}
-
-void bindText(sqlite3_stmt* statement, int parameter, const std::string& text) {
-    sqlite3_bind_text(statement, parameter, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-// Runs the statement, handing each row to `row`; throws StoreError, `what`
-// first, when it cannot be run to its end.
-template <typename OnRow>
-void forEachRow(sqlite3* db, const std::string& sql, const std::string& what, OnRow row) {
-    Statement statement = prepare(db, sql, what);
-    int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) row(statement.get());
-    if (rc != SQLITE_DONE) throw StoreError(what + ": " + lastError(db));
 }
 
 }  // namespace
