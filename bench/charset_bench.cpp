@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/datasets.h"
+#include "bench/sqlite_shell.h"
 #include "bench/lookup_entry.h"
 #include "exports/lookup.h"
 #include "exports/process_state.h"
@@ -149,24 +150,6 @@ double completions(Table& table, const std::vector<Typed>& typed) {
         if (standin::clipped(shown).size() > t.prefix.size() + t.character.size()) ++found;
     }
     return static_cast<double>(found);
-}
-
-// The stock sqlite3 shell: the CSV file into a plain table, indexed as the
-// key is, journal and sync off. Seconds, or -1 where it fails.
-double shellImport(const std::string& csv, const std::string& plain) {
-    std::filesystem::remove(plain);
-    const auto start = Clock::now();
-    FILE* shell = popen(("sqlite3 -batch '" + plain + "' >/dev/null").c_str(), "w");
-    if (shell == nullptr) return -1;
-    std::fprintf(shell,
-                 "PRAGMA journal_mode = OFF;\nPRAGMA synchronous = OFF;\n"
-                 "CREATE TABLE names (name TEXT, code TEXT);\n"
-                 ".import --csv --skip 1 \"%s\" names\n"
-                 "CREATE INDEX names_name ON names (name COLLATE NOCASE);\n",
-                 csv.c_str());
-    const int status = pclose(shell);
-    const double took = seconds(start);
-    return status == 0 && std::filesystem::exists(plain) ? took : -1;
 }
 
 double import(const std::string& csv, const std::string& db, const char* charset) {

@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "bench/datasets.h"
+#include "bench/sqlite_shell.h"
 #include "bench/lookup_entry.h"
 #include "exports/lookup.h"
 #include "exports/process_state.h"
@@ -319,25 +320,6 @@ Figures measureMemoryFloor(const std::string& folder) {
 }
 
 std::string executable;  // this program, run again for each measurement
-
-// The import's floor: the stock sqlite3 shell loading the same CSV file into
-// a plain table and indexing it as the key is, journal and sync off. Seconds,
-// or -1 where the shell is missing or fails.
-double shellImport(const std::string& csv, const std::string& plain) {
-    std::filesystem::remove(plain);
-    const auto start = Clock::now();
-    FILE* shell = popen(("sqlite3 -batch '" + plain + "' >/dev/null").c_str(), "w");
-    if (shell == nullptr) return -1;
-    std::fprintf(shell,
-                 "PRAGMA journal_mode = OFF;\nPRAGMA synchronous = OFF;\n"
-                 "CREATE TABLE names (name TEXT, code TEXT);\n"
-                 ".import --csv --skip 1 \"%s\" names\n"
-                 "CREATE INDEX names_name ON names (name COLLATE NOCASE);\n",
-                 csv.c_str());
-    const int status = pclose(shell);
-    const double took = seconds(start);
-    return status == 0 && std::filesystem::exists(plain) ? took : -1;
-}
 
 void writeTyped(const std::string& path, const std::vector<TypedKey>& typed) {
     std::ofstream out(path, std::ios::binary);
