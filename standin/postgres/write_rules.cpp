@@ -58,6 +58,53 @@ std::string quotedLiteral(const std::string& text) {
     return out + "'";
 }
 
+// The declarations the text key functions share.
+constexpr const char* kTextKeyDeclarations =
+    "  b bytea;\n"
+    "  key bytea := '\\x'::bytea;\n"
+    "  n integer;\n"
+    "  i integer := 0;\n"
+    "  j integer;\n"
+    "  c integer;\n"
+    "  below boolean;\n";
+
+// The end of a text key function: from the key's bytes `b`, the stored
+// sort key (trailing blanks dropped, a run of blanks below or above by the
+// byte after it, the escapes of 0x1E and 0x1F, the final 0x1F), each other
+// byte `c` first put through `upperCase` (PL/pgSQL); NULL where the key's
+// index derives the same key from the text itself.
+std::string textKeyOfBytes(const std::string& upperCase) {
+    return "  n := length(b);\n"
+           "  WHILE n > 0 AND get_byte(b, n - 1) = 32 LOOP n := n - 1; END LOOP;\n"
+           "  WHILE i < n LOOP\n"
+           "    c := get_byte(b, i);\n"
+           "    IF c = 32 THEN\n"
+           "      -- A run of blanks: below or above by the byte after it.\n"
+           "      j := i;\n"
+           "      WHILE get_byte(b, j) = 32 LOOP j := j + 1; END LOOP;\n"
+           "      below := get_byte(b, j) < 32;\n"
+           "      WHILE i < j LOOP\n"
+           "        key := key || CASE WHEN below THEN '\\x1e03'::bytea ELSE '\\x20'::bytea END;\n"
+           "        i := i + 1;\n"
+           "      END LOOP;\n"
+           "    ELSE\n" +
+           upperCase +
+           "      key := key || CASE c WHEN 30 THEN '\\x1e01'::bytea WHEN 31 THEN '\\x1e02'::bytea\n"
+           "                       ELSE set_byte('\\x00'::bytea, 0, c) END;\n"
+           "      i := i + 1;\n"
+           "    END IF;\n"
+           "  END LOOP;\n"
+           "  key := key || '\\x1f'::bytea;\n"
+           "  -- The key's index derives this one from the text itself: none is kept.\n"
+           "  IF exact IS NULL AND value IS NOT NULL AND strpos(value, '\\') = 0 AND\n"
+           "     decode(CASE WHEN nocase THEN upper(value COLLATE \"C\") ELSE value END, 'escape')\n"
+           "       || '\\x1f'::bytea = key THEN\n"
+           "    RETURN NULL;\n"
+           "  END IF;\n"
+           "  RETURN key;\n"
+           "END\n";
+}
+
 // A UTF-8 table's sort key of a text: its own bytes (the exact ones where
 // the text column cannot hold them), cut to the width at whole characters,
 // upper-cased character by character for nocase, then the stored sort
@@ -65,15 +112,9 @@ std::string quotedLiteral(const std::string& text) {
 // where they are ASCII: a nocase key refuses others, naming the rule.
 std::string utf8KeyBody() {
     const auto [lower, upper] = utf8UpperLists();
-    return "DECLARE\n"
-           "  kept text := coalesce(value, '');\n"
-           "  b bytea;\n"
-           "  key bytea := '\\x'::bytea;\n"
-           "  n integer;\n"
-           "  i integer := 0;\n"
-           "  j integer;\n"
-           "  c integer;\n"
-           "  below boolean;\n"
+    return std::string("DECLARE\n"
+                       "  kept text := coalesce(value, '');\n") +
+           kTextKeyDeclarations +
            "BEGIN\n"
            "  IF exact IS NOT NULL THEN\n"
            "    b := substring(exact FROM 1 FOR width);\n"
@@ -83,39 +124,13 @@ std::string utf8KeyBody() {
            "    WHILE octet_length(kept) > width LOOP kept := left(kept, -1); END LOOP;\n"
            "    IF nocase THEN kept := translate(kept, " + quotedLiteral(lower) + ", " + quotedLiteral(upper) + "); END IF;\n"
            "    b := convert_to(kept, 'UTF8');\n"
-           "  END IF;\n"
-           "  n := length(b);\n"
-           "  WHILE n > 0 AND get_byte(b, n - 1) = 32 LOOP n := n - 1; END LOOP;\n"
-           "  WHILE i < n LOOP\n"
-           "    c := get_byte(b, i);\n"
-           "    IF c = 32 THEN\n"
-           "      j := i;\n"
-           "      WHILE get_byte(b, j) = 32 LOOP j := j + 1; END LOOP;\n"
-           "      below := get_byte(b, j) < 32;\n"
-           "      WHILE i < j LOOP\n"
-           "        key := key || CASE WHEN below THEN '\\x1e03'::bytea ELSE '\\x20'::bytea END;\n"
-           "        i := i + 1;\n"
-           "      END LOOP;\n"
-           "    ELSE\n"
-           "      IF nocase AND exact IS NOT NULL THEN\n"
-           "        IF c >= 128 THEN\n"
-           "          RAISE EXCEPTION '%', rule;\n"
-           "        END IF;\n"
-           "        IF c BETWEEN 97 AND 122 THEN c := c - 32; END IF;\n"
-           "      END IF;\n"
-           "      key := key || CASE c WHEN 30 THEN '\\x1e01'::bytea WHEN 31 THEN '\\x1e02'::bytea\n"
-           "                       ELSE set_byte('\\x00'::bytea, 0, c) END;\n"
-           "      i := i + 1;\n"
-           "    END IF;\n"
-           "  END LOOP;\n"
-           "  key := key || '\\x1f'::bytea;\n"
-           "  IF exact IS NULL AND value IS NOT NULL AND strpos(value, '\\') = 0 AND\n"
-           "     decode(CASE WHEN nocase THEN upper(value COLLATE \"C\") ELSE value END, 'escape')\n"
-           "       || '\\x1f'::bytea = key THEN\n"
-           "    RETURN NULL;\n"
-           "  END IF;\n"
-           "  RETURN key;\n"
-           "END\n";
+           "  END IF;\n" +
+           textKeyOfBytes("      IF nocase AND exact IS NOT NULL THEN\n"
+                          "        IF c >= 128 THEN\n"
+                          "          RAISE EXCEPTION '%', rule;\n"
+                          "        END IF;\n"
+                          "        IF c BETWEEN 97 AND 122 THEN c := c - 32; END IF;\n"
+                          "      END IF;\n");
 }
 
 }  // namespace
@@ -176,14 +191,8 @@ std::vector<std::string> keyFunctions(const TableLayout& layout) {
                    kSearchPath +
                    dollarQuoted("DECLARE\n"
                                 "  upper_map CONSTANT bytea := " + upperMap() + ";\n"
-                                "  kept text := left(coalesce(value, ''), width);\n"
-                                "  b bytea;\n"
-                                "  key bytea := '\\x'::bytea;\n"
-                                "  n integer;\n"
-                                "  i integer := 0;\n"
-                                "  j integer;\n"
-                                "  c integer;\n"
-                                "  below boolean;\n"
+                                "  kept text := left(coalesce(value, ''), width);\n" +
+                                kTextKeyDeclarations +
                                 "  ch text;\n"
                                 "BEGIN\n"
                                 "  IF exact IS NOT NULL THEN\n"
@@ -202,36 +211,8 @@ std::vector<std::string> keyFunctions(const TableLayout& layout) {
                                 "        END;\n"
                                 "      END LOOP;\n"
                                 "    END;\n"
-                                "  END IF;\n"
-                                "  n := length(b);\n"
-                                "  WHILE n > 0 AND get_byte(b, n - 1) = 32 LOOP n := n - 1; END LOOP;\n"
-                                "  WHILE i < n LOOP\n"
-                                "    c := get_byte(b, i);\n"
-                                "    IF c = 32 THEN\n"
-                                "      -- A run of blanks: below or above by the byte after it.\n"
-                                "      j := i;\n"
-                                "      WHILE get_byte(b, j) = 32 LOOP j := j + 1; END LOOP;\n"
-                                "      below := get_byte(b, j) < 32;\n"
-                                "      WHILE i < j LOOP\n"
-                                "        key := key || CASE WHEN below THEN '\\x1e03'::bytea ELSE '\\x20'::bytea END;\n"
-                                "        i := i + 1;\n"
-                                "      END LOOP;\n"
-                                "    ELSE\n"
-                                "      IF nocase THEN c := get_byte(upper_map, c); END IF;\n"
-                                "      key := key || CASE c WHEN 30 THEN '\\x1e01'::bytea WHEN 31 THEN '\\x1e02'::bytea\n"
-                                "                       ELSE set_byte('\\x00'::bytea, 0, c) END;\n"
-                                "      i := i + 1;\n"
-                                "    END IF;\n"
-                                "  END LOOP;\n"
-                                "  key := key || '\\x1f'::bytea;\n"
-                                "  -- The key's index derives this one from the text itself: none is kept.\n"
-                                "  IF exact IS NULL AND value IS NOT NULL AND strpos(value, '\\') = 0 AND\n"
-                                "     decode(CASE WHEN nocase THEN upper(value COLLATE \"C\") ELSE value END, 'escape')\n"
-                                "       || '\\x1f'::bytea = key THEN\n"
-                                "    RETURN NULL;\n"
-                                "  END IF;\n"
-                                "  RETURN key;\n"
-                                "END\n"));
+                                "  END IF;\n" +
+                                textKeyOfBytes("      IF nocase THEN c := get_byte(upper_map, c); END IF;\n")));
     made.push_back("CREATE OR REPLACE FUNCTION " + longKey + "(value integer) RETURNS bytea LANGUAGE sql IMMUTABLE" +
                    kSearchPath +
                    dollarQuoted("SELECT set_byte(int4send(coalesce(value, 0)), 0,"
