@@ -236,28 +236,6 @@ struct Shown {
     QString text;
 };
 
-// A key typed into a plain line edit that is then shown what the lookup
-// field showed after the same key, set the way the field sets it (nothing
-// that already shows set again); all of it timed.
-double timedShownKey(QLineEdit* edit, QChar c, const Shown& shown) {
-    const auto start = Clock::now();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(edit, &press);
-    if (edit->text() != shown.text) edit->setText(shown.text);
-    if (shown.length > 0) {
-        if (edit->selectionStart() != shown.cursor || edit->selectionLength() != shown.length ||
-            edit->cursorPosition() != shown.cursor) {
-            edit->setSelection(shown.cursor + shown.length, -shown.length);
-        }
-    } else {
-        if (edit->hasSelectedText()) edit->deselect();
-        if (edit->cursorPosition() != shown.cursor) edit->setCursorPosition(shown.cursor);
-    }
-    QApplication::sendEvent(edit, &release);
-    return microseconds(start);
-}
-
 // What the line edit is shown after a key, set the way the field sets it.
 void showAfterKey(QLineEdit* edit, const Shown& shown) {
     if (edit->text() != shown.text) edit->setText(shown.text);
@@ -271,6 +249,20 @@ void showAfterKey(QLineEdit* edit, const Shown& shown) {
         if (edit->cursorPosition() != shown.cursor) edit->setCursorPosition(shown.cursor);
     }
 }
+
+// A key typed into a plain line edit that is then shown what the lookup
+// field showed after the same key, set the way the field sets it (nothing
+// that already shows set again); all of it timed.
+double timedShownKey(QLineEdit* edit, QChar c, const Shown& shown) {
+    const auto start = Clock::now();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(edit, &press);
+    showAfterKey(edit, shown);
+    QApplication::sendEvent(edit, &release);
+    return microseconds(start);
+}
+
 
 // Shows a plain line edit the completion as the loop delivers a key's
 // press: the line edit handles the press, then is shown what the field
