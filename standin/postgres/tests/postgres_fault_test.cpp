@@ -329,10 +329,25 @@ TEST_F(PreparedStatements, NoTwoConnectionsShareANameAndAMissingOneNamesThePoole
 namespace postgres_test {
 namespace {
 
-class LostCommit : public ServerTest {
+// A table of names, one nocase key on them, as the replace tests make it.
+class NamesTest : public ServerTest {
+  protected:
+    static void declare(KeyedFile& file) {
+        file.addField("name", BoundValue::makeString(10));
+        file.addKey("byName", 0, true);
+    }
+    static void add(KeyedFile& file, const std::vector<std::string>& names) {
+        for (const std::string& n : names) {
+            file.field(0).assignText(n);
+            file.appendBuffer();
+        }
+    }
+};
+
+class LostCommit : public NamesTest {
   protected:
     void SetUp() override {
-        ServerTest::SetUp();
+        NamesTest::SetUp();
         if (IsSkipped()) return;
         folder = std::filesystem::temp_directory_path() / ("lookup-proxy-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
@@ -344,17 +359,7 @@ class LostCommit : public ServerTest {
     void TearDown() override {
         proxy.reset();
         std::filesystem::remove_all(folder);
-        ServerTest::TearDown();
-    }
-    static void declare(KeyedFile& file) {
-        file.addField("name", BoundValue::makeString(10));
-        file.addKey("byName", 0, true);
-    }
-    static void add(KeyedFile& file, const std::vector<std::string>& names) {
-        for (const std::string& n : names) {
-            file.field(0).assignText(n);
-            file.appendBuffer();
-        }
+        NamesTest::TearDown();
     }
     int64_t rowsNow() {
         const standin::postgres::Result n = admin->run("SELECT count(*) FROM " + quoted() + ".people");
@@ -441,18 +446,8 @@ TEST(ConnectionStrings, AZeroByteIsRefused) {
 namespace postgres_test {
 namespace {
 
-class ReplacedWhileRead : public ServerTest {
+class ReplacedWhileRead : public NamesTest {
   protected:
-    static void declare(KeyedFile& file) {
-        file.addField("name", BoundValue::makeString(10));
-        file.addKey("byName", 0, true);
-    }
-    static void add(KeyedFile& file, const std::vector<std::string>& names) {
-        for (const std::string& n : names) {
-            file.field(0).assignText(n);
-            file.appendBuffer();
-        }
-    }
     // A keystroke as the library makes it: reopen, start at the text, read;
     // what it found, or why it failed.
     static std::string keystroke(KeyedFile& file, const char* text) {
@@ -613,21 +608,16 @@ namespace {
 // A row whose record number is none the runtime can give (another program
 // set `_record` to 0, say) fails the read naming the column, as a
 // SQLite table's does, rather than say the row does not fit its fields.
-TEST_F(ServerTest, ARowWithoutARecordNumberIsNamed) {
+TEST_F(NamesTest, ARowWithoutARecordNumberIsNamed) {
     for (const char* number : {"0", "-1", "4294967296"}) {
         SCOPED_TRACE(number);
         KeyedFile made("rz");
-        made.addField("name", BoundValue::makeString(10));
-        made.addKey("byName", 0, false);
-        makeTable(made, "rz", [&] {
-            made.field(0).assignText("ADAMS");
-            made.appendBuffer();
-        });
+        declare(made);
+        makeTable(made, "rz", [&] { add(made, {"ADAMS"}); });
         const std::string name = standin::postgres::quoteIdentifier(schema) + ".rz";
         ASSERT_TRUE(admin->run(std::string("UPDATE ") + name + " SET _record = " + number)) << admin->lastError();
         KeyedFile reader("rz");
-        reader.addField("name", BoundValue::makeString(10));
-        reader.addKey("byName", 0, false);
+        declare(reader);
         standin::openPostgresTable(reader, std::make_shared<Connections>(), "", "rz", schema);
         reader.field(0).assignText("A");
         reader.setKey(reader.keys[0].get());
