@@ -29,11 +29,12 @@ using standin::ValueType;
 // connection writes).
 class WrittenTable : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { makeTable(6); }
+    // name string `nameWidth` (exact and nocase keys), code string 3 (no
+    // key), n long (a key).
+    void makeTable(uint32_t nameWidth) {
         ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
-        // name string 6 (exact and nocase keys), code string 3 (no key),
-        // n long (a key).
-        schema_.fields = {{"name", ValueType::String, 6}, {"code", ValueType::String, 3}, {"n", ValueType::Long, 4}};
+        schema_.fields = {{"name", ValueType::String, nameWidth}, {"code", ValueType::String, 3}, {"n", ValueType::Long, 4}};
         schema_.keys = {{0, false}, {0, true}, {2, false}};
         exec("BEGIN");
         standin::sqlite::createTable(db_, schema_, "t");
@@ -269,16 +270,7 @@ class WrittenUtf8Table : public WrittenTable {
     void SetUp() override {
         before_ = standin::processCharset();
         standin::setProcessCharset(standin::Charset::Utf8);
-        ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
-        schema_.fields = {{"name", ValueType::String, 12}, {"code", ValueType::String, 3}, {"n", ValueType::Long, 4}};
-        schema_.keys = {{0, false}, {0, true}, {2, false}};
-        exec("BEGIN");
-        standin::sqlite::createTable(db_, schema_, "t");
-        standin::sqlite::createIndexes(db_, schema_, "t");
-        standin::sqlite::recordFieldTypes(db_, schema_, "t");
-        standin::sqlite::recordCount(db_, "t", 0);
-        standin::sqlite::makeWriteRules(db_, schema_, "t");
-        exec("COMMIT");
+        makeTable(12);
     }
     void TearDown() override {
         WrittenTable::TearDown();
